@@ -1,0 +1,144 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+UINT g_ansiCodePage = 1252;
+
+const char* IconvName(UINT codePage) {
+  if (codePage == CP_ACP) codePage = g_ansiCodePage;
+  switch (codePage) {
+    case 1252: return "CP1252";
+    case 936: return "CP936";
+    case CP_UTF8: return "UTF-8";
+    default: return nullptr;
+  }
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Converts one UTF-16 unit sequence (a whole code point) at a time, so an unmappable
+// character can be replaced without losing the rest.
+bool WideToNarrow(UINT codePage, const char16_t* wide, std::size_t n, std::string& out, char fallback,
+                  bool& usedDefault) {
+  const char* name = IconvName(codePage);
+  if (!name) return false;
+  Converter cv(name, "UTF-16LE");
+  if (!cv.ok()) return false;
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t units = 1;
+    if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < n && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      units = 2;
+    unsigned char in[4];
+    for (std::size_t k = 0; k < units; ++k) {
+      in[2 * k] = static_cast<unsigned char>(wide[i + k] & 0xFF);
+      in[2 * k + 1] = static_cast<unsigned char>(wide[i + k] >> 8);
+    }
+    char buf[8];
+    char* inp = reinterpret_cast<char*>(in);
+    std::size_t inLeft = units * 2;
+    char* outp = buf;
+    std::size_t outLeft = sizeof buf;
+    iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cv.get(), &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) {
+      out.push_back(fallback);
+      usedDefault = true;
+    } else {
+      out.append(buf, static_cast<std::size_t>(outp - buf));
+    }
+    i += units;
+  }
+  return true;
+}
+
+bool NarrowToWide(UINT codePage, const char* narrow, std::size_t n, std::u16string& out) {
+  const char* name = IconvName(codePage);
+  if (!name) return false;
+  Converter cv("UTF-16LE", name);
+  if (!cv.ok()) return false;
+  std::vector<char> buf(n * 4 + 8);
+  char* inp = const_cast<char*>(narrow);
+  std::size_t inLeft = n;
+  while (inLeft > 0) {
+    char* outp = buf.data();
+    std::size_t outLeft = buf.size();
+    const std::size_t r = iconv(cv.get(), &inp, &inLeft, &outp, &outLeft);
+    const std::size_t produced = static_cast<std::size_t>(outp - buf.data());
+    for (std::size_t k = 0; k + 1 < produced; k += 2)
+      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[k]) |
+                                          (static_cast<unsigned char>(buf[k + 1]) << 8)));
+    if (r == static_cast<std::size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // An invalid or cut byte sequence: Windows gives the replacement character.
+      out.push_back(u'\xFFFD');
+      ++inp;
+      --inLeft;
+      iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return true;
+}
+}  // namespace
+
+UINT GetACP() { return g_ansiCodePage; }
+
+bool SetAnsiCodePage(UINT codePage) {
+  if (codePage != 1252 && codePage != 936) return false;
+  g_ansiCodePage = codePage;
+  return true;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR narrow, int narrowSize,
+                        LPCSTR defaultChar, BOOL* usedDefault) {
+  if (!wide || narrowSize < 0 || (narrowSize > 0 && !narrow)) return 0;
+  std::size_t n = 0;
+  if (wideLength < 0) {
+    while (wide[n]) ++n;
+    ++n;  // the terminator is converted too
+  } else {
+    n = static_cast<std::size_t>(wideLength);
+  }
+  std::string out;
+  bool used = false;
+  if (!WideToNarrow(codePage, wide, n, out, defaultChar && *defaultChar ? *defaultChar : '?', used)) return 0;
+  if (usedDefault) *usedDefault = used ? TRUE : FALSE;
+  if (narrowSize == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<std::size_t>(narrowSize)) return 0;  // ERROR_INSUFFICIENT_BUFFER
+  for (std::size_t i = 0; i < out.size(); ++i) narrow[i] = out[i];
+  return static_cast<int>(out.size());
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR narrow, int narrowLength, LPWSTR wide, int wideSize) {
+  if (!narrow || wideSize < 0 || (wideSize > 0 && !wide)) return 0;
+  std::size_t n = 0;
+  if (narrowLength < 0) {
+    while (narrow[n]) ++n;
+    ++n;
+  } else {
+    n = static_cast<std::size_t>(narrowLength);
+  }
+  std::u16string out;
+  if (!NarrowToWide(codePage, narrow, n, out)) return 0;
+  if (wideSize == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<std::size_t>(wideSize)) return 0;
+  for (std::size_t i = 0; i < out.size(); ++i) wide[i] = out[i];
+  return static_cast<int>(out.size());
+}
