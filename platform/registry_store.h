@@ -1,0 +1,34 @@
+#pragma once
+// The registry's store: the file "<root>/registry.txt", read afresh by every registry call so
+// that every process on the machine sees the same registry.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace registry {
+
+struct Value {
+  std::u16string key;   // full path, "HKEY_CURRENT_USER\SOFTWARE\..."
+  std::u16string name;  // empty for the key's default value
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+struct Store {
+  std::vector<std::u16string> keys;  // keys created without values
+  std::vector<Value> values;
+
+  bool KeyExists(std::u16string_view key) const;
+  const Value* Find(std::u16string_view key, std::u16string_view name) const;
+  void Set(std::u16string_view key, std::u16string_view name, DWORD type, const std::vector<BYTE>& data);
+  void DeleteKey(std::u16string_view key);
+};
+
+// Null when no root is set; an empty store when the file is missing. Malformed lines are skipped.
+std::optional<Store> Load();
+bool Save(const Store& store);
+
+}  // namespace registry

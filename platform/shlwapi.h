@@ -1,0 +1,12 @@
+#pragma once
+// The shell's path helpers, in place on UTF-16 buffers. They only ever shorten a path.
+#include "platform/wintypes.h"
+
+// Drops the last "." and what follows it, in the last path component only.
+void PathRemoveExtensionW(LPWSTR path);
+// Drops the last component and its backslash ("C:\a.txt" keeps "C:\"); a path without a
+// backslash becomes empty. TRUE when something was removed.
+BOOL PathRemoveFileSpecW(LPWSTR path);
+// The text after the last backslash (a trailing backslash does not count); the path itself when
+// it has none.
+LPWSTR PathFindFileNameW(LPCWSTR path);

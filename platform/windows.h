@@ -1,0 +1,15 @@
+#pragma once
+// The Win32 functions the plug-in code calls, working on the simulated machine.
+#include "platform/codepage.h"
+#include "platform/commdlg.h"
+#include "platform/fileapi.h"
+#include "platform/profile.h"
+#include "platform/shellapi.h"
+#include "platform/shlwapi.h"
+#include "platform/tlhelp32.h"
+#include "platform/win32_types.h"
+#include "platform/winerror.h"
+#include "platform/winreg.h"
+#include "platform/wintypes.h"
+#include "platform/winuser.h"
+#include "platform/wstring.h"
