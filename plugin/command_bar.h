@@ -1,0 +1,16 @@
+#pragma once
+// The edition's buttons on its own command bar. Every collection, bar and control is fetched
+// anew from the application for each single step, so counts are always current.
+#include "host/host.h"
+#include "plugin/edition.h"
+
+class CVGAppPlugin;
+
+// Finds the edition's bar by name (exact) and creates it when no bar has that name.
+void EnsureCommandBar(HostApplication& application, const EditionDescription& edition);
+// For each command in table order, removes the first button on the bar bound to it.
+void RemoveCommandButtons(HostApplication& application, const EditionDescription& edition);
+// Registers each command and appends its button behind whatever the bar holds, with its bitmap.
+void AddCommandButtons(CVGAppPlugin& plugin);
+// Withdraws each command; the host's answers are ignored.
+void UnregisterCommands(HostApplication& application, const EditionDescription& edition);

@@ -1,0 +1,65 @@
+// The host's events and the command dispatch: Invoke keeps the one enabled state of all the
+// edition's buttons and runs a clicked command, reloading the settings first where the
+// command table says so.
+#include <string_view>
+
+#include "plugin/host_queries.h"
+#include "plugin/settings_file.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+const CommandDescription* FindCommand(const EditionDescription& edition, const VARIANT& argument) {
+  // The host passes the identifier as a BSTR; the text is copied before it is compared.
+  const _bstr_t identifier(argument.bstrVal, true);
+  for (const CommandDescription& command : edition.commands)
+    if (identifier.view() == std::u16string_view(command.identifier)) return &command;
+  return nullptr;
+}
+
+void RunCommand(CVGAppPlugin& plugin, const DISPPARAMS* params) {
+  if (!params || params->cArgs != 1) return;
+  const CommandDescription* command = FindCommand(plugin.edition, params->rgvarg[0]);
+  if (!command) return;
+  if (command->reloadsSettings) LoadSettings(plugin);
+  if (command->needsActivePage && !HasActivePage(plugin)) return;
+  command->handler(plugin);
+}
+
+void AnswerCommandState(const CVGAppPlugin& plugin, const DISPPARAMS* params) {
+  if (!params || params->cArgs != 3) return;
+  if (!FindCommand(plugin.edition, params->rgvarg[2])) return;
+  VARIANT_BOOL* answer = params->rgvarg[1].pboolVal;
+  if (answer) *answer = plugin.commandsEnabled ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+void HandleHostEvent(CVGAppPlugin& plugin, DISPID id, const DISPPARAMS* params) {
+  switch (id) {
+    case host_events::kDocumentOpened:
+    case host_events::kDocumentClosed:
+    case host_events::kDocumentActivated:
+    case host_events::kPageActivated:
+    case host_events::kWindowActivated:
+      plugin.commandsEnabled = HasActivePage(plugin);
+      return;
+    case host_events::kRunCommand:
+      RunCommand(plugin, params);
+      return;
+    case host_events::kQueryCommandState:
+      AnswerCommandState(plugin, params);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+HRESULT CVGAppPlugin::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+  try {
+    HandleHostEvent(*this, id, params);
+  } catch (...) {
+    // A failing command stops where it failed; the host still hears success.
+  }
+  return S_OK;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// What sets one edition of the plug-in apart from the other, as plain data: its command bar and
+// commands, its settings file and the keys in it, its About box. The shared code in plugin/
+// reads only this; a second edition is a second table.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+
+#include "platform/wintypes.h"
+
+class CVGAppPlugin;
+
+using CommandHandler = void (*)(CVGAppPlugin& plugin);
+
+struct CommandDescription {
+  const char16_t* identifier;  // compared exactly, case-sensitive
+  const char16_t* caption;     // also the tooltip
+  // Relative to the host's program folder; null when the button has no bitmap.
+  const char16_t* bitmap;
+  // When set, chooses the bitmap from the settings just read (null result: no bitmap call).
+  const char16_t* (*bitmapFromSettings)(const CVGAppPlugin& plugin);
+  CommandHandler handler;
+  bool reloadsSettings;  // LoadSettings runs right before the handler
+  bool needsActivePage;  // the dispatch runs the handler only when HasActivePage holds
+};
+
+// The settings field a key is read into and written from; its type decides the conversion:
+// text for LANGUAGE, millimetres to inches for doubles, atoi for the integers (cut to the
+// field's width), a switch for bools.
+using LanguageField = char (CVGAppPlugin::*)[8];
+using SettingField = std::variant<LanguageField, double CVGAppPlugin::*, bool CVGAppPlugin::*,
+                                  std::int32_t CVGAppPlugin::*, std::int16_t CVGAppPlugin::*,
+                                  std::uint8_t CVGAppPlugin::*>;
+
+enum class SwitchRule {
+  Positive,  // on when the integer is greater than 0
+  NonZero,   // on when the integer is not 0
+};
+
+// A length below `below` (mm) becomes `low`, anything else `high`.
+struct LengthSnap {
+  double below;
+  double low;
+  double high;
+};
+
+struct SettingKey {
+  const char16_t* key;
+  std::size_t chars;  // read buffer in UTF-16 units, NUL included
+  const char16_t* defaultText;
+  SettingField field;
+  SwitchRule switchRule = SwitchRule::Positive;
+  // Limits in the key's own unit (millimetres for lengths), applied after the conversion.
+  std::optional<double> lowest = std::nullopt;
+  std::optional<double> highest = std::nullopt;
+  std::optional<LengthSnap> snap = std::nullopt;
+};
+
+struct EditionDescription {
+  const char16_t* barName;
+  const char16_t* buttonCategory;  // lower-case 8-4-4-4-12 GUID text
+  std::span<const CommandDescription> commands;
+
+  const char16_t* settingsPath;     // Windows path of the settings file
+  const char16_t* settingsSection;  // the file's base name
+  const char16_t* settingsFileName; // searched for in window titles by Config Args
+  std::span<const SettingKey> settingKeys;
+
+  std::span<const char16_t* const> sharedFolders;  // created at load when missing, in order
+  const char* editorProgram;                        // relative to the host's program folder
+
+  const char16_t* aboutCaption;
+  const char16_t* aboutPrefix;  // followed by the build date's eight digits
+
+  // Closes the edition's modeless windows; runs at unload and when the object goes away.
+  void (*closeWindows)(CVGAppPlugin& plugin);
+};

@@ -1,0 +1,17 @@
+// Commands whose work is not built yet: they are reached through the dispatch (settings
+// reloaded first) and do nothing. Each moves to marks/, output/ or toolbox/ as it is built.
+#include "plugin/command_handlers.h"
+#include "plugin/super_toolbox.h"
+
+void OnAddMarkCircle(CVGAppPlugin&) {}
+void OnAddQRCode(CVGAppPlugin&) {}
+void OnSavePltFile(CVGAppPlugin&) {}
+void CreateOutlineByContour(CVGAppPlugin&, double) {}
+void CreateOutlineByTrace(CVGAppPlugin&, double) {}
+void OnSavePdfFile(CVGAppPlugin&) {}
+void OnSetPrintOut(CVGAppPlugin&) {}
+void OnSendExtra(CVGAppPlugin&) {}
+
+// The Vavez Ivavazu's controls and texts.
+void ExFunDlg::OnInitDialog() {}
+void ExFunDlg::ShowLanguageTexts() {}

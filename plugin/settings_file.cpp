@@ -1,0 +1,107 @@
+#include "plugin/settings_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/profile.h"
+#include "plugin/text_conversion.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+// atoi as the C library has it: leading digits, 0 without a number, the low 32 bits.
+std::int32_t ParseInteger(const std::string& text) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
+}
+
+double Limited(double value, const SettingKey& key, double unit) {
+  if (key.snap) return value < key.snap->below * unit ? key.snap->low * unit : key.snap->high * unit;
+  if (key.lowest && value < *key.lowest * unit) return *key.lowest * unit;
+  if (key.highest && value > *key.highest * unit) return *key.highest * unit;
+  return value;
+}
+
+template <class Integer>
+Integer LimitedInteger(Integer value, const SettingKey& key) {
+  return static_cast<Integer>(Limited(static_cast<double>(value), key, 1.0));
+}
+
+std::string Printed(const char* format, auto value) {
+  const int n = std::snprintf(nullptr, 0, format, value);
+  std::string text(static_cast<std::size_t>(n), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, value);
+  return text;
+}
+
+}  // namespace
+
+void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_view view) {
+  const std::string text(view);
+  std::visit(
+      [&](auto field) {
+        using Field = decltype(field);
+        if constexpr (std::is_same_v<Field, LanguageField>) {
+          char(&language)[8] = plugin.*field;
+          const std::size_t n = std::min(text.size(), sizeof language - 1);
+          std::memcpy(language, text.data(), n);
+          std::memset(language + n, 0, sizeof language - n);
+        } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {
+          plugin.*field = Limited(std::atof(text.c_str()) / 25.4, key, kMillimetre);
+        } else if constexpr (std::is_same_v<Field, bool CVGAppPlugin::*>) {
+          const std::int32_t n = ParseInteger(text);
+          plugin.*field = key.switchRule == SwitchRule::Positive ? n > 0 : n != 0;
+        } else {
+          using Integer = std::remove_reference_t<decltype(plugin.*field)>;
+          // Cut to the field's width first, as the store into a narrower integer does.
+          const auto cut = static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(ParseInteger(text)));
+          plugin.*field = LimitedInteger(cut, key);
+        }
+      },
+      key.field);
+}
+
+std::string FormatSetting(const CVGAppPlugin& plugin, const SettingKey& key) {
+  return std::visit(
+      [&](auto field) -> std::string {
+        using Field = decltype(field);
+        if constexpr (std::is_same_v<Field, LanguageField>) {
+          const char(&language)[8] = plugin.*field;
+          return std::string(language, strnlen(language, sizeof language));
+        } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {
+          return Printed("%lf", plugin.*field * 25.4);
+        } else if constexpr (std::is_same_v<Field, bool CVGAppPlugin::*>) {
+          return Printed("%d", plugin.*field ? 1 : 0);
+        } else {
+          return Printed("%d", static_cast<int>(plugin.*field));
+        }
+      },
+      key.field);
+}
+
+void LoadSettings(CVGAppPlugin& plugin) {
+  const EditionDescription& edition = plugin.edition;
+  for (const SettingKey& key : edition.settingKeys) {
+    std::vector<WCHAR> buffer(key.chars);
+    GetPrivateProfileStringW(edition.settingsSection, key.key, key.defaultText, buffer.data(),
+                             static_cast<DWORD>(buffer.size()), edition.settingsPath);
+    StoreSettingText(plugin, key, AnsiFromWide(buffer.data()));
+  }
+  const LayerNames& names = LayerNamesForLanguage(plugin.LANGUAGE);
+  plugin.assistLayerName = names.assist;
+  plugin.markLayerName = names.mark;
+  plugin.extraLayerName = names.extra;
+  plugin.qrLabelPrefix = names.qrLabelPrefix;
+  plugin.cutLayerName = names.cut;
+  plugin.creaseLayerName = names.crease;
+  plugin.settingsLoaded = true;
+}
+
+void SaveSettings(CVGAppPlugin& plugin) {
+  const EditionDescription& edition = plugin.edition;
+  for (const SettingKey& key : edition.settingKeys) {
+    const std::u16string value = WideFromAnsi(FormatSetting(plugin, key));
+    WritePrivateProfileStringW(edition.settingsSection, key.key, value.c_str(), edition.settingsPath);
+  }
+}

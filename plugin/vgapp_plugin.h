@@ -1,0 +1,111 @@
+#pragma once
+// The plug-in object: the COM object the host drives (IVGAppPlugin, also its event sink) and,
+// at the same time, the in-memory settings record every command reads. Its fields are public
+// because the commands read them directly.
+//
+// Units: every length is a double in inches. Settings keys hold millimetres; LoadSettings
+// divides by 25.4 and SaveSettings multiplies back.
+#include <cstdint>
+
+#include "host/host.h"
+#include "platform/comdef.h"
+#include "plugin/cmyk_color.h"
+#include "plugin/edition.h"
+#include "plugin/layer_names.h"
+
+inline constexpr double kMillimetre = 1.0 / 25.4;  // in inches
+
+class CVGAppPlugin final : public VGCore::IVGAppPlugin {
+ public:
+  explicit CVGAppPlugin(const EditionDescription& edition);
+  CVGAppPlugin(const CVGAppPlugin&) = delete;
+  CVGAppPlugin& operator=(const CVGAppPlugin&) = delete;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  // IDispatch: no type information and no names; Invoke takes the host's event numbers.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                          DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) override;
+  // IVGAppPlugin
+  HRESULT STDMETHODCALLTYPE OnLoad(HostApplication* app) override;
+  HRESULT STDMETHODCALLTYPE OnNotifyA() override;
+  HRESULT STDMETHODCALLTYPE OnNotifyB() override;
+  HRESULT STDMETHODCALLTYPE OnUnload() override;
+
+  // The edition this object plays; fixed for its life.
+  const EditionDescription& edition;
+  // Set by LoadSettings: until then the record holds construction values, which the unload
+  // must not write over the user's file.
+  bool settingsLoaded = false;
+
+  HostApplicationPtr application;
+  std::uint32_t refCount = 1;
+  std::int32_t eventCookie = 0;
+  bool commandsEnabled = false;
+  char LANGUAGE[8] = "EN";
+  const char* assistLayerName = kEnglishLayerNames.assist;
+  const char* markLayerName = kEnglishLayerNames.mark;
+  const char* extraLayerName = kEnglishLayerNames.extra;
+  const char* qrLabelPrefix = kEnglishLayerNames.qrLabelPrefix;
+  const char* cutLayerName = kEnglishLayerNames.cut;
+  const char* creaseLayerName = kEnglishLayerNames.crease;
+  double pageWidth = 210 * kMillimetre;
+  double pageHeight = 297 * kMillimetre;
+  double TOP_BLANK = 9 * kMillimetre;
+  double LEFT_BLANK = 9 * kMillimetre;
+  double RIGHT_BLANK = 9 * kMillimetre;
+  double BOTTOM_BLANK = 9 * kMillimetre;
+  std::int32_t MARK_POINT_MODE = 0;  // 0 four circle marks, 1 two at the top corners, else none
+  bool PAGE_SEG_ENABLE = false;
+  double PAGE_SEG_LEN = 100 * kMillimetre;
+  double PAGE_SEG_OVERCUT = 0;
+  bool AUTO_SORT_ENABLE = false;
+  bool splitDashes = true;
+  bool KNIFE_OFFSET_ENABLE = false;
+  double KNIFE_OFFSET = 0.3 * kMillimetre;
+  bool CLOSE_OFFSET_ENABLE = false;
+  double CLOSE_OFFSET = 0.5 * kMillimetre;
+  double DIAMETER = 5 * kMillimetre;
+  double QR_SIZE = 10 * kMillimetre;
+  double QR_DIST_X = 0.5 * kMillimetre;
+  double QR_DIST_Y = 0;
+  bool QR_DIAGONAL = false;
+  double frameInset = 2.5 * kMillimetre;
+  double marginTop = 2.5 * kMillimetre;
+  double marginLeft = 2.5 * kMillimetre;
+  double marginRight = 2.5 * kMillimetre;
+  double marginBottom = 2.5 * kMillimetre;
+  double guideGap = 0.5 * kMillimetre;
+  double assistLineWidth = 0.25 * kMillimetre;
+  double duplicateTolerance = 0.25 * kMillimetre;
+  double reconnectTolerance = 0.25 * kMillimetre;
+  bool PS_HEADER = true;
+  std::int16_t OUTLINE_MODE = 0;  // 0 contour, anything else trace
+  std::uint8_t THRESHOLD = 240;
+  std::int16_t TRACE_DETAIL = 50;
+  std::int16_t TRACE_SMOOTHING = 25;
+  std::int16_t TRACE_CORNERSMOOTH = 50;
+  bool filterTraceBitmap = true;
+  double OUTLINE_OFFSET = 0;  // signed
+  bool ONLY_OUTSIDE = true;
+  bool traceFlag = true;
+  CmykColor assistColor{0, 50, 0, 0};
+  CmykColor markColor{0, 0, 0, 100};
+
+ private:
+  ~CVGAppPlugin();  // only the last Release frees the object
+};
+
+// The window message "TAVRO_FILE_UPDATE", registered by AttachPlugin.
+extern UINT g_fileUpdateMessage;
+
+// The body of the exported AttachPlugin: creates the one object of the edition with count 1
+// and registers the window message. Returns 0x100, also when the object cannot be allocated
+// (then *out is null and nothing is registered).
+std::int32_t AttachPluginFor(const EditionDescription& edition, VGCore::IVGAppPlugin** out);
