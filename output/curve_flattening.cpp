@@ -1,0 +1,64 @@
+#include "output/curve_flattening.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "output/path_geometry.h"
+
+namespace {
+
+LineSegment Chord(const Point2D& from, const Point2D& to, const CurveSegment& c) {
+  return {from.x, from.y, to.x, to.y, c.pen, c.dashUnit, c.dashLengths, c.gapLengths};
+}
+
+// Distance of m from the line through p and q; not a number when p and q coincide.
+double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
+  const double cross = (p.x - m.x) * (q.y - m.y) - (p.y - m.y) * (q.x - m.x);
+  return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+}
+
+}  // namespace
+
+CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
+                      FlattenStepRange accepted) {
+  CutPath chords;
+  if (!(step >= accepted.lowest && step <= accepted.highest)) return chords;
+  if (c.control1 == c.start && c.control2 == c.end) {
+    chords.push_back(Chord(c.start, c.end, c));
+    return chords;
+  }
+  // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
+  double t = 0.0;
+  double s = 0.0;
+  do {
+    const double tn = t + step;
+    const Point2D m = BezierPoint(c, (t + s + step) * 0.5);
+    const Point2D p = BezierPoint(c, s);
+    const Point2D q = BezierPoint(c, std::min(tn, 1.0));
+    const double d = DistanceFromLine(m, p, q);
+    if (!(d < tolerance)) {
+      chords.push_back(Chord(p, BezierPoint(c, tn < 1.0 ? t : 1.0), c));
+      s = t;
+    } else if (tn >= 1.0) {
+      chords.push_back(Chord(p, BezierPoint(c, 1.0), c));
+    }
+    t = tn;
+  } while (t < 1.0);
+  return chords;
+}
+
+CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,
+                              FlattenStepRange accepted) {
+  CutPathList paths;
+  paths.reserve(curves.size());
+  for (const CurvePath& curve : curves) {
+    CutPath path;
+    for (const CurveSegment& segment : curve) {
+      CutPath chords = FlattenCurves(segment, step, tolerance, accepted);
+      path.insert(path.end(), std::make_move_iterator(chords.begin()),
+                  std::make_move_iterator(chords.end()));
+    }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}

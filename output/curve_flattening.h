@@ -1,0 +1,22 @@
+#pragma once
+// Curve segments into straight chords: a straight segment stays one line, a cubic becomes
+// chords grown step by step while the curve's midpoint stays within the tolerance of them.
+#include "output/path_records.h"
+
+// The parameter steps an edition accepts, both ends included.
+struct FlattenStepRange {
+  double lowest;
+  double highest;
+};
+inline constexpr FlattenStepRange kFirstEditionStepRange{0.005, 0.05};
+inline constexpr FlattenStepRange kSecondEditionStepRange{0.01, 0.1};
+
+// The chords of c from its start to its end, each with c's pen and dash data. A step outside
+// the accepted range gives an empty path.
+CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
+                      FlattenStepRange accepted = kFirstEditionStepRange);
+
+// One cut path per curve path, in order, each holding its segments' chords in order; a path
+// without segments stays as an empty cut path.
+CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,
+                              FlattenStepRange accepted = kFirstEditionStepRange);

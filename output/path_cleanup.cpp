@@ -1,0 +1,172 @@
+#include "output/path_cleanup.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "output/path_geometry.h"
+#include "output/path_measures.h"
+
+namespace {
+
+// The plotter unit a coordinate falls into; out of range counts as the lowest unit.
+std::int64_t PlotterUnitOf(double v) {
+  const double units = std::trunc(v * kPlotterUnitsPerInch);
+  if (!(units >= -2147483648.0 && units <= 2147483647.0)) return INT32_MIN;
+  return static_cast<std::int64_t>(units);
+}
+
+bool IsFinite(const LineSegment& s) {
+  return std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) && std::isfinite(s.y2);
+}
+
+bool WithinOnePlotterUnit(const LineSegment& s) {
+  return PlotterUnitOf(s.x1) == PlotterUnitOf(s.x2) && PlotterUnitOf(s.y1) == PlotterUnitOf(s.y2);
+}
+
+CutPath RemoveZeroSegmentsOf(const CutPath& path) {
+  CutPath kept;
+  kept.reserve(path.size());
+  // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
+  bool joinedToKept = false;
+  bool droppedSinceKept = false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const LineSegment& s = path[i];
+    if (!IsFinite(s)) {
+      joinedToKept = false;
+      continue;
+    }
+    const bool joinsPrevious = i > 0 && SegmentsJoin(path[i - 1], s);
+    LineSegment candidate = s;
+    if (!kept.empty() && droppedSinceKept && joinedToKept && joinsPrevious) {
+      candidate.x1 = kept.back().x2;
+      candidate.y1 = kept.back().y2;
+    }
+    if (WithinOnePlotterUnit(candidate)) {
+      joinedToKept = joinedToKept && joinsPrevious;
+      droppedSinceKept = true;
+      continue;
+    }
+    kept.push_back(std::move(candidate));
+    joinedToKept = true;
+    droppedSinceKept = false;
+  }
+  // A closed path that lost a piece at its start or end closes on its first kept segment.
+  if (IsClosedPath(path)) {
+    while (!kept.empty() && !IsClosedPath(kept)) {
+      kept.front().x1 = kept.back().x2;
+      kept.front().y1 = kept.back().y2;
+      if (!WithinOnePlotterUnit(kept.front())) break;
+      kept.erase(kept.begin());
+    }
+  }
+  return kept;
+}
+
+struct DashPattern {
+  std::vector<std::int32_t> dashes;
+  std::vector<std::int32_t> gaps;
+  double unit = 0.0;
+};
+
+bool CanAdvance(const DashPattern& p) {
+  if (p.dashes.size() != p.gaps.size() || !std::isfinite(p.unit) || !(p.unit > 0.0)) return false;
+  std::int64_t cycle = 0;
+  for (std::size_t i = 0; i < p.dashes.size(); ++i) {
+    if (p.dashes[i] < 0 || p.gaps[i] < 0) return false;
+    cycle += std::int64_t{p.dashes[i]} + p.gaps[i];
+  }
+  return static_cast<double>(cycle) * p.unit >= kPlotterUnit;
+}
+
+Point2D Along(const LineSegment& s, double fraction) {
+  return {s.x1 + (s.x2 - s.x1) * fraction, s.y1 + (s.y2 - s.y1) * fraction};
+}
+
+bool MovesStart(const LineSegment& s, double fraction) {
+  const Point2D cut = Along(s, fraction);
+  return cut.x != s.x1 || cut.y != s.y1;
+}
+
+void AppendDrawn(CutPath& out, LineSegment piece) {
+  if (piece.x1 == piece.x2 && piece.y1 == piece.y2) return;
+  out.push_back(std::move(piece));
+}
+
+// The pattern runs on across segments and corners; a dash or gap that ends on a segment's end
+// switches there.
+CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
+  CutPath out;
+  const std::size_t k = p.dashes.size();
+  bool drawing = true;
+  std::size_t i = 0;
+  double rest = p.dashes[0] * p.unit;
+  for (LineSegment s : path) {
+    while (true) {
+      const double length = SegmentLength(s);
+      if (!std::isfinite(length)) break;
+      if (rest > length) {
+        if (drawing) AppendDrawn(out, s);
+        rest -= length;
+        break;
+      }
+      // Far from the origin a short dash may not move a coordinate at all; the walk then
+      // treats the rest of the segment as the current dash or gap instead of standing still.
+      const bool endsHere = NearlyEqual(length, rest) || (rest > 0.0 && !MovesStart(s, rest / length));
+      if (drawing) {
+        LineSegment piece = s;
+        if (!endsHere) {
+          const Point2D cut = Along(s, rest / length);
+          piece.x2 = cut.x;
+          piece.y2 = cut.y;
+          s.x1 = cut.x;
+          s.y1 = cut.y;
+        }
+        AppendDrawn(out, std::move(piece));
+        rest = p.gaps[i] * p.unit;
+      } else {
+        if (!endsHere) {
+          const Point2D cut = Along(s, rest / length);
+          s.x1 = cut.x;
+          s.y1 = cut.y;
+        }
+        i = (i + 1) % k;
+        rest = p.dashes[i] * p.unit;
+      }
+      drawing = !drawing;
+      if (endsHere) break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CutPathList RemoveZeroSegments(CutPathList paths) {
+  for (CutPath& path : paths) path = RemoveZeroSegmentsOf(path);
+  return paths;
+}
+
+CutPathList SplitDashedPaths(CutPathList paths) {
+  for (CutPath& path : paths) {
+    if (path.empty()) continue;
+    const LineSegment& first = path.front();
+    if (first.dashLengths.empty() && first.gapLengths.empty()) continue;
+    const DashPattern pattern{first.dashLengths, first.gapLengths, first.dashUnit};
+    if (!CanAdvance(pattern)) continue;
+    path = DrawnPieces(path, pattern);
+  }
+  return paths;
+}
+
+CutPathList TranslatePaths(CutPathList paths, Point2D origin) {
+  for (CutPath& path : paths) {
+    for (LineSegment& s : path) {
+      s.x1 -= origin.x;
+      s.x2 -= origin.x;
+      s.y1 -= origin.y;
+      s.y2 -= origin.y;
+    }
+  }
+  return paths;
+}

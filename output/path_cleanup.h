@@ -1,0 +1,15 @@
+#pragma once
+// Clean-up steps of the cut chain and the move to the plot origin. Pure functions on values;
+// every path stays in its list, also when it loses all its segments.
+#include "output/path_records.h"
+
+// Drops segments whose ends fall into the same plotter unit on both axes, and segments with a
+// coordinate that is not a finite number. The kept segments around a dropped one stay joined:
+// the next starts where the previous ends, and a closed path stays closed.
+CutPathList RemoveZeroSegments(CutPathList paths);
+// A dashed path becomes one path of its drawn pieces. A pattern that cannot advance along the
+// path (no positive unit, a negative length, nothing but zeros, dash and gap lists of
+// different lengths, one cycle shorter than a plotter unit) cuts the path solid.
+CutPathList SplitDashedPaths(CutPathList paths);
+// Every segment moved by minus origin.
+CutPathList TranslatePaths(CutPathList paths, Point2D origin);

@@ -1,0 +1,123 @@
+#include "output/path_geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kFullTurn = 360.0;
+
+// A value that equals 360 to a relative 1e-12 is the same direction as 0.
+double WrapFullTurn(double a) {
+  if (std::fmin(std::fabs(a), kFullTurn) >= std::fabs(a - kFullTurn) * 1e12) return 0.0;
+  return a;
+}
+
+Point2D Lerp(const Point2D& p, const Point2D& q, double t) {
+  return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+}
+
+}  // namespace
+
+double SegmentDirection(const LineSegment& s) {
+  const double dx = s.x2 - s.x1;
+  const double dy = s.y2 - s.y1;
+  double a = std::atan2(-dy, dx) * kFullTurn / (2.0 * std::numbers::pi);
+  if (a < 0.0) a += kFullTurn;
+  return WrapFullTurn(a);
+}
+
+double TurnAngle(const LineSegment& a, const LineSegment& b) {
+  double d = SegmentDirection(b) - SegmentDirection(a);
+  if (d < 0.0) d += kFullTurn;
+  return WrapFullTurn(d);
+}
+
+double PointDistance(const Point2D& p, const Point2D& q) {
+  return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+}
+
+double SegmentLength(const LineSegment& s) {
+  return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
+}
+
+bool HasDirection(const LineSegment& s) {
+  const double length = SegmentLength(s);
+  return std::isfinite(length) && length > 0.0;
+}
+
+LineSegment ShiftSegment(LineSegment s, double d) {
+  if (!HasDirection(s)) return s;
+  const double length = SegmentLength(s);
+  const double ux = (s.x2 - s.x1) * d / length;
+  const double uy = (s.y2 - s.y1) * d / length;
+  s.x1 += ux;
+  s.y1 += uy;
+  s.x2 += ux;
+  s.y2 += uy;
+  return s;
+}
+
+LineSegment ExtendSegment(LineSegment s, double d) {
+  if (!HasDirection(s)) return s;
+  const double length = SegmentLength(s);
+  const double ux = (s.x2 - s.x1) * d / length;
+  const double uy = (s.y2 - s.y1) * d / length;
+  s.x1 -= ux;
+  s.y1 -= uy;
+  s.x2 += ux;
+  s.y2 += uy;
+  return s;
+}
+
+CutPath ArcPolyline(const LineSegment& a, const LineSegment& b, std::int32_t n) {
+  const Point2D aEnd{a.x2, a.y2};
+  const Point2D bStart{b.x1, b.y1};
+  const Point2D midpoint{(aEnd.x + bStart.x) * 0.5, (aEnd.y + bStart.y) * 0.5};
+
+  // Turn about the crossing of the two lines when it is nearer than the gap to be bridged;
+  // parallel lines, or a crossing far away, turn about the middle of the gap.
+  Point2D centre = midpoint;
+  const double det = (b.x1 - b.x2) * (a.y2 - a.y1) - (b.y1 - b.y2) * (a.x2 - a.x1);
+  if (det != 0.0 && std::isfinite(det)) {
+    const double s = ((a.x1 - b.x1) * (b.y1 - b.y2) - (a.y1 - b.y1) * (b.x1 - b.x2)) / det;
+    const Point2D crossing{a.x1 + s * (a.x2 - a.x1), a.y1 + s * (a.y2 - a.y1)};
+    if (PointDistance(aEnd, crossing) < PointDistance(aEnd, bStart)) centre = crossing;
+  }
+
+  // The arc turns with the path and takes the shorter way round.
+  const double turn = TurnAngle(a, b);
+  const double sweep = turn < 180.0 ? -turn : kFullTurn - turn;
+
+  CutPath arc;
+  arc.reserve(static_cast<std::size_t>(n));
+  Point2D from = aEnd;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    Point2D to = bStart;
+    if (i < n) {
+      const double phi = i * (sweep / n) * std::numbers::pi / 180.0;
+      const double rx = aEnd.x - centre.x;
+      const double ry = aEnd.y - centre.y;
+      to = {centre.x + std::cos(phi) * rx - std::sin(phi) * ry,
+            centre.y + std::sin(phi) * rx + std::cos(phi) * ry};
+    }
+    LineSegment piece;
+    piece.x1 = from.x;
+    piece.y1 = from.y;
+    piece.x2 = to.x;
+    piece.y2 = to.y;
+    piece.pen = a.pen;
+    arc.push_back(std::move(piece));
+    from = to;
+  }
+  return arc;
+}
+
+Point2D BezierPoint(const CurveSegment& c, double t) {
+  const Point2D a = Lerp(c.start, c.control1, t);
+  const Point2D b = Lerp(c.control1, c.control2, t);
+  const Point2D d = Lerp(c.control2, c.end, t);
+  const Point2D e = Lerp(a, b, t);
+  const Point2D f = Lerp(b, d, t);
+  return Lerp(e, f, t);
+}

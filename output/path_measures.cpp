@@ -1,0 +1,77 @@
+#include "output/path_measures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool RelativelyEqual(double a, double b, double factor) {
+  return std::min(std::fabs(a), std::fabs(b)) >= std::fabs(a - b) * factor;
+}
+
+}  // namespace
+
+Point2D PathMinCorner(const CutPath& path) {
+  if (path.empty()) return kEmptyCorner;
+  Point2D corner{path.front().x1, path.front().y1};
+  for (const LineSegment& s : path) {
+    corner.x = std::min({corner.x, s.x1, s.x2});
+    corner.y = std::min({corner.y, s.y1, s.y2});
+  }
+  return corner;
+}
+
+Point2D PathMaxCorner(const CutPath& path) {
+  if (path.empty()) return kEmptyCorner;
+  Point2D corner{path.front().x1, path.front().y1};
+  for (const LineSegment& s : path) {
+    corner.x = std::max({corner.x, s.x1, s.x2});
+    corner.y = std::max({corner.y, s.y1, s.y2});
+  }
+  return corner;
+}
+
+Point2D PathListMinCorner(const CutPathList& paths) {
+  bool any = false;
+  Point2D corner = kEmptyCorner;
+  for (const CutPath& path : paths) {
+    if (path.empty()) continue;
+    const Point2D c = PathMinCorner(path);
+    if (!any) {
+      corner = c;
+      any = true;
+    } else {
+      corner.x = std::min(corner.x, c.x);
+      corner.y = std::min(corner.y, c.y);
+    }
+  }
+  return corner;
+}
+
+bool NearlyEqual(double a, double b) { return RelativelyEqual(a, b, 1e12); }
+
+bool JointEqual(double a, double b) { return RelativelyEqual(a, b, 1e6); }
+
+bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {
+  return JointEqual(b.x1, a.x2) && JointEqual(b.y1, a.y2);
+}
+
+bool IsClosedPath(const CutPath& path) {
+  if (path.empty()) return false;
+  if (!JointEqual(path.front().x1, path.back().x2) || !JointEqual(path.front().y1, path.back().y2)) {
+    return false;
+  }
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (!SegmentsJoin(path[i - 1], path[i])) return false;
+  }
+  return true;
+}
+
+CutPath ReversePath(CutPath path) {
+  std::reverse(path.begin(), path.end());
+  for (LineSegment& s : path) {
+    std::swap(s.x1, s.x2);
+    std::swap(s.y1, s.y2);
+  }
+  return path;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Small measures on cut paths that the ordering, offset, strip and plot steps share.
+#include "output/path_records.h"
+
+// Corners over the start and end points of all segments; the empty corner without segments.
+Point2D PathMinCorner(const CutPath& path);
+Point2D PathMaxCorner(const CutPath& path);
+Point2D PathListMinCorner(const CutPathList& paths);
+
+// Equal to a relative 1e-12: min(|a|, |b|) >= |a - b| * 1e12. A value equals 0 only when it is 0.
+bool NearlyEqual(double a, double b);
+// Equal to a relative 1e-6: the test for joints and for a path's return to its start.
+bool JointEqual(double a, double b);
+// True when b starts where a ends, both coordinates equal to a relative 1e-6.
+bool SegmentsJoin(const LineSegment& a, const LineSegment& b);
+
+// A path is closed when it has segments, every joint meets and its end returns to its start.
+bool IsClosedPath(const CutPath& path);
+// The segments in reverse order, each run backwards; dash sequences are kept as they are.
+CutPath ReversePath(CutPath path);

@@ -1,0 +1,110 @@
+#include "output/tool_offsets.h"
+
+#include <cmath>
+
+#include "output/path_geometry.h"
+#include "output/path_measures.h"
+
+namespace {
+
+// The path cut once more from its start for the length close, around it as often as needed.
+void AppendOvercut(CutPath& path, double close) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const LineSegment s = path[i];
+    if (s.x1 == s.x2 && s.y1 == s.y2) continue;
+    const double length = SegmentLength(s);
+    if (!(length > 0.0) || !std::isfinite(length)) continue;
+    if (close > length) {
+      path.push_back(s);
+      close -= length;
+    } else if (NearlyEqual(length, close)) {
+      path.push_back(s);
+      return;
+    } else {
+      LineSegment piece = s;
+      piece.x2 = s.x1 + (s.x2 - s.x1) * close / length;
+      piece.y2 = s.y1 + (s.y2 - s.y1) * close / length;
+      path.push_back(std::move(piece));
+      return;
+    }
+  }
+}
+
+void AppendAll(CutPath& to, CutPath from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
+std::int32_t ArcSegmentsForTurn(double turn) {
+  if (turn >= 150.0 && turn < 210.0) return 7;
+  if ((turn >= 120.0 && turn < 150.0) || (turn >= 210.0 && turn < 240.0)) return 6;
+  if ((turn >= 90.0 && turn < 120.0) || (turn >= 240.0 && turn < 270.0)) return 5;
+  if ((turn >= 60.0 && turn < 90.0) || (turn >= 270.0 && turn < 300.0)) return 4;
+  if ((turn >= 30.0 && turn < 60.0) || (turn >= 300.0 && turn < 330.0)) return 3;
+  return 0;
+}
+
+CutPath OffsetPathCorners(CutPath path, double knife, double close) {
+  if ((knife == 0.0 && close == 0.0) || path.empty()) return path;
+  const bool closed = IsClosedPath(path);
+
+  CutPath work;
+  work.reserve(path.size() + 2);
+  for (LineSegment& s : path) {
+    if (HasDirection(s)) work.push_back(std::move(s));
+  }
+  if (work.empty()) return path;
+  if (closed && close > 0.0) AppendOvercut(work, close);
+
+  CutPath tool;
+  tool.reserve(work.size() * 2);
+  tool.push_back(ShiftSegment(work.front(), knife));
+  for (std::size_t i = 1; i < work.size(); ++i) {
+    const LineSegment& previous = work[i - 1];
+    const LineSegment& current = work[i];
+    LineSegment shiftedPrevious = ShiftSegment(previous, knife);
+    LineSegment shifted = ShiftSegment(current, knife);
+    if (!SegmentsJoin(previous, current)) {
+      tool.push_back(std::move(shifted));  // a gap stays a gap
+      continue;
+    }
+    const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(shiftedPrevious, shifted));
+    if (arc > 0) {
+      AppendAll(tool, ArcPolyline(shiftedPrevious, shifted, arc));
+      tool.push_back(std::move(shifted));
+    } else {
+      LineSegment join = std::move(shiftedPrevious);
+      join.x1 = join.x2;
+      join.y1 = join.y2;
+      join.x2 = shifted.x2;
+      join.y2 = shifted.y2;
+      tool.push_back(std::move(join));
+    }
+  }
+  return tool;
+}
+
+CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, SwivelArcs swivel) {
+  for (CutPath& path : paths) path = OffsetPathCorners(std::move(path), knife, close);
+  if (swivel == SwivelArcs::None || std::fabs(knife) <= 1e-12) return paths;
+
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    CutPath& path = paths[i];
+    const CutPath& next = paths[i + 1];
+    if (path.empty() || next.empty()) continue;
+    const LineSegment q = path.back();
+    const LineSegment& f = next.front();
+    if (!HasDirection(q) || !HasDirection(f)) continue;  // no direction to turn from or to
+    const LineSegment unshifted = ShiftSegment(q, -knife);
+    LineSegment towardsNext;
+    towardsNext.x1 = unshifted.x2;
+    towardsNext.y1 = unshifted.y2;
+    towardsNext.x2 = unshifted.x2 + (f.x2 - f.x1);
+    towardsNext.y2 = unshifted.y2 + (f.y2 - f.y1);
+    const LineSegment v = ShiftSegment(towardsNext, knife);
+    const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(q, v));
+    if (arc > 0) AppendAll(path, ArcPolyline(q, v, arc));
+  }
+  return paths;
+}
