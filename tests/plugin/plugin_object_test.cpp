@@ -14,6 +14,8 @@ struct InterfaceCase {
   bool accepted;
 };
 
+void PrintTo(const InterfaceCase& c, std::ostream* os) { *os << c.name; }
+
 class QueryInterfaceTest : public ::testing::TestWithParam<InterfaceCase> {};
 
 TEST_P(QueryInterfaceTest, AcceptsExactlyItsThreeInterfaces) {
