@@ -1,0 +1,172 @@
+#include "hostsim/application.h"
+
+#include <algorithm>
+
+#include "host/plugin.h"
+
+namespace hostsim {
+
+std::shared_ptr<Application> Application::Create() { return std::shared_ptr<Application>(new Application()); }
+
+Application::~Application() {
+  // Handles may outlive the model; every entity reads as deleted from now on.
+  for (auto& d : documents_) {
+    d->closed = true;
+    for (auto& p : d->pages) {
+      p->deleted = true;
+      for (auto& l : p->layers) {
+        l->deleted = true;
+        for (auto& s : l->shapes) s->MarkDeleted();
+      }
+    }
+  }
+  for (auto& s : sinks_) s.sink->Release();
+}
+
+std::shared_ptr<Document> Application::AddDocument(double width, double height, double originX, double originY) {
+  auto doc = std::make_shared<Document>(this, originX, originY);
+  doc->AddPage(width, height)->AddLayer(u"Layer 1");
+  documents_.push_back(doc);
+  Activate(doc);
+  SendEvent(host_events::kDocumentOpened);
+  return doc;
+}
+
+std::shared_ptr<Document> Application::OpenDocument(double pageWidth, double pageHeight) {
+  return AddDocument(pageWidth, pageHeight, -pageWidth / 2, -pageHeight / 2);
+}
+
+std::shared_ptr<Document> Application::CreateDocument(double pageWidth, double pageHeight) {
+  return AddDocument(pageWidth, pageHeight, 0.0, 0.0);
+}
+
+void Application::Activate(const std::shared_ptr<Document>& document) {
+  active_ = document;
+  std::erase_if(activationOrder_, [&](const std::weak_ptr<Document>& w) { return w.lock() == document; });
+  activationOrder_.push_back(document);
+}
+
+void Application::ActivateDocument(const std::shared_ptr<Document>& document) {
+  if (document == active_ || document->closed) return;
+  Activate(document);
+  SendEvent(host_events::kDocumentActivated);
+}
+
+void Application::ActivatePage(const std::shared_ptr<Page>& page) {
+  Document* doc = page->document;
+  if (doc->activePage == page) return;
+  doc->activePage = page;
+  SendEvent(host_events::kPageActivated);
+}
+
+void Application::CloseDocument(const std::shared_ptr<Document>& document) {
+  if (document->closed) return;
+  document->closed = true;
+  for (auto& p : document->pages) {
+    p->deleted = true;
+    for (auto& l : p->layers) {
+      l->deleted = true;
+      for (auto& s : l->shapes) s->MarkDeleted();
+    }
+  }
+  DropDeletedFromSelection();
+  std::erase(documents_, document);
+  std::erase_if(activationOrder_, [&](const std::weak_ptr<Document>& w) {
+    auto d = w.lock();
+    return !d || d == document;
+  });
+  if (active_ == document) active_ = activationOrder_.empty() ? nullptr : activationOrder_.back().lock();
+  SendEvent(host_events::kDocumentClosed);
+}
+
+void Application::Select(const std::shared_ptr<Shape>& shape) { selection_.assign(1, shape); }
+
+void Application::AddToSelection(const std::shared_ptr<Shape>& shape) {
+  if (std::find(selection_.begin(), selection_.end(), shape) == selection_.end()) selection_.push_back(shape);
+}
+
+void Application::RemoveFromSelection(const Shape* shape) {
+  std::erase_if(selection_, [&](const std::shared_ptr<Shape>& s) { return s.get() == shape; });
+}
+
+void Application::SetSelection(std::vector<std::shared_ptr<Shape>> shapes) {
+  selection_.clear();
+  for (auto& s : shapes) AddToSelection(s);
+}
+
+void Application::DropDeletedFromSelection() {
+  std::erase_if(selection_, [](const std::shared_ptr<Shape>& s) { return s->deleted; });
+}
+
+void Application::SetBatchMode(bool on) {
+  batchMode_ = on;
+  batchHistory_.push_back(on);
+}
+
+std::shared_ptr<CommandBar> Application::AddCommandBar(std::u16string name) {
+  auto bar = std::make_shared<CommandBar>();
+  bar->name = std::move(name);
+  commandBars.push_back(bar);
+  return bar;
+}
+
+std::shared_ptr<CommandBar> Application::FindCommandBar(std::u16string_view name) const {
+  for (const auto& b : commandBars)
+    if (b->name == name) return b;
+  return nullptr;
+}
+
+void Application::RegisterCommand(RegisteredCommand command) {
+  UnregisterCommand(command.id);
+  commands.push_back(std::move(command));
+}
+
+void Application::UnregisterCommand(std::u16string_view id) {
+  std::erase_if(commands, [&](const RegisteredCommand& c) { return c.id == id; });
+}
+
+const RegisteredCommand* Application::FindCommand(std::u16string_view id) const {
+  for (const auto& c : commands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+LONG Application::Advise(IDispatch* sink) {
+  sink->AddRef();
+  sinks_.push_back({nextCookie_, sink});
+  return nextCookie_++;
+}
+
+bool Application::Unadvise(LONG cookie) {
+  for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+    if (it->cookie != cookie) continue;
+    IDispatch* sink = it->sink;
+    sinks_.erase(it);
+    sink->Release();
+    return true;
+  }
+  return false;
+}
+
+HRESULT Application::SendEvent(DISPID event, std::vector<VARIANT> arguments) {
+  // A sink may unadvise itself (or others) while it runs: call a held copy of the list.
+  std::vector<IDispatch*> targets;
+  for (const auto& s : sinks_) {
+    s.sink->AddRef();
+    targets.push_back(s.sink);
+  }
+  HRESULT first = S_OK;
+  for (IDispatch* sink : targets) {
+    DISPPARAMS params;
+    params.rgvarg = arguments.empty() ? nullptr : arguments.data();
+    params.cArgs = static_cast<UINT>(arguments.size());
+    VARIANT result;
+    const HRESULT hr = sink->Invoke(event, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+    VariantClear(&result);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    sink->Release();
+  }
+  return first;
+}
+
+}  // namespace hostsim

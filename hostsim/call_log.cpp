@@ -1,0 +1,38 @@
+#include "hostsim/call_log.h"
+
+namespace hostsim {
+
+std::vector<std::string> CallLog::Operations() const {
+  std::vector<std::string> names;
+  names.reserve(records_.size());
+  for (const auto& r : records_) names.push_back(r.operation);
+  return names;
+}
+
+std::size_t CallLog::Count(std::string_view operation) const {
+  std::size_t n = 0;
+  for (const auto& r : records_)
+    if (r.operation == operation) ++n;
+  return n;
+}
+
+void CallLog::FailCall(std::string operation, int nth, HRESULT status) {
+  rules_.push_back({std::move(operation), nth, status, false});
+}
+
+void CallLog::ReturnNullAt(std::string operation, int nth) {
+  rules_.push_back({std::move(operation), nth, S_OK, true});
+}
+
+CallOutcome CallLog::Match(std::string_view operation, HRESULT& plantedStatus) {
+  CallOutcome outcome = CallOutcome::Run;
+  for (auto& rule : rules_) {
+    if (!rule.operation.empty() && rule.operation != operation) continue;
+    if (++rule.seen != rule.nth || outcome != CallOutcome::Run) continue;
+    outcome = rule.returnNull ? CallOutcome::ReturnNull : CallOutcome::Fail;
+    plantedStatus = rule.status;
+  }
+  return outcome;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,60 @@
+#pragma once
+// The document file of the `hostsim` program: one page with its layers and shapes, as JSON.
+//
+//   {
+//     "units": "mm",                          // "mm" (the default) or "in"; every length below
+//     "page": {"width": 210, "height": 297},
+//     "layers": [                             // in page order
+//       {"name": "Artwork", "printable": true, "visible": true, "editable": true,
+//        "active": true,                      // at most one; else the last layer is active
+//        "shapes": [ ... ]}                   // in creation order, the oldest first
+//     ]
+//   }
+//
+// Coordinates are [x, y] on the page: the lower-left corner is [0, 0] and y grows upwards.
+// A shape is an object with a "kind" and, for every kind but "group", optional "outline" and "fill":
+//   "rectangle": "x", "y" (lower-left corner), "width", "height";
+//                or "upperLeft", "across", "down" (the corner and the two edge vectors)
+//   "ellipse":   "center", "radiusX", "radiusY" or "axisU", "axisV" (the vectors to angle 0 and 90);
+//                optional "startAngle", "endAngle" (degrees, an arc counter-clockwise from start to
+//                end; the default is the full ellipse), "pie"
+//   "line":      "from", "to" (read as a curve of one straight segment, written back as a curve)
+//   "curve":     "subPaths": [{"start": [x, y], "closed": bool, "segments": [...]}]; a segment is
+//                {"to": p} straight or {"c1": p, "c2": p, "to": p} cubic; a closed sub-path's last
+//                segment ends at its start
+//   "text":      "at" (left end of the baseline), "text", optional "font" ("Arial"), "size"
+//                (points, 12); optional "em", "up" (the baseline vector and the one across it, one
+//                em long each) for turned or mirrored text
+//   "group":     "shapes": [...]
+// "outline": "none" or {"width": length, "color": colour, "dashes": [[dash, gap], ...]} (dash and
+//            gap in outline widths); a missing outline is the host's thin solid black one
+// "fill":    "none" or a colour; texts are filled black without outline unless told otherwise
+// colour:    {"cmyk": [c, m, y, k]} (0-100), {"rgb": [r, g, b]} (0-255), or
+//            {"model": code, "components": [4 integers]} for the host's other colour models
+// Unknown fields are errors, so a misspelt name never passes unnoticed.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "hostsim/application.h"
+
+namespace hostsim {
+
+// A document file that cannot be read. The message names the place: a JSON pointer
+// ("/layers/2/shapes/0/kind: unknown shape kind \"blob\"") or, for a syntax error, the line,
+// column and byte.
+class DocumentFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Opens the document in the application (Application::OpenDocument, so interface and page
+// coordinates agree) only after the whole text has been read; throws DocumentFormatError and
+// leaves the application untouched on any fault.
+std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text);
+
+// The document's active page in the same format, in millimetres; reads back to the same page.
+std::string WriteDocumentJson(const Document& document);
+
+}  // namespace hostsim

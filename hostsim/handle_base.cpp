@@ -1,0 +1,135 @@
+#include "hostsim/handle_base.h"
+
+#include <charconv>
+
+namespace hostsim {
+
+namespace {
+// The error-information object a failing call leaves for the caller's _com_error.
+class ErrorInfoObject : public IErrorInfo {
+ public:
+  explicit ErrorInfoObject(std::u16string_view description) : description_(description) {}
+  virtual ~ErrorInfoObject() = default;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IUnknown::iid || riid == IErrorInfo::iid) {
+      *object = static_cast<IErrorInfo*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override {
+    *guid = GUID_NULL;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetSource(BSTR* source) override {
+    *source = SysAllocString(u"hostsim");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDescription(BSTR* description) override {
+    *description = NewBstr(description_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHelpFile(BSTR* helpFile) override {
+    *helpFile = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetHelpContext(DWORD* helpContext) override {
+    *helpContext = 0;
+    return S_OK;
+  }
+
+ private:
+  std::u16string description_;
+  std::atomic<ULONG> refs_{1};
+};
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, r.ptr);
+}
+}  // namespace
+
+HRESULT ReportFailure(HRESULT hr, std::string_view description) {
+  if (FAILED(hr)) {
+    std::u16string wide;
+    for (unsigned char c : description) wide += static_cast<char16_t>(c);
+    auto* info = new ErrorInfoObject(wide);
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  return hr;
+}
+
+void AppendArgument(std::string& out, double value) { AppendNumber(out, value); }
+void AppendArgument(std::string& out, float value) { AppendNumber(out, value); }
+void AppendArgument(std::string& out, LONG value) { AppendNumber(out, value); }
+void AppendArgument(std::string& out, VARIANT_BOOL value) { AppendNumber(out, static_cast<int>(value)); }
+
+void AppendArgument(std::string& out, const OLECHAR* text) {
+  out += '"';
+  AppendUtf8(out, BstrText(const_cast<BSTR>(text)));
+  out += '"';
+}
+
+void AppendArgument(std::string& out, const VARIANT& value) {
+  switch (value.vt) {
+    case VT_INT:
+      AppendNumber(out, value.intVal);
+      break;
+    case VT_I4:
+      AppendNumber(out, value.lVal);
+      break;
+    case VT_I2:
+      AppendNumber(out, static_cast<int>(value.iVal));
+      break;
+    case VT_BSTR:
+      AppendArgument(out, static_cast<const OLECHAR*>(value.bstrVal));
+      break;
+    default:
+      out += "vt ";
+      AppendNumber(out, static_cast<int>(value.vt));
+  }
+}
+
+BSTR NewBstr(std::u16string_view text) {
+  BSTR b = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (!b) throw std::bad_alloc();
+  return b;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,79 @@
+#pragma once
+// The host objects behind the host/ interfaces: handles onto model entities. Each New* function
+// returns a new handle with one reference owned by the caller. Two handles onto one entity reach
+// the same entity; once the entity is deleted every call but Release fails with kObjectDeleted.
+// Segments, nodes and sub-paths are index handles (shape, position), as the plug-ins fetch them
+// anew before each use.
+#include <memory>
+
+#include "host/interfaces.h"
+#include "hostsim/application.h"
+#include "hostsim/edit.h"
+
+namespace hostsim {
+
+using AppPtr = std::shared_ptr<Application>;
+
+// What a plug-in is handed.
+HostApplicationPtr MakeApplicationHandle(AppPtr app);
+
+HostDocument* NewDocument(const AppPtr& app, std::shared_ptr<Document> document);
+HostWindow* NewWindow(const AppPtr& app, std::shared_ptr<Document> document);
+HostDocumentOptions* NewDocumentOptions(const AppPtr& app);
+HostPdfSettings* NewPdfSettings(const AppPtr& app, std::shared_ptr<Document> document);
+HostPage* NewPage(const AppPtr& app, std::shared_ptr<Page> page);
+HostLayers* NewLayers(const AppPtr& app, std::shared_ptr<Page> page);
+HostLayer* NewLayer(const AppPtr& app, std::shared_ptr<Layer> layer);
+
+HostShapes* NewLayerShapes(const AppPtr& app, std::shared_ptr<Layer> layer);
+HostShapes* NewGroupShapes(const AppPtr& app, std::shared_ptr<Shape> group);
+HostShapes* NewSelectionShapes(const AppPtr& app);
+HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes);
+HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes);
+HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape);
+// The selection as one shape.
+HostShape* NewSelectionShape(const AppPtr& app);
+
+HostCurve* NewCurve(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostSegments* NewSegments(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostSegment* NewSegment(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t flatSegment);
+HostNode* NewNode(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath, std::size_t node);
+HostSubPaths* NewSubPaths(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostSubPath* NewSubPath(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath);
+
+HostOutline* NewOutline(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostOutlineStyle* NewOutlineStyle(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostFill* NewFill(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostColor* NewOutlineColor(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostColor* NewFillColor(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostColor* NewFreeColor(const AppPtr& app, Color color);
+
+HostCommandBars* NewCommandBars(const AppPtr& app);
+HostCommandBar* NewCommandBar(const AppPtr& app, std::shared_ptr<CommandBar> bar);
+HostControls* NewControls(const AppPtr& app, std::shared_ptr<CommandBar> bar);
+HostControl* NewControl(const AppPtr& app, std::shared_ptr<Control> control);
+
+// The entities behind handles given back as arguments; null for objects that are not ours.
+std::shared_ptr<Shape> ShapeOf(HostShape* shape);
+std::shared_ptr<Shape> ShapeOfCurve(HostCurve* curve);
+struct NodeRef {
+  std::shared_ptr<Shape> shape;
+  std::size_t subPath;
+  std::size_t node;
+};
+bool NodeOf(HostNode* node, NodeRef& ref);
+struct DocumentOptionValues {
+  LONG documentOption = 0;
+  double width = 0;
+  double height = 0;
+  double resolution = 0;
+};
+bool DocumentOptionsOf(HostDocumentOptions* options, DocumentOptionValues& values);
+
+// Interface coordinates = page coordinates - this offset (the document's drawing origin).
+Point OriginOffset(const Layer& layer);
+Point OriginOffset(const Shape& shape);
+// The shared owner of a shape's layer.
+std::shared_ptr<Layer> LayerOf(const Shape& shape);
+
+}  // namespace hostsim

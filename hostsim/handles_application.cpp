@@ -1,0 +1,193 @@
+// The application, its windows and the options record for new documents.
+#include "hostsim/handle_base.h"
+#include "hostsim/handles.h"
+
+namespace hostsim {
+
+namespace {
+
+class ApplicationHandle : public ComHandle<HostApplication> {
+ public:
+  using ComHandle::ComHandle;
+
+  HRESULT raw_GetActiveDocument(HostDocument** result) override {
+    return Get("HostApplication.GetActiveDocument", result, [&] {
+      if (auto doc = app().activeDocument()) *result = NewDocument(appPtr(), doc);
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetActiveSelection(HostShape** result) override {
+    return Get("HostApplication.GetActiveSelection", result, [&] {
+      *result = NewSelectionShape(appPtr());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetSelectionRange(HostShapeRange** result) override {
+    return Get("HostApplication.GetSelectionRange", result, [&] {
+      *result = NewRange(appPtr(), app().selection());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetActiveShape(HostShape** result) override {
+    return Get("HostApplication.GetActiveShape", result, [&] {
+      if (!app().selection().empty()) *result = NewShape(appPtr(), app().selection().front());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetActiveWindow(HostWindow** result) override {
+    return Get("HostApplication.GetActiveWindow", result, [&] {
+      if (auto doc = app().activeDocument()) *result = NewWindow(appPtr(), doc);
+      return S_OK;
+    });
+  }
+  HRESULT raw_Refresh() override {
+    return Run("HostApplication.Refresh", [&] {
+      ++app().refreshes;
+      return S_OK;
+    });
+  }
+  HRESULT raw_SetBatchMode(VARIANT_BOOL on) override {
+    return Run("HostApplication.SetBatchMode", [&] {
+      app().SetBatchMode(on != 0);
+      return S_OK;
+    }, on);
+  }
+  HRESULT raw_CreateCmykColor(LONG c, LONG m, LONG y, LONG k, HostColor** result) override {
+    return Get("HostApplication.CreateCmykColor", result, [&] {
+      *result = NewFreeColor(appPtr(), Color::Cmyk(c, m, y, k));
+      return S_OK;
+    }, c, m, y, k);
+  }
+  HRESULT raw_CreateDocumentOptions(HostDocumentOptions** result) override {
+    return Get("HostApplication.CreateDocumentOptions", result, [&] {
+      *result = NewDocumentOptions(appPtr());
+      return S_OK;
+    });
+  }
+  HRESULT raw_CreateDocument(HostDocumentOptions* options, HostDocument** result) override {
+    return Get("HostApplication.CreateDocument", result, [&] {
+      DocumentOptionValues values;
+      if (!DocumentOptionsOf(options, values)) return ReportFailure(E_INVALIDARG, "no document options");
+      if (!(values.width > 0) || !(values.height > 0))
+        return ReportFailure(E_INVALIDARG, "the page size must be positive");
+      auto doc = app().CreateDocument(values.width, values.height);
+      doc->documentOption = values.documentOption;
+      doc->resolution = values.resolution;
+      *result = NewDocument(appPtr(), doc);
+      return S_OK;
+    }, options);
+  }
+  HRESULT raw_GetCommandBars(HostCommandBars** result) override {
+    return Get("HostApplication.GetCommandBars", result, [&] {
+      *result = NewCommandBars(appPtr());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetProgramPath(BSTR* result) override {
+    return Get("HostApplication.GetProgramPath", result, [&] {
+      *result = NewBstr(app().programPath);
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetMainWindowHandle(LONG* result) override {
+    return Get("HostApplication.GetMainWindowHandle", result, [&] {
+      *result = app().mainWindowHandle;
+      return S_OK;
+    });
+  }
+  HRESULT raw_RegisterCommand(BSTR id, BSTR caption, BSTR tooltip) override {
+    return Run("HostApplication.RegisterCommand", [&] {
+      app().RegisterCommand({std::u16string(BstrText(id)), std::u16string(BstrText(caption)),
+                             std::u16string(BstrText(tooltip))});
+      return S_OK;
+    }, id, caption, tooltip);
+  }
+  HRESULT raw_UnregisterCommand(BSTR id) override {
+    return Run("HostApplication.UnregisterCommand", [&] {
+      app().UnregisterCommand(BstrText(id));
+      return S_OK;
+    }, id);
+  }
+  HRESULT raw_AdviseEvents(IDispatch* sink, LONG* result) override {
+    return Get("HostApplication.AdviseEvents", result, [&] {
+      if (!sink) return ReportFailure(E_POINTER, "no event sink");
+      *result = app().Advise(sink);
+      return S_OK;
+    }, sink);
+  }
+  HRESULT raw_UnadviseEvents(LONG cookie) override {
+    return Run("HostApplication.UnadviseEvents", [&] {
+      return app().Unadvise(cookie) ? S_OK : ReportFailure(E_INVALIDARG, "unknown event cookie");
+    }, cookie);
+  }
+};
+
+class WindowHandle : public ComHandle<HostWindow> {
+ public:
+  WindowHandle(const AppPtr& app, std::shared_ptr<Document> document)
+      : ComHandle(app), document_(std::move(document)) {}
+
+  HRESULT raw_RefreshWindow() override {
+    return Run("HostWindow.RefreshWindow", [&] {
+      ++document_->windowRefreshes;
+      return S_OK;
+    });
+  }
+
+ private:
+  bool Alive() const override { return !document_->closed; }
+  std::shared_ptr<Document> document_;
+};
+
+class DocumentOptionsHandle : public ComHandle<HostDocumentOptions> {
+ public:
+  using ComHandle::ComHandle;
+
+  HRESULT raw_SetDocumentOption(LONG option) override {
+    return Run("HostDocumentOptions.SetDocumentOption", [&] {
+      values.documentOption = option;
+      return S_OK;
+    }, option);
+  }
+  HRESULT raw_SetWidth(double width) override {
+    return Run("HostDocumentOptions.SetWidth", [&] {
+      values.width = width;
+      return S_OK;
+    }, width);
+  }
+  HRESULT raw_SetHeight(double height) override {
+    return Run("HostDocumentOptions.SetHeight", [&] {
+      values.height = height;
+      return S_OK;
+    }, height);
+  }
+  HRESULT raw_SetResolution(double dpi) override {
+    return Run("HostDocumentOptions.SetResolution", [&] {
+      values.resolution = dpi;
+      return S_OK;
+    }, dpi);
+  }
+
+  DocumentOptionValues values;
+};
+
+}  // namespace
+
+HostApplicationPtr MakeApplicationHandle(AppPtr app) {
+  return HostApplicationPtr(new ApplicationHandle(std::move(app)), false);
+}
+
+HostWindow* NewWindow(const AppPtr& app, std::shared_ptr<Document> document) {
+  return new WindowHandle(app, std::move(document));
+}
+
+HostDocumentOptions* NewDocumentOptions(const AppPtr& app) { return new DocumentOptionsHandle(app); }
+
+bool DocumentOptionsOf(HostDocumentOptions* options, DocumentOptionValues& values) {
+  auto* ours = dynamic_cast<DocumentOptionsHandle*>(options);
+  if (!ours) return false;
+  values = ours->values;
+  return true;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,401 @@
+// Shape collections, ranges and shapes (the selection shape included).
+#include "hostsim/handle_base.h"
+#include "hostsim/handles.h"
+
+namespace hostsim {
+
+namespace {
+
+ShapeList LiveOnly(const ShapeList& shapes) {
+  ShapeList live;
+  for (const auto& s : shapes)
+    if (!s->deleted) live.push_back(s);
+  return live;
+}
+
+Box BoxOf(const ShapeList& shapes) {
+  Box box;
+  for (const auto& s : shapes) box.Add(s->BoundingBox());
+  return box;
+}
+
+// Boxes and moves in interface coordinates, taken in the first shape's document.
+Point OffsetOf(const ShapeList& shapes) { return shapes.empty() ? Point{} : OriginOffset(*shapes.front()); }
+
+void TransformAll(const ShapeList& shapes, const Affine& t) {
+  for (const auto& s : shapes) s->Transform(t);
+}
+
+bool ReadIndex(const VARIANT& index, LONG& value) {
+  switch (index.vt) {
+    case VT_INT:
+      value = index.intVal;
+      return true;
+    case VT_I4:
+      value = index.lVal;
+      return true;
+    case VT_I2:
+      value = index.iVal;
+      return true;
+    default:
+      return false;
+  }
+}
+
+HRESULT MoveTopLeftTo(const ShapeList& shapes, LONG reference, double x, double y) {
+  if (reference != 3) return ReportFailure(E_INVALIDARG, "only reference 3 (top-left) is supported");
+  if (shapes.empty()) return ReportFailure(E_FAIL, "nothing to move");
+  const Point target = Point{x, y} + OffsetOf(shapes);
+  const Point corner = BoxOf(shapes).TopLeft();
+  TransformAll(shapes, Affine::Translation(target.x - corner.x, target.y - corner.y));
+  return S_OK;
+}
+
+class ShapesHandle : public ComHandle<HostShapes> {
+ public:
+  enum class Source { Layer, Group, Selection, List };
+
+  ShapesHandle(const AppPtr& app, Source source, std::shared_ptr<Layer> layer, std::shared_ptr<Shape> group,
+               ShapeList list)
+      : ComHandle(app), source_(source), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
+
+  HRESULT raw_GetCount(LONG* result) override {
+    return Get("HostShapes.GetCount", result, [&] {
+      *result = static_cast<LONG>(Current().size());
+      return S_OK;
+    });
+  }
+  HRESULT raw_Item(const VARIANT& index, HostShape** result) override {
+    return Get("HostShapes.Item", result, [&] {
+      LONG i = 0;
+      if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
+      const auto& shapes = Current();
+      if (i < 1 || static_cast<std::size_t>(i) > shapes.size()) return ReportFailure(E_INVALIDARG, "no such shape");
+      *result = NewShape(appPtr(), shapes[static_cast<std::size_t>(i - 1)]);
+      return S_OK;
+    }, index);
+  }
+  HRESULT raw_GetAll(HostShapeRange** result) override {
+    return Get("HostShapes.GetAll", result, [&] {
+      *result = NewRange(appPtr(), Current());
+      return S_OK;
+    });
+  }
+
+ private:
+  const ShapeList& Current() const {
+    switch (source_) {
+      case Source::Layer:
+        return layer_->shapes;
+      case Source::Group:
+        return group_->members;
+      case Source::Selection:
+        return app().selection();
+      case Source::List:
+        break;
+    }
+    return list_;
+  }
+  bool Alive() const override {
+    if (source_ == Source::Layer) return !layer_->deleted;
+    if (source_ == Source::Group) return !group_->deleted;
+    return true;
+  }
+  Source source_;
+  std::shared_ptr<Layer> layer_;
+  std::shared_ptr<Shape> group_;
+  ShapeList list_;
+};
+
+class RangeHandle : public ComHandle<HostShapeRange> {
+ public:
+  RangeHandle(const AppPtr& app, ShapeList shapes) : ComHandle(app), shapes_(std::move(shapes)) {}
+
+  HRESULT raw_GetCount(LONG* result) override {
+    return Get("HostShapeRange.GetCount", result, [&] {
+      *result = static_cast<LONG>(shapes_.size());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetShapes(HostShapes** result) override {
+    return Get("HostShapeRange.GetShapes", result, [&] {
+      *result = NewShapeList(appPtr(), shapes_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_Item(LONG index, HostShape** result) override {
+    return Get("HostShapeRange.Item", result, [&] {
+      if (index < 1 || static_cast<std::size_t>(index) > shapes_.size())
+        return ReportFailure(E_INVALIDARG, "no such shape in the range");
+      *result = NewShape(appPtr(), shapes_[static_cast<std::size_t>(index - 1)]);
+      return S_OK;
+    }, index);
+  }
+  HRESULT raw_Delete() override {
+    return Run("HostShapeRange.Delete", [&] {
+      for (const auto& s : shapes_) DeleteShape(app(), s);
+      return S_OK;
+    });
+  }
+  HRESULT raw_Combine(HostShape** result) override {
+    return Get("HostShapeRange.Combine", result, [&] {
+      auto combined = hostsim::Combine(app(), shapes_);
+      if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
+      *result = NewShape(appPtr(), combined);
+      return S_OK;
+    });
+  }
+  HRESULT raw_ConvertToCurves() override {
+    return Run("HostShapeRange.ConvertToCurves", [&] {
+      for (const auto& s : LiveOnly(shapes_)) s->ConvertToCurves();
+      return S_OK;
+    });
+  }
+  HRESULT raw_UngroupAll(HostShapeRange** result) override {
+    return Get("HostShapeRange.UngroupAll", result, [&] {
+      *result = NewRange(appPtr(), hostsim::UngroupAll(app(), shapes_));
+      return S_OK;
+    });
+  }
+  HRESULT raw_BreakApart() override {
+    return Run("HostShapeRange.BreakApart", [&] {
+      BreakAll();
+      return S_OK;
+    });
+  }
+  HRESULT raw_BreakApartToRange(HostShapeRange** result) override {
+    return Get("HostShapeRange.BreakApartToRange", result, [&] {
+      *result = NewRange(appPtr(), BreakAll());
+      return S_OK;
+    });
+  }
+  HRESULT raw_GroupToShape(HostShape** result) override {
+    return Get("HostShapeRange.GroupToShape", result, [&] {
+      auto group = GroupShapes(shapes_);
+      if (!group) return ReportFailure(E_FAIL, "nothing to group");
+      *result = NewShape(appPtr(), group);
+      return S_OK;
+    });
+  }
+  HRESULT raw_AddToSelection() override {
+    return Run("HostShapeRange.AddToSelection", [&] {
+      for (const auto& s : LiveOnly(shapes_)) app().AddToSelection(s);
+      return S_OK;
+    });
+  }
+  HRESULT raw_RemoveFromSelection() override {
+    return Run("HostShapeRange.RemoveFromSelection", [&] {
+      for (const auto& s : shapes_) app().RemoveFromSelection(s.get());
+      return S_OK;
+    });
+  }
+  HRESULT raw_CreateSelection() override {
+    return Run("HostShapeRange.CreateSelection", [&] {
+      app().SetSelection(LiveOnly(shapes_));
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetSizeWidth(double* result) override {
+    return Get("HostShapeRange.GetSizeWidth", result, [&] {
+      *result = BoxOf(LiveOnly(shapes_)).Width();
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetSizeHeight(double* result) override {
+    return Get("HostShapeRange.GetSizeHeight", result, [&] {
+      *result = BoxOf(LiveOnly(shapes_)).Height();
+      return S_OK;
+    });
+  }
+  HRESULT raw_SetPositionAt(LONG reference, double x, double y) override {
+    return Run("HostShapeRange.SetPositionAt", [&] { return MoveTopLeftTo(LiveOnly(shapes_), reference, x, y); },
+               reference, x, y);
+  }
+
+ private:
+  ShapeList BreakAll() {
+    ShapeList all;
+    for (const auto& s : LiveOnly(shapes_))
+      for (const auto& piece : hostsim::BreakApart(app(), s)) all.push_back(piece);
+    return all;
+  }
+  ShapeList shapes_;
+};
+
+// A shape, or with no shape the selection taken as one shape.
+class ShapeHandle : public ComHandle<HostShape> {
+ public:
+  ShapeHandle(const AppPtr& app, std::shared_ptr<Shape> shape) : ComHandle(app), shape_(std::move(shape)) {}
+
+  HRESULT raw_GetType(LONG* result) override {
+    return Get("HostShape.GetType", result, [&] {
+      *result = shape_ ? static_cast<LONG>(shape_->kind) : 0;
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetCurve(HostCurve** result) override {
+    return Get("HostShape.GetCurve", result, [&] {
+      if (shape_ && shape_->kind == ShapeKind::Curve) *result = NewCurve(appPtr(), shape_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetOutline(HostOutline** result) override {
+    return Get("HostShape.GetOutline", result, [&] {
+      if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no outline of its own");
+      *result = NewOutline(appPtr(), shape_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetFill(HostFill** result) override {
+    return Get("HostShape.GetFill", result, [&] {
+      if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no fill of its own");
+      *result = NewFill(appPtr(), shape_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetLayer(HostLayer** result) override {
+    return Get("HostShape.GetLayer", result, [&] {
+      if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no layer of its own");
+      *result = NewLayer(appPtr(), LayerOf(*shape_));
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetChildShapes(HostShapes** result) override {
+    return Get("HostShape.GetChildShapes", result, [&] {
+      if (!shape_)
+        *result = NewSelectionShapes(appPtr());
+      else if (shape_->kind == ShapeKind::Group)
+        *result = NewGroupShapes(appPtr(), shape_);
+      else
+        *result = NewShapeList(appPtr(), {});
+      return S_OK;
+    });
+  }
+  HRESULT raw_GetCenterX(double* result) override {
+    return Measure("HostShape.GetCenterX", result, [](const Box& b, Point o) { return b.Center().x - o.x; });
+  }
+  HRESULT raw_GetCenterY(double* result) override {
+    return Measure("HostShape.GetCenterY", result, [](const Box& b, Point o) { return b.Center().y - o.y; });
+  }
+  HRESULT raw_GetPositionX(double* result) override {
+    return Measure("HostShape.GetPositionX", result, [](const Box& b, Point o) { return b.left - o.x; });
+  }
+  HRESULT raw_GetPositionY(double* result) override {
+    return Measure("HostShape.GetPositionY", result, [](const Box& b, Point o) { return b.top - o.y; });
+  }
+  HRESULT raw_GetSizeWidth(double* result) override {
+    return Measure("HostShape.GetSizeWidth", result, [](const Box& b, Point) { return b.Width(); });
+  }
+  HRESULT raw_GetSizeHeight(double* result) override {
+    return Measure("HostShape.GetSizeHeight", result, [](const Box& b, Point) { return b.Height(); });
+  }
+  HRESULT raw_SetPositionAt(LONG reference, double x, double y) override {
+    return Run("HostShape.SetPositionAt", [&] { return MoveTopLeftTo(Targets(), reference, x, y); }, reference, x, y);
+  }
+  HRESULT raw_SetSize(double width, double height) override {
+    return Run("HostShape.SetSize", [&] {
+      const ShapeList targets = Targets();
+      const Box box = BoxOf(targets);
+      if (!(width > 0) || !(height > 0) || box.Width() == 0 || box.Height() == 0)
+        return ReportFailure(E_INVALIDARG, "the size cannot be set");
+      TransformAll(targets, Affine::Scaling(width / box.Width(), height / box.Height(), box.TopLeft()));
+      return S_OK;
+    }, width, height);
+  }
+  HRESULT raw_Rotate(double degrees) override {
+    return Run("HostShape.Rotate", [&] {
+      const ShapeList targets = Targets();
+      TransformAll(targets, Affine::Rotation(degrees, BoxOf(targets).Center()));
+      return S_OK;
+    }, degrees);
+  }
+  HRESULT raw_Flip(LONG axes) override {
+    return Run("HostShape.Flip", [&] {
+      const ShapeList targets = Targets();
+      const Point c = BoxOf(targets).Center();
+      // 1 mirrors left to right, 2 top to bottom, 3 both.
+      if (axes < 1 || axes > 3) return ReportFailure(E_INVALIDARG, "unknown flip code");
+      TransformAll(targets, Affine::Scaling((axes & 1) ? -1 : 1, (axes & 2) ? -1 : 1, c));
+      return S_OK;
+    }, axes);
+  }
+  HRESULT raw_AddToSelection() override {
+    return Run("HostShape.AddToSelection", [&] {
+      if (shape_) app().AddToSelection(shape_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_Combine(HostShape** result) override {
+    return Get("HostShape.Combine", result, [&] {
+      auto combined = hostsim::Combine(app(), Targets());
+      if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
+      *result = NewShape(appPtr(), combined);
+      return S_OK;
+    });
+  }
+  HRESULT raw_ConvertToCurves() override {
+    return Run("HostShape.ConvertToCurves", [&] {
+      for (const auto& s : Targets()) s->ConvertToCurves();
+      return S_OK;
+    });
+  }
+  HRESULT raw_Ungroup() override {
+    return Run("HostShape.Ungroup", [&] {
+      for (const auto& s : Targets()) hostsim::Ungroup(app(), s);
+      return S_OK;
+    });
+  }
+  HRESULT raw_ProbeShape(IDispatch** result) override {
+    // Nothing to probe in the model; the answer is one more handle onto the same shape.
+    return Get("HostShape.ProbeShape", result, [&] {
+      *result = static_cast<HostShape*>(new ShapeHandle(appPtr(), shape_));
+      return S_OK;
+    });
+  }
+  HRESULT raw_Delete() override {
+    return Run("HostShape.Delete", [&] {
+      for (const auto& s : Targets()) DeleteShape(app(), s);
+      return S_OK;
+    });
+  }
+
+  const std::shared_ptr<Shape>& shape() const { return shape_; }
+
+ private:
+  bool Alive() const override { return !shape_ || !shape_->deleted; }
+  ShapeList Targets() const { return shape_ ? ShapeList{shape_} : LiveOnly(app().selection()); }
+  template <class F>
+  HRESULT Measure(const char* operation, double* result, F f) {
+    return Get(operation, result, [&] {
+      const ShapeList targets = Targets();
+      *result = f(BoxOf(targets), OffsetOf(targets));
+      return S_OK;
+    });
+  }
+  std::shared_ptr<Shape> shape_;
+};
+
+}  // namespace
+
+HostShapes* NewLayerShapes(const AppPtr& app, std::shared_ptr<Layer> layer) {
+  return new ShapesHandle(app, ShapesHandle::Source::Layer, std::move(layer), nullptr, {});
+}
+HostShapes* NewGroupShapes(const AppPtr& app, std::shared_ptr<Shape> group) {
+  return new ShapesHandle(app, ShapesHandle::Source::Group, nullptr, std::move(group), {});
+}
+HostShapes* NewSelectionShapes(const AppPtr& app) {
+  return new ShapesHandle(app, ShapesHandle::Source::Selection, nullptr, nullptr, {});
+}
+HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes) {
+  return new ShapesHandle(app, ShapesHandle::Source::List, nullptr, nullptr, std::move(shapes));
+}
+HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) { return new RangeHandle(app, std::move(shapes)); }
+HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape) { return new ShapeHandle(app, std::move(shape)); }
+HostShape* NewSelectionShape(const AppPtr& app) { return new ShapeHandle(app, nullptr); }
+
+std::shared_ptr<Shape> ShapeOf(HostShape* shape) {
+  auto* ours = dynamic_cast<ShapeHandle*>(shape);
+  return ours ? ours->shape() : nullptr;
+}
+
+}  // namespace hostsim

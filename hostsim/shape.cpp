@@ -1,0 +1,228 @@
+#include "hostsim/shape.h"
+
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace hostsim {
+
+namespace {
+std::uint64_t NextShapeId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+// Cosine and sine of an angle in degrees, exact at quarter turns so that nodes land on the axes.
+Point CosSin(double degrees) {
+  const double quarter = degrees / 90.0;
+  const double snapped = std::round(quarter);
+  if (std::abs(quarter - snapped) < 1e-12) {
+    const long q = ((static_cast<long>(snapped) % 4) + 4) % 4;
+    const double c[] = {1, 0, -1, 0}, s[] = {0, 1, 0, -1};
+    return {c[q], s[q]};
+  }
+  const double r = degrees * std::numbers::pi / 180.0;
+  return {std::cos(r), std::sin(r)};
+}
+
+double NormalizedDegrees(double degrees) {
+  double d = std::fmod(degrees, 360.0);
+  if (d < 0) d += 360.0;
+  return d;
+}
+
+// The direction of the ellipse at t, per radian.
+Point Tangent(const EllipseGeometry& e, double degrees) {
+  const Point cs = CosSin(degrees);
+  return cs.x * e.axisV - cs.y * e.axisU;
+}
+
+// Cubic pieces of at most a quarter turn from angle `from` through `sweep` degrees (signed).
+SubPath EllipsePath(const EllipseGeometry& e, double from, double sweep, bool closed) {
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / 90.0 - 1e-9)));
+  const double step = sweep / pieces;
+  const double k = 4.0 / 3.0 * std::tan(step * std::numbers::pi / 180.0 / 4.0);
+  SubPath path;
+  path.closed = closed;
+  for (int i = 0; i <= pieces; ++i) {
+    if (closed && i == pieces) break;
+    path.nodes.push_back(e.At(from + i * step));
+  }
+  for (int i = 0; i < pieces; ++i) {
+    const double t0 = from + i * step, t1 = from + (i + 1) * step;
+    path.segments.push_back(
+        {SegmentType::Cubic, e.At(t0) + k * Tangent(e, t0), e.At(t1) - k * Tangent(e, t1)});
+  }
+  return path;
+}
+}  // namespace
+
+bool EllipseGeometry::IsFull() const { return NormalizedDegrees(endAngle - startAngle) == 0; }
+
+double EllipseGeometry::SweepDegrees() const {
+  const double d = NormalizedDegrees(endAngle - startAngle);
+  return d == 0 ? 360.0 : d;
+}
+
+Point EllipseGeometry::At(double degrees) const {
+  const Point cs = CosSin(degrees);
+  return center + cs.x * axisU + cs.y * axisV;
+}
+
+Shape::Shape(ShapeKind k) : id(NextShapeId()), kind(k) {}
+
+std::shared_ptr<Shape> Shape::Line(Point from, Point to) { return FromCurve(Curve({SubPath::Line(from, to)})); }
+
+std::shared_ptr<Shape> Shape::FromCurve(Curve c) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Curve));
+  s->curve = std::move(c);
+  return s;
+}
+
+std::shared_ptr<Shape> Shape::Rectangle(Point upperLeft, Point lowerRight) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Rectangle));
+  const double left = std::min(upperLeft.x, lowerRight.x), right = std::max(upperLeft.x, lowerRight.x);
+  const double top = std::max(upperLeft.y, lowerRight.y), bottom = std::min(upperLeft.y, lowerRight.y);
+  s->rectangle = {{left, top}, {right - left, 0}, {0, bottom - top}};
+  return s;
+}
+
+std::shared_ptr<Shape> Shape::Ellipse(Point center, double radiusX, double radiusY, double startAngle,
+                                      double endAngle) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Ellipse));
+  s->ellipse = {center, {radiusX, 0}, {0, radiusY}, startAngle, endAngle, false};
+  return s;
+}
+
+std::shared_ptr<Shape> Shape::Text(Point anchor, std::u16string text, std::u16string font, float size) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Text));
+  const double em = static_cast<double>(size) / 72.0;
+  s->text = {anchor, {em, 0}, {0, em}, std::move(text), std::move(font), size, 0, {}};
+  s->outline.kind = kOutlineNone;
+  s->fill = {true, Color::Cmyk(0, 0, 0, 100)};
+  return s;
+}
+
+std::shared_ptr<Shape> Shape::Group(std::vector<std::shared_ptr<Shape>> members) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Group));
+  s->members = std::move(members);
+  for (auto& m : s->members) m->group = s.get();
+  return s;
+}
+
+Box Shape::BoundingBox() const {
+  Box box;
+  switch (kind) {
+    case ShapeKind::Curve:
+      curve.AddToBox(box);
+      break;
+    case ShapeKind::Rectangle: {
+      const auto& r = rectangle;
+      for (Point p : {r.upperLeft, r.upperLeft + r.across, r.upperLeft + r.across + r.down, r.upperLeft + r.down})
+        box.Add(p);
+      break;
+    }
+    case ShapeKind::Ellipse: {
+      const auto& e = ellipse;
+      const bool full = e.IsFull();
+      const double sweep = e.SweepDegrees();
+      auto inSweep = [&](double t) { return full || NormalizedDegrees(t - e.startAngle) <= sweep + 1e-9; };
+      // Extremes of x(t) = cx + Ux cos t + Vx sin t lie at atan2(Vx, Ux) and half a turn on; likewise y.
+      for (double base : {std::atan2(e.axisV.x, e.axisU.x), std::atan2(e.axisV.y, e.axisU.y)}) {
+        double t = base * 180.0 / std::numbers::pi;
+        if (std::abs(t / 90.0 - std::round(t / 90.0)) < 1e-12) t = 90.0 * std::round(t / 90.0);
+        for (double candidate : {t, t + 180.0})
+          if (inSweep(candidate)) box.Add(e.At(candidate));
+      }
+      if (!full) {
+        box.Add(e.At(e.startAngle));
+        box.Add(e.At(e.endAngle));
+      }
+      break;
+    }
+    case ShapeKind::Text: {
+      const auto& t = text;
+      const double width = 0.6 * static_cast<double>(t.text.size());
+      for (double across : {0.0, width})
+        for (double height : {-0.2, 0.8}) box.Add(t.anchor + across * t.em + height * t.up);
+      break;
+    }
+    case ShapeKind::Group:
+      for (const auto& m : members) box.Add(m->BoundingBox());
+      break;
+  }
+  return box;
+}
+
+void Shape::Transform(const Affine& t) {
+  switch (kind) {
+    case ShapeKind::Curve:
+      curve.Transform(t);
+      break;
+    case ShapeKind::Rectangle:
+      rectangle = {t.Apply(rectangle.upperLeft), t.ApplyLinear(rectangle.across), t.ApplyLinear(rectangle.down)};
+      break;
+    case ShapeKind::Ellipse:
+      ellipse.center = t.Apply(ellipse.center);
+      ellipse.axisU = t.ApplyLinear(ellipse.axisU);
+      ellipse.axisV = t.ApplyLinear(ellipse.axisV);
+      break;
+    case ShapeKind::Text:
+      text.anchor = t.Apply(text.anchor);
+      text.em = t.ApplyLinear(text.em);
+      text.up = t.ApplyLinear(text.up);
+      break;
+    case ShapeKind::Group:
+      for (auto& m : members) m->Transform(t);
+      break;
+  }
+}
+
+std::vector<SubPath> Shape::AsSubPaths() const {
+  switch (kind) {
+    case ShapeKind::Curve:
+      return curve.subPaths();
+    case ShapeKind::Rectangle: {
+      const auto& r = rectangle;
+      return {SubPath::Polyline(
+          {r.upperLeft, r.upperLeft + r.across, r.upperLeft + r.across + r.down, r.upperLeft + r.down}, true)};
+    }
+    case ShapeKind::Ellipse:
+      // Full: from angle 0, clockwise. Arc: from the end angle back to the start angle.
+      if (ellipse.IsFull()) return {EllipsePath(ellipse, 0.0, -360.0, true)};
+      return {EllipsePath(ellipse, ellipse.endAngle, -ellipse.SweepDegrees(), false)};
+    case ShapeKind::Text:
+      return {};
+    case ShapeKind::Group: {
+      std::vector<SubPath> all;
+      for (const auto& m : members) {
+        auto part = m->AsSubPaths();
+        all.insert(all.end(), part.begin(), part.end());
+      }
+      return all;
+    }
+  }
+  return {};
+}
+
+void Shape::ConvertToCurves() {
+  if (kind == ShapeKind::Group) {
+    for (auto& m : members) m->ConvertToCurves();
+    return;
+  }
+  if (kind != ShapeKind::Rectangle && kind != ShapeKind::Ellipse) return;
+  curve = Curve(AsSubPaths());
+  kind = ShapeKind::Curve;
+}
+
+void Shape::MarkDeleted() {
+  deleted = true;
+  for (auto& m : members) m->MarkDeleted();
+}
+
+void Shape::SetLayer(Layer* owner) {
+  layer = owner;
+  for (auto& m : members) m->SetLayer(owner);
+}
+
+}  // namespace hostsim

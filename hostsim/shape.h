@@ -1,0 +1,100 @@
+#pragma once
+// Shapes of the document model. A shape is owned by its layer (or its group) through shared
+// ownership, so handles can keep one alive after it left the document: `deleted` then says so.
+//
+// Primitives keep their own frame, so any affine change (rotation, mirror, scaling) stays exact:
+// a rectangle is a corner and two edge vectors, an ellipse a centre and two axis vectors, a text an
+// anchor and two em vectors. Curves change their points directly.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostsim/curve.h"
+#include "hostsim/style.h"
+
+namespace hostsim {
+
+class Layer;
+
+// The host's type codes.
+enum class ShapeKind : LONG { Rectangle = 1, Ellipse = 2, Curve = 3, Text = 6, Group = 7 };
+
+// Corners upper-left, upper-left + across, upper-left + across + down, upper-left + down:
+// clockwise on the page for an unmirrored rectangle.
+struct RectangleGeometry {
+  Point upperLeft;
+  Point across;
+  Point down;
+};
+
+// Point(t) = center + axisU cos t + axisV sin t; angles in degrees on that parameter. A full
+// ellipse, or the arc covering the counter-clockwise sweep from startAngle to endAngle.
+struct EllipseGeometry {
+  Point center;
+  Point axisU;
+  Point axisV;
+  double startAngle = 0;
+  double endAngle = 360;
+  bool pie = false;
+
+  bool IsFull() const;
+  double SweepDegrees() const;  // in (0, 360]
+  Point At(double degrees) const;
+};
+
+// A text's box is deterministic: 0.6 em per character wide, from 0.2 em below the baseline to
+// 0.8 em above it, where one em is the size in points / 72 inches. The anchor is the left end of
+// the baseline; `em` runs along the baseline and `up` across it, each one em long.
+struct TextGeometry {
+  Point anchor;
+  Point em;
+  Point up;
+  std::u16string text;
+  std::u16string font;
+  float size = 12;  // points
+  LONG languageId = 0;
+  std::vector<LONG> options;  // the creation call's further integers, as given
+};
+
+class Shape {
+ public:
+  static std::shared_ptr<Shape> Line(Point from, Point to);
+  static std::shared_ptr<Shape> FromCurve(Curve curve);
+  static std::shared_ptr<Shape> Rectangle(Point upperLeft, Point lowerRight);  // corners normalised
+  static std::shared_ptr<Shape> Ellipse(Point center, double radiusX, double radiusY, double startAngle,
+                                        double endAngle);
+  static std::shared_ptr<Shape> Text(Point anchor, std::u16string text, std::u16string font, float size);
+  static std::shared_ptr<Shape> Group(std::vector<std::shared_ptr<Shape>> members);
+
+  const std::uint64_t id;
+  ShapeKind kind;
+  Outline outline;
+  Fill fill;
+  Curve curve;                // Curve
+  RectangleGeometry rectangle;  // Rectangle
+  EllipseGeometry ellipse;    // Ellipse
+  TextGeometry text;          // Text
+  std::vector<std::shared_ptr<Shape>> members;  // Group, in order
+  Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
+  Shape* group = nullptr;     // the group holding it, if any
+  bool deleted = false;
+
+  // Geometric, without the outline width.
+  Box BoundingBox() const;
+  void Transform(const Affine& t);
+  // In place, keeping identity; group members recursively. Texts and curves stay as they are.
+  void ConvertToCurves();
+  // The shape's geometry as curve sub-paths (a converted copy for primitives, the members' in order
+  // for a group); texts have none.
+  std::vector<SubPath> AsSubPaths() const;
+  // The shape and, for a group, its members recursively, marked deleted.
+  void MarkDeleted();
+  // Sets `layer` on the shape and every member below it.
+  void SetLayer(Layer* owner);
+
+ private:
+  explicit Shape(ShapeKind k);
+};
+
+}  // namespace hostsim
