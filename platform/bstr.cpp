@@ -38,4 +38,4 @@ void SysFreeString(BSTR text) {
   if (text) std::free(HeaderOf(text));
 }
 
-UINT SysStringLen(BSTR text) { return text ? HeaderOf(text)->bytes / sizeof(OLECHAR) : 0; }
+UINT SysStringLen(BSTR text) { return text ? static_cast<UINT>(HeaderOf(text)->bytes / sizeof(OLECHAR)) : 0; }
