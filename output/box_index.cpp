@@ -131,9 +131,3 @@ std::vector<std::size_t> BoxIndex::Meeting(const PathBox& box) const {
     return b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom;
   });
 }
-
-std::vector<std::size_t> BoxIndex::Covering(const PathBox& box) const {
-  return Collect([&box](const PathBox& b) {
-    return b.left <= box.left && box.right <= b.right && b.top <= box.top && box.bottom <= b.bottom;
-  });
-}

@@ -1,6 +1,6 @@
 #pragma once
 // A static tree of boxes (packed by sorted centres, a few boxes per node) for the nesting
-// order's two questions: which boxes may lie within a box, and which may hold it. Entries can
+// order's question which boxes meet a box: every box within it or holding it does. Entries can
 // be removed; emptied subtrees are passed over. Answers are candidates, tested by the caller.
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,8 @@ class BoxIndex {
   BoxIndex(const std::vector<PathBox>& boxes, const std::vector<bool>& indexed);
 
   void Remove(std::size_t entry);
-  // Entries whose box meets box: every box within it is among them.
+  // Entries whose box meets box (edges touching count).
   std::vector<std::size_t> Meeting(const PathBox& box) const;
-  // Entries whose box covers box: every box holding it is among them.
-  std::vector<std::size_t> Covering(const PathBox& box) const;
 
  private:
   struct Node {

@@ -34,13 +34,11 @@ std::vector<std::size_t> GroupAroundContainers(const CutPathList& paths,
     grouped.push_back(p);
     if (!nestable[p]) continue;
 
-    // Every path that waits with a box within p's or holding it, in waiting order. A path equal
-    // to p cannot be grouped yet (it would have been taken with p), so p is the first equal one.
+    // Every waiting path with a box within p's or holding it meets p's box; taken in waiting
+    // order. A path equal to p cannot have been grouped before p (it would have been taken
+    // with p), so p starts as the first path equal to it.
     std::vector<std::size_t> related = waiting.Meeting(boxes[p]);
-    const std::vector<std::size_t> holders = waiting.Covering(boxes[p]);
-    related.insert(related.end(), holders.begin(), holders.end());
     std::sort(related.begin(), related.end());
-    related.erase(std::unique(related.begin(), related.end()), related.end());
 
     auto firstEqualToP = std::prev(grouped.end());
     for (std::size_t q : related) {

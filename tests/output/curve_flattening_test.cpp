@@ -1,0 +1,123 @@
+#include "output/curve_flattening.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "output/path_geometry.h"
+#include "path_fixtures.h"
+
+namespace {
+
+constexpr double kTolerance = 0.0125 / 25.4;
+
+CurveSegment Curve(Point2D s, Point2D c1, Point2D c2, Point2D e) {
+  CurveSegment c;
+  c.start = s;
+  c.control1 = c1;
+  c.control2 = c2;
+  c.end = e;
+  c.pen = 3;
+  c.dashUnit = 0.02;
+  c.dashLengths = {4};
+  c.gapLengths = {2};
+  return c;
+}
+
+// A quarter circle of radius 1 approximated by a cubic.
+CurveSegment QuarterArc() {
+  const double k = 0.5522847498;
+  return Curve({1, 0}, {1, k}, {k, 1}, {0, 1});
+}
+
+TEST(FlattenCurves, StepRangeBoundsAreIncludedPerEdition) {
+  struct Case {
+    double step;
+    FlattenStepRange range;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0.005, kFirstEditionStepRange, true},   {0.05, kFirstEditionStepRange, true},
+      {0.0049, kFirstEditionStepRange, false}, {0.051, kFirstEditionStepRange, false},
+      {0.01, kSecondEditionStepRange, true},   {0.1, kSecondEditionStepRange, true},
+      {0.0125, kSecondEditionStepRange, true}, {0.0099, kSecondEditionStepRange, false},
+      {0.1001, kSecondEditionStepRange, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(!FlattenCurves(QuarterArc(), c.step, kTolerance, c.range).empty(), c.accepted)
+        << c.step;
+  }
+}
+
+TEST(FlattenCurves, StraightSegmentIsOneLineWithItsData) {
+  const CurveSegment line = Curve({1, 1}, {1, 1}, {3, 2}, {3, 2});
+  for (double step : {0.005, 0.0125, 0.05}) {
+    const CutPath path = FlattenCurves(line, step, 1e-9);
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_EQ(path[0], (LineSegment{1, 1, 3, 2, 3, 0.02, {4}, {2}}));
+  }
+}
+
+TEST(FlattenCurves, ControlPointsOnTheChordGiveOneChord) {
+  const CurveSegment c = Curve({0, 0}, {1, 0}, {3, 0}, {4, 0});
+  const CutPath path = FlattenCurves(c, 0.0125, kTolerance);
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(StartOf(path[0]), (Point2D{0, 0}));
+  EXPECT_EQ(EndOf(path[0]), BezierPoint(c, 1.0));
+}
+
+TEST(FlattenCurves, ChordsFollowTheCurveWithinTolerance) {
+  const CurveSegment arc = QuarterArc();
+  for (double step : {0.0125, 0.025}) {
+    const CutPath path = FlattenCurves(arc, step, kTolerance);
+    ASSERT_GT(path.size(), 5u);
+    EXPECT_EQ(StartOf(path.front()), arc.start);
+    EXPECT_EQ(EndOf(path.back()), BezierPoint(arc, 1.0));
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i > 0) {
+        EXPECT_EQ(StartOf(path[i]), EndOf(path[i - 1]));
+      }
+      // The chord's middle lies close to the unit circle: sagitta within the tolerance,
+      // allowing for one parameter step of slack.
+      const double mx = (path[i].x1 + path[i].x2) / 2;
+      const double my = (path[i].y1 + path[i].y2) / 2;
+      EXPECT_LT(1.0 - std::hypot(mx, my), 4 * kTolerance);
+      EXPECT_EQ(path[i].pen, 3);
+      EXPECT_EQ(path[i].dashLengths, std::vector<std::int32_t>{4});
+    }
+  }
+}
+
+TEST(FlattenCurves, LastChordOfThe81StepWalkIsClampedToTheEnd) {
+  // Eighty additions of 0.0125 stay just below 1: the walk takes one step more, whose chord
+  // still ends on B(1), never beyond it.
+  double t = 0;
+  for (int i = 0; i < 80; ++i) t += 0.0125;
+  ASSERT_LT(t, 1.0);
+  const CurveSegment tight = Curve({0, 0}, {0, 5}, {5, 5}, {5, 0});
+  const CutPath path = FlattenCurves(tight, 0.0125, 1e-12);  // every step deviates
+  EXPECT_EQ(EndOf(path.back()), BezierPoint(tight, 1.0));
+  // With a tolerance no chord can meet, the first chord is B(0) to B(0), then one per step.
+  EXPECT_EQ(StartOf(path.front()), EndOf(path.front()));
+  EXPECT_EQ(path.size(), 81u);
+}
+
+TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {
+  CurvePath shape{Curve({0, 0}, {0, 0}, {1, 0}, {1, 0}), QuarterArc(),
+                  Curve({0, 1}, {0, 1}, {0, 2}, {0, 2})};
+  const CutPathList paths = FlattenCurvePaths({shape, {}}, 0.0125, kTolerance);
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_TRUE(paths[1].empty());
+  const CutPath& p = paths[0];
+  const CutPath arcChords = FlattenCurves(QuarterArc(), 0.0125, kTolerance);
+  ASSERT_EQ(p.size(), arcChords.size() + 2);
+  EXPECT_EQ(EndOf(p.front()), (Point2D{1, 0}));
+  EXPECT_EQ(EndOf(p.back()), (Point2D{0, 2}));
+
+  // Outside the accepted range every shape still gets its (empty) path.
+  const CutPathList none = FlattenCurvePaths({shape, shape}, 0.0049, kTolerance);
+  ASSERT_EQ(none.size(), 2u);
+  EXPECT_TRUE(none[0].empty());
+}
+
+}  // namespace

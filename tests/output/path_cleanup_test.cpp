@@ -1,0 +1,127 @@
+#include "output/path_cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "output/path_measures.h"
+#include "path_fixtures.h"
+
+namespace {
+
+TEST(RemoveZeroSegments, DropsWhatStaysInOnePlotterUnit) {
+  struct Case {
+    LineSegment s;
+    bool kept;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {Seg(1.0, 1.0, 1.0005, 1.0005), false},   // unit 1016 on both axes
+      {Seg(0.99999, 0, 1.00001, 0), true},      // x units 1015 and 1016
+      {Seg(1.0001, 1, 1.0006, 1), false},
+      {Seg(-0.0005, 0, 0.0005, 0), false},      // trunc towards zero: both unit 0
+      {Seg(0, 0, 0, 0.002), true},
+      {Seg(0, 0, std::nan(""), 1), false},
+      {Seg(0, 0, inf, 1), false},
+  };
+  for (const auto& c : cases) {
+    const CutPathList out = RemoveZeroSegments({{c.s}});
+    ASSERT_EQ(out.size(), 1u);  // the path stays, even when empty
+    EXPECT_EQ(out[0].size(), c.kept ? 1u : 0u) << c.s.x1 << " " << c.s.x2;
+  }
+}
+
+TEST(RemoveZeroSegments, KeepsTheSegmentsAroundADroppedOneJoined) {
+  // A square with a tiny step in its second edge: the outline must stay closed.
+  CutPath p = Polyline({{0, 0}, {1, 0}, {1, 0.5}, {1.0004, 0.5002}, {1, 1}, {0, 1}, {0, 0}});
+  const CutPath out = RemoveZeroSegments({p})[0];
+  ASSERT_EQ(out.size(), 5u);
+  for (std::size_t i = 1; i < out.size(); ++i) EXPECT_EQ(StartOf(out[i]), EndOf(out[i - 1]));
+  EXPECT_TRUE(IsClosedPath(out));
+}
+
+TEST(RemoveZeroSegments, AClosedPathThatLosesItsFirstOrLastPieceStaysClosed) {
+  const CutPath leading = Polyline({{0, 0}, {0.0003, 0}, {1, 0}, {1, 1}, {0, 0}});
+  const CutPath trailing = Polyline({{0, 0}, {1, 0}, {1, 1}, {0.0002, 0.0001}, {0, 0}});
+  for (const CutPath& p : {leading, trailing}) {
+    ASSERT_TRUE(IsClosedPath(p));
+    const CutPath out = RemoveZeroSegments({p})[0];
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_TRUE(IsClosedPath(out));
+  }
+}
+
+TEST(RemoveZeroSegments, DoesNotJoinAcrossARealGap) {
+  // The tiny segment sits after a pen lift: the next segment keeps its own start.
+  CutPath p = {Seg(0, 0, 1, 0), Seg(2, 0, 2.0003, 0), Seg(2.0003, 0, 3, 0)};
+  const CutPath out = RemoveZeroSegments({p})[0];
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(StartOf(out[1]), (Point2D{2.0003, 0}));
+}
+
+TEST(SplitDashedPaths, CutsTheWorkedDashes) {
+  const CutPath line = Dashed({Seg(0, 0, 10, 0)}, 1.0, {2}, {1});
+  const CutPath out = SplitDashedPaths({line})[0];
+  ASSERT_EQ(out.size(), 4u);
+  const double expected[4][2] = {{0, 2}, {3, 5}, {6, 8}, {9, 10}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(out[i].x1, expected[i][0]);
+    EXPECT_DOUBLE_EQ(out[i].x2, expected[i][1]);
+    EXPECT_EQ(out[i].dashLengths, std::vector<std::int32_t>{2});
+  }
+}
+
+TEST(SplitDashedPaths, PatternRunsOnAcrossCornersAndSwitchesAtExactEnds) {
+  // Dash 3 over a corner: 2 along the first segment and 1 along the second, then gap 1,
+  // then dash 2 ending exactly on the second segment's end: no piece of zero length after it.
+  const CutPath path = Dashed(Polyline({{0, 0}, {2, 0}, {2, 4}}), 0.5, {6, 4}, {2, 2});
+  const CutPath out = SplitDashedPaths({path})[0];
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], path[0]);
+  EXPECT_DOUBLE_EQ(out[1].y2, 1.0);
+  EXPECT_DOUBLE_EQ(out[2].y1, 2.0);
+  EXPECT_DOUBLE_EQ(out[2].y2, 4.0);
+}
+
+TEST(SplitDashedPaths, PatternsThatCannotAdvanceCutSolid) {
+  struct Case {
+    double unit;
+    std::vector<std::int32_t> dashes, gaps;
+  };
+  const Case cases[] = {
+      {0.0, {2}, {1}},    {-1.0, {2}, {1}},        {1.0, {0}, {0}},  {1.0, {0, 0}, {0, 0}},
+      {1.0, {-2}, {1}},   {1.0, {2}, {-1}},        {1.0, {2}, {}},   {1e-9, {1}, {1}},
+      {std::nan(""), {2}, {1}},
+  };
+  for (const auto& c : cases) {
+    const CutPath line = Dashed({Seg(0, 0, 10, 0)}, c.unit, c.dashes, c.gaps);
+    EXPECT_TRUE(Identical(SplitDashedPaths({line}), {line})) << c.unit;
+  }
+}
+
+TEST(SplitDashedPaths, ZeroDashesEmitNoZeroLengthPieces) {
+  const CutPath line = Dashed({Seg(0, 0, 6, 0)}, 1.0, {0, 2}, {1, 1});
+  const CutPath out = SplitDashedPaths({line})[0];
+  ASSERT_FALSE(out.empty());
+  for (const LineSegment& s : out) EXPECT_NE(s.x1, s.x2);
+  // Gap 1, dash 2 (1-3), gap 1, zero dash, gap 1, dash 2 (5-6).
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_DOUBLE_EQ(out[0].x1, 1);
+  EXPECT_DOUBLE_EQ(out[1].x1, 5);
+}
+
+TEST(SplitDashedPaths, SolidAndEmptyPathsPass) {
+  const CutPathList in = {Rectangle(0, 0, 1, 1), {}};
+  EXPECT_EQ(SplitDashedPaths(in), in);
+}
+
+TEST(TranslatePaths, MovesByMinusTheOrigin) {
+  CutPath p = {Seg(1, 2, 3, 4, 2)};
+  p[0].dashLengths = {1};
+  const CutPathList out = TranslatePaths({p, {}}, {0.5, 1});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0][0], (LineSegment{0.5, 1, 2.5, 3, 2, 0.0, {1}, {}}));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "output/path_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "path_fixtures.h"
+
+namespace {
+
+struct DirectionCase {
+  LineSegment s;
+  double expected;
+};
+
+TEST(SegmentDirection, CountsAnticlockwiseOnThePage) {
+  const DirectionCase cases[] = {
+      {Seg(0, 0, 1, 0), 0.0},    {Seg(0, 0, 0, -1), 90.0}, {Seg(0, 0, -1, 0), 180.0},
+      {Seg(0, 0, 0, 1), 270.0},  {Seg(0, 0, 1, -1), 45.0}, {Seg(2, 2, 2, 2), 0.0},
+      // atan2 a hair below zero would give 360 after the wrap: it must come back as 0.
+      {Seg(0, 0, 1, 1e-17), 0.0},
+  };
+  for (const auto& c : cases) {
+    const double d = SegmentDirection(c.s);
+    EXPECT_NEAR(d, c.expected, 1e-12) << c.s.x2 << "," << c.s.y2;
+    EXPECT_GE(d, 0.0);
+    EXPECT_LT(d, 360.0);
+  }
+}
+
+TEST(TurnAngle, LeftTurnIsNinetyRightTurnIsTwoSeventy) {
+  const LineSegment east = Seg(0, 0, 1, 0);
+  EXPECT_DOUBLE_EQ(TurnAngle(east, Seg(1, 0, 2, 0)), 0.0);
+  EXPECT_DOUBLE_EQ(TurnAngle(east, Seg(1, 0, 1, -1)), 90.0);
+  EXPECT_DOUBLE_EQ(TurnAngle(east, Seg(1, 0, 1, 1)), 270.0);
+  EXPECT_DOUBLE_EQ(TurnAngle(east, Seg(1, 0, 0, 0)), 180.0);
+  // From 270 back to a direction just above 0 is a turn of a hair above 90, never negative.
+  EXPECT_NEAR(TurnAngle(Seg(0, 0, 0, 1), east), 90.0, 1e-12);
+}
+
+TEST(ShiftAndExtend, MoveAlongTheSegmentKeepingData) {
+  LineSegment s = Seg(1, 1, 4, 5, 3);
+  s.dashUnit = 0.01;
+  s.dashLengths = {2};
+  s.gapLengths = {1};
+  const LineSegment back = ShiftSegment(s, -1.0);
+  EXPECT_DOUBLE_EQ(back.x1, 1 - 0.6);
+  EXPECT_DOUBLE_EQ(back.y1, 1 - 0.8);
+  EXPECT_DOUBLE_EQ(back.x2, 4 - 0.6);
+  EXPECT_DOUBLE_EQ(back.y2, 5 - 0.8);
+  EXPECT_DOUBLE_EQ(SegmentLength(back), 5.0);
+  EXPECT_EQ(back.pen, 3);
+  EXPECT_EQ(back.dashLengths, s.dashLengths);
+
+  const double mm = 1 / 25.4;
+  const LineSegment ten = Seg(0, 0, 10 * mm, 0);
+  const LineSegment longer = ExtendSegment(ten, 2 * mm);
+  EXPECT_NEAR(SegmentLength(longer), 14 * mm, 1e-15);
+  EXPECT_NEAR((longer.x1 + longer.x2) / 2, 5 * mm, 1e-15);
+}
+
+TEST(ShiftAndExtend, ZeroLengthSegmentStaysWhereItIs) {
+  const LineSegment dot = Seg(2, 3, 2, 3);
+  EXPECT_EQ(ShiftSegment(dot, 0.5), dot);
+  EXPECT_EQ(ExtendSegment(dot, 0.5), dot);
+}
+
+TEST(ArcPolyline, ParallelSegmentsTurnAboutTheMiddleOfTheGap) {
+  // Going east, then coming back west one unit lower: a U-turn (det 0).
+  const LineSegment a = Seg(0, 0, 1, 0, 2);
+  const LineSegment b = Seg(1, 1, 0, 1);
+  const CutPath arc = ArcPolyline(a, b, 3);
+  ASSERT_EQ(arc.size(), 3u);
+  EXPECT_EQ(StartOf(arc.front()), (Point2D{1, 0}));
+  EXPECT_EQ(EndOf(arc.back()), (Point2D{1, 1}));
+  for (std::size_t i = 0; i < arc.size(); ++i) {
+    EXPECT_EQ(arc[i].pen, 2);
+    EXPECT_TRUE(arc[i].dashLengths.empty());
+    const double r = std::hypot(arc[i].x1 - 1.0, arc[i].y1 - 0.5);
+    EXPECT_NEAR(r, 0.5, 1e-12);
+    if (i > 0) {
+      EXPECT_EQ(StartOf(arc[i]), EndOf(arc[i - 1]));
+    }
+  }
+  // The turning arc swings out beyond the end of the first segment.
+  EXPECT_GT(arc[1].x1, 1.0);
+}
+
+TEST(ArcPolyline, RightAngleTurnsAboutTheCornerWithTheKnifeRadius) {
+  const double k = 0.3 / 25.4;
+  // Shifted segments of a corner at (1, 0): east then south on the page.
+  const LineSegment a = Seg(k, 0, 1 + k, 0);
+  const LineSegment b = Seg(1, k, 1, 1 + k);
+  const CutPath arc = ArcPolyline(a, b, 5);
+  ASSERT_EQ(arc.size(), 5u);
+  for (const LineSegment& s : arc) EXPECT_NEAR(std::hypot(s.x2 - 1.0, s.y2), k, 1e-12);
+  EXPECT_EQ(EndOf(arc.back()), (Point2D{1, k}));
+}
+
+TEST(BezierPoint, EndsAndMidpointOfAStraightCurve) {
+  CurveSegment c;
+  c.start = {0, 0};
+  c.control1 = {0, 0};
+  c.control2 = {4, 2};
+  c.end = {4, 2};
+  EXPECT_EQ(BezierPoint(c, 0.0), c.start);
+  EXPECT_EQ(BezierPoint(c, 1.0), c.end);
+  const Point2D mid = BezierPoint(c, 0.5);
+  EXPECT_DOUBLE_EQ(mid.x, 2.0);
+  EXPECT_DOUBLE_EQ(mid.y, 1.0);
+}
+
+TEST(Records, CopyingASegmentCopiesItsDashes) {
+  LineSegment a = Seg(0, 0, 1, 0);
+  a.dashLengths = {3, 1};
+  LineSegment b = a;
+  b.dashLengths.push_back(7);
+  b.dashLengths[0] = 9;
+  EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));
+}
+
+TEST(PointDistance, IsEuclidean) { EXPECT_DOUBLE_EQ(PointDistance({1, 1}, {4, 5}), 5.0); }
+
+}  // namespace

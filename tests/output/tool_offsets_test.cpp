@@ -1,0 +1,149 @@
+#include "output/tool_offsets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "output/path_geometry.h"
+#include "output/path_measures.h"
+#include "path_fixtures.h"
+
+namespace {
+
+constexpr double kKnife = 0.3 / 25.4;
+
+bool AllFinite(const CutPath& p) {
+  for (const LineSegment& s : p) {
+    if (!std::isfinite(s.x1) || !std::isfinite(s.y1) || !std::isfinite(s.x2) || !std::isfinite(s.y2)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(ArcSegmentsForTurn, BandsIncludeTheirLowerBounds) {
+  const std::pair<double, int> cases[] = {
+      {0, 0},    {29.99, 0}, {30, 3},  {59.99, 3}, {60, 4},  {90, 5},  {120, 6},
+      {150, 7},  {180, 7},   {209.99, 7}, {210, 6}, {240, 5}, {270, 4}, {300, 3},
+      {329.99, 3}, {330, 0}, {360, 0},
+  };
+  for (const auto& [turn, n] : cases) EXPECT_EQ(ArcSegmentsForTurn(turn), n) << turn;
+}
+
+TEST(OffsetPathCorners, NoKnifeNoCloseChangesNothing) {
+  const CutPath square = Rectangle(0, 0, 1, 1);
+  EXPECT_EQ(OffsetPathCorners(square, 0, 0), square);
+  EXPECT_EQ(ApplyToolOffsets({square, Polyline({{0, 0}, {1, 0}})}, 0, 0),
+            (CutPathList{square, Polyline({{0, 0}, {1, 0}})}));
+}
+
+TEST(OffsetPathCorners, OpenPathsGetNoOvercut) {
+  const CutPath open = Polyline({{0, 0}, {1, 0}, {1, 1}});
+  const CutPath out = OffsetPathCorners(open, 0, 0.5);
+  EXPECT_EQ(EndOf(out.back()), (Point2D{1, 1}));
+}
+
+TEST(OffsetPathCorners, OvercutWithoutKnifeRepeatsCornersInZeroLengthArcs) {
+  const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), 0, 0.5);
+  // Four edges and half the first edge again; five zero-length arc pieces at each corner,
+  // the one between the last edge and the repeated first edge included.
+  ASSERT_EQ(out.size(), 1u + 4 * (5 + 1));
+  EXPECT_EQ(EndOf(out.back()), (Point2D{0, 0.5}));
+  const Point2D corners[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i < 5; ++i) {
+      const LineSegment& arc = out[static_cast<std::size_t>(1 + c * 6 + i)];
+      EXPECT_EQ(StartOf(arc), corners[c]);
+      EXPECT_EQ(EndOf(arc), corners[c]);
+    }
+  }
+}
+
+TEST(OffsetPathCorners, RightTurnsOfExactlyNinetyFallInTheFourSegmentBand) {
+  // Drawn clockwise on the page each corner turns by 270, the lower bound of its band.
+  const CutPath out = OffsetPathCorners(Rectangle(0, 0, 1, 1), 0, 0.5);
+  EXPECT_EQ(out.size(), 1u + 4 * (4 + 1));
+}
+
+TEST(OffsetPathCorners, LongOvercutGoesRoundAgain) {
+  // Knife 0 with an overcut: no arcs are counted here, only the walk's segments, so use a
+  // straight-on joint count: 9 segments before shifting give 9 non-arc segments.
+  const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), 0, 4.5);
+  std::size_t edges = 0;
+  for (const LineSegment& s : out) edges += HasDirection(s) ? 1 : 0;
+  EXPECT_EQ(edges, 9u);
+  EXPECT_EQ(EndOf(out.back()), (Point2D{0, 0.5}));
+}
+
+TEST(OffsetPathCorners, KnifeArcsTurnAboutEachInnerCorner) {
+  const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), kKnife, 0);
+  ASSERT_EQ(out.size(), 4u + 3 * 5);
+  // The first edge only moves forwards; no arc at the start corner.
+  EXPECT_NEAR(out[0].y1, kKnife, 1e-15);
+  EXPECT_NEAR(out[0].y2, 1 + kKnife, 1e-15);
+  EXPECT_EQ(out[0].x1, 0.0);
+  const Point2D corners[] = {{0, 1}, {1, 1}, {1, 0}};
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 5; ++i) {
+      const LineSegment& arc = out[static_cast<std::size_t>(1 + c * 6 + i)];
+      EXPECT_NEAR(PointDistance(EndOf(arc), corners[c]), kKnife, 1e-12);
+    }
+  }
+}
+
+TEST(OffsetPathCorners, ShallowJointIsOneStraightSegment) {
+  const double rad = 20.0 * 3.14159265358979323846 / 180.0;
+  const CutPath bend = Polyline({{0, 0}, {1, 0}, {1 + std::cos(rad), -std::sin(rad)}});
+  const CutPath out = OffsetPathCorners(bend, kKnife, 0);
+  ASSERT_EQ(out.size(), 2u);
+  const LineSegment second = ShiftSegment(bend[1], kKnife);
+  EXPECT_NEAR(out[1].x1, 1 + kKnife, 1e-15);
+  EXPECT_DOUBLE_EQ(out[1].x2, second.x2);
+  EXPECT_DOUBLE_EQ(out[1].y2, second.y2);
+}
+
+TEST(OffsetPathCorners, AGapIsOnlyShifted) {
+  const CutPath gapped = {Seg(0, 0, 1, 0), Seg(1, 1, 1, 2)};
+  const CutPath out = OffsetPathCorners(gapped, kKnife, 0);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], ShiftSegment(gapped[1], kKnife));
+}
+
+TEST(OffsetPathCorners, ZeroLengthSegmentsGiveNoNumbersThatAreNot) {
+  const CutPath withDots = {Seg(0, 0, 0, 0), Seg(0, 0, 1, 0), Seg(1, 0, 1, 0), Seg(1, 0, 1, 1),
+                            Seg(1, 1, 0, 0)};
+  for (double close : {0.0, 0.5}) {
+    const CutPath out = OffsetPathCorners(withDots, kKnife, close);
+    EXPECT_TRUE(AllFinite(out));
+    // The dot between the edges takes no part in the turn: the right-angle corner gets its arc.
+    EXPECT_GE(out.size(), 3u + 5);
+  }
+  const CutPathList list = ApplyToolOffsets({{Seg(2, 2, 2, 2)}, withDots, {Seg(3, 3, 3, 3)}}, kKnife, 0.5);
+  for (const CutPath& p : list) EXPECT_TRUE(AllFinite(p));
+}
+
+TEST(ApplyToolOffsets, SwivelArcsBetweenPathsButNotAfterTheLast) {
+  // Three eastward lines; the second's successor starts southwards (a 90 degree swivel).
+  const CutPathList in = {Polyline({{0, 0}, {1, 0}}), Polyline({{0, 1}, {1, 1}}),
+                          Polyline({{2, 2}, {2, 3}})};
+  const CutPathList out = ApplyToolOffsets(in, kKnife, 0);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0].size(), 1u);        // next path runs the same way: no swivel
+  EXPECT_EQ(out[1].size(), 1u + 4);    // turn 270: four arc segments
+  EXPECT_EQ(out[2].size(), 1u);        // the last path never
+  // The swivel turns about the path's end before shifting.
+  for (std::size_t i = 1; i < out[1].size(); ++i) {
+    EXPECT_NEAR(PointDistance(EndOf(out[1][i]), {1, 1}), kKnife, 1e-12);
+  }
+  EXPECT_EQ(ApplyToolOffsets(in, kKnife, 0, SwivelArcs::None)[1].size(), 1u);
+  EXPECT_EQ(ApplyToolOffsets(in, 1e-13, 0)[1].size(), 1u);
+}
+
+TEST(ApplyToolOffsets, EmptyPathsPassBothPasses) {
+  const CutPathList out = ApplyToolOffsets({{}, Rectangle(0, 0, 1, 1), {}}, kKnife, 0.5);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_TRUE(out[0].empty());
+  EXPECT_TRUE(out[2].empty());
+}
+
+}  // namespace
