@@ -24,8 +24,8 @@ HRESULT CVGAppPlugin::OnLoad(HostApplication* app) {
 }
 
 HRESULT CVGAppPlugin::OnUnload() {
+  CloseWindows();
   try {
-    if (edition.closeWindows) edition.closeWindows(*this);
     // Before the first LoadSettings the record holds construction values, not the user's.
     if (settingsLoaded) SaveSettings(*this);
   } catch (...) {

@@ -3,7 +3,6 @@
 #include "plugin/command_handlers.h"
 #include "plugin/super_toolbox.h"
 
-void OnAddMarkCircle(CVGAppPlugin&) {}
 void OnAddQRCode(CVGAppPlugin&) {}
 void OnSavePltFile(CVGAppPlugin&) {}
 void CreateOutlineByContour(CVGAppPlugin&, double) {}

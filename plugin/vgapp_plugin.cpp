@@ -8,8 +8,13 @@ UINT g_fileUpdateMessage = 0;
 
 CVGAppPlugin::CVGAppPlugin(const EditionDescription& description) : edition(description) {}
 
-CVGAppPlugin::~CVGAppPlugin() {
-  if (edition.closeWindows) edition.closeWindows(*this);
+CVGAppPlugin::~CVGAppPlugin() { CloseWindows(); }
+
+void CVGAppPlugin::CloseWindows() noexcept {
+  try {
+    if (edition.closeWindows) edition.closeWindows(*this);
+  } catch (...) {
+  }
 }
 
 HRESULT CVGAppPlugin::QueryInterface(REFIID riid, void** object) {

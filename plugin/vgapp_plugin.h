@@ -100,6 +100,8 @@ class CVGAppPlugin final : public VGCore::IVGAppPlugin {
 
  private:
   ~CVGAppPlugin();  // only the last Release frees the object
+  // The edition's modeless windows go before the object does.
+  void CloseWindows() noexcept;
 };
 
 // The window message "TAVRO_FILE_UPDATE", registered by AttachPlugin.

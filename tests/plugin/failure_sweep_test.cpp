@@ -1,0 +1,84 @@
+// Every host call of every command that exists, and of the load, failed in turn: the host always
+// hears S_OK, batch mode ends off, and the next run goes exactly as a run without failure.
+#include <gmock/gmock.h>
+
+#include "host_fixture.h"
+
+namespace {
+
+class FailureSweepTest : public HostTest, public ::testing::WithParamInterface<const char16_t*> {
+ protected:
+  void SetUp() override {
+    app_->OpenDocument(8.5, 11);
+    ASSERT_EQ(plugin_->OnLoad(host_), S_OK);
+    SendEvent(*plugin_, host_events::kDocumentOpened);
+  }
+  void TearDown() override { plugin_->OnUnload(); }
+
+  std::vector<std::string> CleanRun() {
+    app_->calls.Clear();
+    EXPECT_EQ(RunCommand(*plugin_, GetParam()), S_OK);
+    return app_->calls.Operations();
+  }
+};
+
+TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
+  const std::vector<std::string> clean = CleanRun();
+  for (std::size_t k = 1; k <= clean.size(); ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k) + ": " + clean[k - 1]);
+    app_->calls.Clear();
+    app_->calls.FailCall("", static_cast<int>(k), E_FAIL);
+    EXPECT_EQ(RunCommand(*plugin_, GetParam()), S_OK);
+    app_->calls.ClearFailures();
+    EXPECT_FALSE(app_->batchMode());
+    EXPECT_EQ(CleanRun(), clean);
+  }
+  EXPECT_EQ(QueryState(*plugin_, GetParam()), VARIANT_TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Velmora, FailureSweepTest,
+                         ::testing::Values(u"DAD_AddMarkCircle", u"DAD_AddQRCode", u"DAD_SavePltFile",
+                                           u"DAD_ConfigArgs", u"DAD_CreateOutline", u"DAD_SavePdfFile",
+                                           u"DAD_SetPrintOut", u"DAD_SendExtra", u"DAD_AboutPlugin",
+                                           u"DAD_SuperToolbox"),
+                         [](const auto& param) { return std::string(_bstr_t(param.param)); });
+
+TEST(LoadFailureSweep, EveryFailingHostCallEndsTheLoadQuietly) {
+  MachineRoot machine;
+  std::size_t loadCalls = 0;
+  {
+    auto app = hostsim::Application::Create();
+    PluginHandle plugin;
+    plugin->OnLoad(hostsim::MakeApplicationHandle(app));
+    loadCalls = app->calls.records().size();
+    plugin->OnUnload();
+  }
+  ASSERT_GT(loadCalls, 40u);
+  for (std::size_t k = 1; k <= loadCalls; ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    auto app = hostsim::Application::Create();
+    HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
+    {
+      PluginHandle plugin;
+      app->calls.FailCall("", static_cast<int>(k), E_FAIL);
+      EXPECT_EQ(plugin->OnLoad(host), S_OK);
+      app->calls.ClearFailures();
+      EXPECT_EQ(plugin->OnUnload(), S_OK);
+      EXPECT_EQ(plugin->application, nullptr);
+    }
+    // Whatever the broken load left, the next load ends with the ten buttons in table order.
+    PluginHandle next;
+    EXPECT_EQ(next->OnLoad(host), S_OK);
+    const auto bar = app->FindCommandBar(u"Tavro Standard");
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::u16string> ids;
+    for (const auto& control : bar->controls) ids.push_back(control->commandId);
+    std::vector<std::u16string> expected;
+    for (const CommandDescription& command : VelmoraEdition().commands) expected.emplace_back(command.identifier);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(app->sinkCount(), 1u);
+    next->OnUnload();
+  }
+}
+
+}  // namespace
