@@ -2,6 +2,7 @@
 // The Win32 functions the plug-in code calls, working on the simulated machine.
 #include "platform/codepage.h"
 #include "platform/commdlg.h"
+#include "platform/crt_file.h"
 #include "platform/fileapi.h"
 #include "platform/profile.h"
 #include "platform/shellapi.h"

@@ -65,3 +65,31 @@ TEST_F(FileTest, PathsTooLongForMaxPathAreRefusedNotCut) {
   EXPECT_TRUE(CreateDirectoryW((base + std::u16string(200, u'z')).c_str(), nullptr));
 }
 }  // namespace
+
+namespace {
+TEST_F(FileTest, FopenSOpensTheMappedFile) {
+  std::filesystem::create_directories(OnC("Users/Public/Documents/Ostrivan"));
+  std::FILE* f = nullptr;
+  ASSERT_EQ(fopen_s(&f, "C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt", "w"), 0);
+  std::fputs("IN;PA;PU;!PG;", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(OnC("Users/Public/Documents/Ostrivan/RORADIZ.plt")), "IN;PA;PU;!PG;");
+  const std::string tooLong = "C:\\" + std::string(MAX_PATH, 'a');
+  const struct {
+    const char* name;
+    std::string path;
+    errno_t error;
+  } cases[] = {
+      {"missing folder", "C:\\Missing\\x.plt", ENOENT},
+      {"too long", tooLong, ENOENT},
+      {"escaping", "C:\\..\\x.plt", ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f = reinterpret_cast<std::FILE*>(1);
+    EXPECT_EQ(fopen_s(&f, c.path.c_str(), "w"), c.error);
+    EXPECT_EQ(f, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "x.plt"));
+}
+}  // namespace
