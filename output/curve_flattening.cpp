@@ -17,15 +17,13 @@ double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
   return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
 }
 
-}  // namespace
-
-CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
-                      FlattenStepRange accepted) {
-  CutPath chords;
-  if (!(step >= accepted.lowest && step <= accepted.highest)) return chords;
+// Appends the chords of c to out.
+void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenStepRange accepted,
+                  CutPath& out) {
+  if (!(step >= accepted.lowest && step <= accepted.highest)) return;
   if (c.control1 == c.start && c.control2 == c.end) {
-    chords.push_back(Chord(c.start, c.end, c));
-    return chords;
+    out.push_back(Chord(c.start, c.end, c));
+    return;
   }
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
   double t = 0.0;
@@ -37,27 +35,38 @@ CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
     const Point2D q = BezierPoint(c, std::min(tn, 1.0));
     const double d = DistanceFromLine(m, p, q);
     if (!(d < tolerance)) {
-      chords.push_back(Chord(p, BezierPoint(c, tn < 1.0 ? t : 1.0), c));
+      out.push_back(Chord(p, BezierPoint(c, tn < 1.0 ? t : 1.0), c));
       s = t;
     } else if (tn >= 1.0) {
-      chords.push_back(Chord(p, BezierPoint(c, 1.0), c));
+      out.push_back(Chord(p, BezierPoint(c, 1.0), c));
     }
     t = tn;
   } while (t < 1.0);
+}
+
+}  // namespace
+
+CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
+                      FlattenStepRange accepted) {
+  CutPath chords;
+  AppendChords(c, step, tolerance, accepted, chords);
   return chords;
 }
 
 CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,
                               FlattenStepRange accepted) {
+  // Chords collect in one scratch path; each path then gets its own storage in one piece,
+  // with room for the few segments that the later steps add (a split start, an overcut).
+  constexpr std::size_t kRoomForLaterSteps = 8;
   CutPathList paths;
   paths.reserve(curves.size());
+  CutPath scratch;
   for (const CurvePath& curve : curves) {
+    scratch.clear();
+    for (const CurveSegment& segment : curve) AppendChords(segment, step, tolerance, accepted, scratch);
     CutPath path;
-    for (const CurveSegment& segment : curve) {
-      CutPath chords = FlattenCurves(segment, step, tolerance, accepted);
-      path.insert(path.end(), std::make_move_iterator(chords.begin()),
-                  std::make_move_iterator(chords.end()));
-    }
+    if (!scratch.empty()) path.reserve(scratch.size() + kRoomForLaterSteps);
+    path.insert(path.end(), std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
     paths.push_back(std::move(path));
   }
   return paths;

@@ -24,43 +24,46 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
   return PlotterUnitOf(s.x1) == PlotterUnitOf(s.x2) && PlotterUnitOf(s.y1) == PlotterUnitOf(s.y2);
 }
 
-CutPath RemoveZeroSegmentsOf(const CutPath& path) {
-  CutPath kept;
-  kept.reserve(path.size());
+// Compacts the path in place.
+void RemoveZeroSegmentsOf(CutPath& path) {
+  const bool closed = IsClosedPath(path);
+  std::size_t kept = 0;
   // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
   bool joinedToKept = false;
   bool droppedSinceKept = false;
+  Point2D previousEnd{};  // end of the segment before, as it was
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const LineSegment& s = path[i];
+    LineSegment& s = path[i];
+    const bool joinsPrevious = i > 0 && JointEqual(s.x1, previousEnd.x) && JointEqual(s.y1, previousEnd.y);
+    previousEnd = {s.x2, s.y2};
     if (!IsFinite(s)) {
       joinedToKept = false;
       continue;
     }
-    const bool joinsPrevious = i > 0 && SegmentsJoin(path[i - 1], s);
-    LineSegment candidate = s;
-    if (!kept.empty() && droppedSinceKept && joinedToKept && joinsPrevious) {
-      candidate.x1 = kept.back().x2;
-      candidate.y1 = kept.back().y2;
+    if (kept > 0 && droppedSinceKept && joinedToKept && joinsPrevious) {
+      s.x1 = path[kept - 1].x2;
+      s.y1 = path[kept - 1].y2;
     }
-    if (WithinOnePlotterUnit(candidate)) {
+    if (WithinOnePlotterUnit(s)) {
       joinedToKept = joinedToKept && joinsPrevious;
       droppedSinceKept = true;
       continue;
     }
-    kept.push_back(std::move(candidate));
+    if (kept != i) path[kept] = std::move(s);
+    ++kept;
     joinedToKept = true;
     droppedSinceKept = false;
   }
+  path.erase(path.begin() + static_cast<std::ptrdiff_t>(kept), path.end());
   // A closed path that lost a piece at its start or end closes on its first kept segment.
-  if (IsClosedPath(path)) {
-    while (!kept.empty() && !IsClosedPath(kept)) {
-      kept.front().x1 = kept.back().x2;
-      kept.front().y1 = kept.back().y2;
-      if (!WithinOnePlotterUnit(kept.front())) break;
-      kept.erase(kept.begin());
+  if (closed) {
+    while (!path.empty() && !IsClosedPath(path)) {
+      path.front().x1 = path.back().x2;
+      path.front().y1 = path.back().y2;
+      if (!WithinOnePlotterUnit(path.front())) break;
+      path.erase(path.begin());
     }
   }
-  return kept;
 }
 
 struct DashPattern {
@@ -143,7 +146,7 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
 }  // namespace
 
 CutPathList RemoveZeroSegments(CutPathList paths) {
-  for (CutPath& path : paths) path = RemoveZeroSegmentsOf(path);
+  for (CutPath& path : paths) RemoveZeroSegmentsOf(path);
   return paths;
 }
 

@@ -1,5 +1,6 @@
 #include "output/tool_offsets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "output/path_geometry.h"
@@ -49,16 +50,14 @@ CutPath OffsetPathCorners(CutPath path, double knife, double close) {
   if ((knife == 0.0 && close == 0.0) || path.empty()) return path;
   const bool closed = IsClosedPath(path);
 
-  CutPath work;
-  work.reserve(path.size() + 2);
-  for (LineSegment& s : path) {
-    if (HasDirection(s)) work.push_back(std::move(s));
-  }
-  if (work.empty()) return path;
+  if (std::none_of(path.begin(), path.end(), HasDirection)) return path;
+  CutPath work = std::move(path);
+  std::erase_if(work, [](const LineSegment& s) { return !HasDirection(s); });
   if (closed && close > 0.0) AppendOvercut(work, close);
 
+  // Room for a few corner arcs and the swivel arc without growing.
   CutPath tool;
-  tool.reserve(work.size() * 2);
+  tool.reserve(work.size() + 16);
   tool.push_back(ShiftSegment(work.front(), knife));
   for (std::size_t i = 1; i < work.size(); ++i) {
     const LineSegment& previous = work[i - 1];
