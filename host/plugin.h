@@ -23,7 +23,9 @@ COM_SMARTPTR_TYPEDEF(IVGAppPlugin);
 }  // namespace VGCore
 
 // The export: stores the plug-in object (count 1, owned by the host) or null, and returns 0x100.
-extern "C" LONG AttachPlugin(VGCore::IVGAppPlugin** plugin);
+// Exported even from a module built with hidden visibility, as the only symbol the host looks up.
+#define TAVRO_PLUGIN_EXPORT __attribute__((visibility("default")))
+extern "C" TAVRO_PLUGIN_EXPORT LONG AttachPlugin(VGCore::IVGAppPlugin** plugin);
 using AttachPluginProc = LONG (*)(VGCore::IVGAppPlugin** plugin);
 
 // The event numbers the host sends to Invoke.

@@ -10,12 +10,10 @@
 
 #include "hostsim/application.h"
 #include "hostsim/call_log.h"
+#include "hostsim/handles.h"
 #include "platform/comdef.h"
 
 namespace hostsim {
-
-// The status of every call on a handle whose entity has been deleted (or whose document closed).
-constexpr HRESULT kObjectDeleted = static_cast<HRESULT>(0x80040201u);
 
 // Sets the thread's error information to `description` and returns hr.
 HRESULT ReportFailure(HRESULT hr, std::string_view description);
@@ -25,7 +23,8 @@ void AppendArgument(std::string& out, double value);
 void AppendArgument(std::string& out, float value);
 void AppendArgument(std::string& out, LONG value);
 void AppendArgument(std::string& out, VARIANT_BOOL value);
-void AppendArgument(std::string& out, const OLECHAR* text);  // BSTR
+void AppendArgument(std::string& out, const OLECHAR* text);
+inline void AppendArgument(std::string& out, BSTR text) { AppendArgument(out, static_cast<const OLECHAR*>(text)); }
 void AppendArgument(std::string& out, const VARIANT& value);
 template <class T>
 void AppendArgument(std::string& out, T* object) {

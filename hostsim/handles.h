@@ -14,6 +14,9 @@ namespace hostsim {
 
 using AppPtr = std::shared_ptr<Application>;
 
+// The status of every call on a handle whose entity has been deleted (or whose document closed).
+constexpr HRESULT kObjectDeleted = static_cast<HRESULT>(0x80040201u);
+
 // What a plug-in is handed.
 HostApplicationPtr MakeApplicationHandle(AppPtr app);
 

@@ -1,0 +1,84 @@
+#include "hostsim/cli/options.h"
+
+#include <functional>
+#include <map>
+
+namespace hostsim_cli {
+
+const char* const kUsage =
+    R"(Usage: hostsim --root DIR --document FILE [options]
+
+Runs the simulated drawing host: prepares the simulated Windows machine in DIR, loads a
+plug-in from the host's Plugins64 folder, opens the document, clicks the plug-in's buttons
+and writes the document back as JSON and as a PNG picture of the page.
+
+  --root DIR           the simulated machine's root folder; drive C: is DIR/C. Created when
+                       missing; its files (settings, registry, earlier outputs) are kept
+  --document FILE      the document to open (JSON, see hostsim/document_json.h)
+  --plugin NAME        the plug-in to load: a file name in the host's Plugins64 folder
+                       (Velmora.cpg) or a path with a '/'
+  --plugins-dir DIR    the built plug-ins, Dastrel.exe and button bitmaps, linked into the
+                       host's Plugins64 folder (default: ../Plugins64 beside this program)
+  --click ID           click the plug-in's button for command ID (repeatable, in order)
+  --save-answer PATH   the Windows path the next save dialog answers (repeatable, in order;
+                       a dialog with no answer left is cancelled)
+  --codepage CP        the machine's ANSI code page: 1252 (default) or 936
+  --out-json FILE      write the document after the clicks as JSON
+  --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
+  --help               show this text
+
+Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
+output failed, 2 for a wrong command line.
+)";
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options o;
+  bool haveRoot = false, haveDocument = false;
+  const std::map<std::string, std::function<void(const std::string&)>> withValue = {
+      {"--root", [&](const std::string& v) { o.root = v; haveRoot = true; }},
+      {"--document", [&](const std::string& v) { o.document = v; haveDocument = true; }},
+      {"--plugin", [&](const std::string& v) { o.plugin = v; }},
+      {"--plugins-dir", [&](const std::string& v) { o.pluginsDir = v; }},
+      {"--click", [&](const std::string& v) { o.clicks.push_back(v); }},
+      {"--save-answer", [&](const std::string& v) { o.saveAnswers.push_back(v); }},
+      {"--codepage",
+       [&](const std::string& v) {
+         if (v == "1252")
+           o.codePage = 1252;
+         else if (v == "936")
+           o.codePage = 936;
+         else
+           throw UsageError("--codepage takes 1252 or 936, not \"" + v + "\"");
+       }},
+      {"--out-json", [&](const std::string& v) { o.outJson = v; }},
+      {"--out-png", [&](const std::string& v) { o.outPng = v; }},
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    const auto option = withValue.find(name);
+    if (option == withValue.end()) throw UsageError("unknown option \"" + a + "\"");
+    if (!inlineValue) {
+      if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+      value = arguments[++i];
+    }
+    if (value.empty()) throw UsageError(name + " needs a value");
+    option->second(value);
+  }
+  if (!haveRoot) throw UsageError("--root is required");
+  if (!haveDocument) throw UsageError("--document is required");
+  if (!o.clicks.empty() && o.plugin.empty()) throw UsageError("--click needs --plugin");
+  return o;
+}
+
+}  // namespace hostsim_cli

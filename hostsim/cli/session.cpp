@@ -1,0 +1,226 @@
+#include "hostsim/cli/session.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <sstream>
+
+#include "hostsim/application.h"
+#include "hostsim/cli/machine_setup.h"
+#include "hostsim/document_json.h"
+#include "hostsim/loader.h"
+#include "hostsim/page_render.h"
+#include "platform/codepage.h"
+#include "platform/machine.h"
+#include "platform/utf8.h"
+
+namespace hostsim_cli {
+
+namespace fs = std::filesystem;
+using hostsim::Application;
+
+namespace {
+
+// A run ends at the first fault; the message is printed and the status is 1.
+class Fault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text).value_or("?"); }
+
+std::string WindowsName(const fs::path& native) {
+  auto windows = machine::ToWindows(native);
+  return windows ? Utf8(*windows) : native.string();
+}
+
+std::string ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Fault("cannot read the document " + file.string());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Fault("cannot read the document " + file.string());
+  return text;
+}
+
+// Through a temporary file beside the target, so a failed write leaves no half file.
+void WriteWholeFile(const fs::path& file, const std::string& text) {
+  fs::path temporary = file;
+  temporary += ".part-" + std::to_string(getpid());
+  std::error_code ec;
+  {
+    std::ofstream outFile(temporary, std::ios::binary | std::ios::trunc);
+    outFile << text;
+    outFile.close();
+    if (!outFile) {
+      fs::remove(temporary, ec);
+      throw Fault("cannot write " + file.string());
+    }
+  }
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    throw Fault("cannot write " + file.string() + ": " + ec.message());
+  }
+}
+
+std::string Millimetres(double inches) {
+  std::ostringstream s;
+  s << std::setprecision(6) << inches * 25.4;
+  return s.str();
+}
+
+std::size_t CountShapes(const hostsim::Page& page) {
+  std::size_t n = 0;
+  for (const auto& l : page.layers) n += l->shapes.size();
+  return n;
+}
+
+const hostsim::Control* FindControl(const Application& app, std::u16string_view commandId) {
+  for (const auto& bar : app.commandBars)
+    for (const auto& control : bar->controls)
+      if (control->commandId == commandId) return control.get();
+  return nullptr;
+}
+
+std::string Caption(const Application& app, std::u16string_view commandId) {
+  const auto* command = app.FindCommand(commandId);
+  return command ? "\"" + Utf8(command->caption) + "\"" : "(not registered)";
+}
+
+void PrintBars(const Application& app, hostsim::PluginLoader& loader, std::ostream& out) {
+  if (app.commandBars.empty()) out << "no command bars\n";
+  for (const auto& bar : app.commandBars) {
+    out << "command bar \"" << Utf8(bar->name) << "\": " << bar->controls.size() << " buttons\n";
+    for (const auto& control : bar->controls) {
+      const bool enabled = loader.loaded() && loader.QueryEnabled(control->commandId) != VARIANT_FALSE;
+      out << "  " << std::left << std::setw(20) << Utf8(control->commandId) << " " << std::setw(22)
+          << Caption(app, control->commandId) << " " << (enabled ? "enabled " : "disabled");
+      if (!control->iconPath.empty()) {
+        const auto native = machine::ToNative(control->iconPath);
+        const bool present = native && fs::exists(*native);
+        out << "  " << Utf8(control->iconPath) << (present ? "" : " (missing)");
+      }
+      out << "\n";
+    }
+  }
+}
+
+void Click(const Application& app, hostsim::PluginLoader& loader, const std::string& id, std::ostream& out) {
+  const std::u16string commandId = Utf8ToUtf16(id);
+  if (!FindControl(app, commandId)) throw Fault("no button for command " + id + " on the command bars");
+  // A disabled button cannot be pressed.
+  if (loader.QueryEnabled(commandId) == VARIANT_FALSE) throw Fault("the button for command " + id + " is disabled");
+  out << "click " << id << " " << Caption(app, commandId) << "\n";
+  const HRESULT status = loader.Click(commandId);
+  if (FAILED(status)) {
+    std::ostringstream hex;
+    hex << std::hex << std::uppercase << static_cast<unsigned long>(status) % 0x100000000ul;
+    out << "  the plug-in answered the click with 0x" << hex.str() << "\n";
+  }
+}
+
+void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
+  const auto& dialogs = machine::SaveDialogs();
+  for (std::size_t i = 0; i < dialogs.size(); ++i) {
+    out << "save dialog " << i + 1 << " (proposed \"" << Utf8(dialogs[i].initialFileName) << "\"): ";
+    out << (i < answersQueued ? "answered with the save answer " + std::to_string(i + 1) : "cancelled") << "\n";
+  }
+  if (answersQueued > dialogs.size())
+    out << "warning: " << answersQueued - dialogs.size() << " save answers were not used\n";
+  for (const auto& box : machine::MessageBoxes())
+    out << "message box \"" << Utf8(box.caption) << "\": " << Utf8(box.text) << "\n";
+  for (const auto& run : machine::ShellExecutes())
+    out << "program started: " << run.file << " " << run.parameters << (run.pid ? "" : " (did not start)") << "\n";
+  if (!machine::PostedMessages().empty()) out << machine::PostedMessages().size() << " window messages posted\n";
+}
+
+int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
+  // The document is read in full before anything else happens, so a broken file changes nothing.
+  const std::string text = ReadWholeFile(o.document);
+  try {
+    hostsim::ReadDocumentJson(*Application::Create(), text);
+  } catch (const hostsim::DocumentFormatError& e) {
+    throw Fault(o.document.string() + ": " + e.what());
+  }
+
+  auto app = Application::Create();
+  const fs::path pluginsDir = o.pluginsDir.empty() ? programDir / ".." / "Plugins64" : o.pluginsDir;
+  fs::path plugins;
+  try {
+    plugins = PrepareMachine(o.root, app->programPath, pluginsDir);
+  } catch (const std::runtime_error& e) {
+    throw Fault(e.what());
+  }
+  if (!SetAnsiCodePage(o.codePage)) throw Fault("the machine cannot use code page " + std::to_string(o.codePage));
+  app->iconFileExists = [](std::u16string_view windowsPath) {
+    const auto native = machine::ToNative(windowsPath);
+    return native && fs::exists(*native);
+  };
+  out << "machine root " << machine::Root().string() << " (C: is " << (machine::Root() / "C").string()
+      << "), ANSI code page " << GetACP() << "\n";
+  out << "program folder " << Utf8(app->programPath) << ", Plugins64 linked from "
+      << fs::weakly_canonical(pluginsDir).string() << "\n";
+
+  const FileStamps before = StampFiles(machine::Root());
+  for (const auto& answer : o.saveAnswers) machine::QueueSaveDialogAnswer(Utf8ToUtf16(answer));
+
+  hostsim::PluginLoader loader(app);
+  if (!o.plugin.empty()) {
+    const fs::path module = o.plugin.find('/') == std::string::npos ? plugins / o.plugin : fs::path(o.plugin);
+    if (!loader.Load(module.string())) throw Fault(loader.error());
+    out << "loaded " << o.plugin << "\n";
+  }
+
+  auto document = hostsim::ReadDocumentJson(*app, text);
+  const hostsim::Page& page = *document->activePage;
+  out << "opened " << o.document.string() << ": page " << Millimetres(page.width) << " x "
+      << Millimetres(page.height) << " mm, " << page.layers.size() << " layers, " << CountShapes(page)
+      << " shapes\n";
+  if (loader.loaded()) PrintBars(*app, loader, out);
+
+  for (const auto& id : o.clicks) Click(*app, loader, id, out);
+
+  if (loader.loaded()) {
+    const ULONG left = loader.Unload();
+    out << "unloaded " << o.plugin << "\n";
+    if (left != 0) out << "warning: " << loader.error() << "\n";
+  }
+  PrintMachineRecords(o.saveAnswers.size(), out);
+
+  const auto changed = ChangedFiles(before, StampFiles(machine::Root()));
+  out << (changed.empty() ? "no files written under the root\n" : "files written under the root:\n");
+  for (const auto& file : changed) out << "  " << WindowsName(file) << "  (" << file.string() << ")\n";
+
+  if (document->closed) throw Fault("the document was closed; nothing to write");
+  const hostsim::Page& finalPage = *document->activePage;
+  out << "page now: " << finalPage.layers.size() << " layers, " << CountShapes(finalPage) << " shapes\n";
+  if (!o.outJson.empty()) {
+    WriteWholeFile(o.outJson, hostsim::WriteDocumentJson(*document));
+    out << "wrote " << o.outJson.string() << "\n";
+  }
+  if (!o.outPng.empty()) {
+    try {
+      hostsim::WritePagePng(finalPage, o.outPng);
+    } catch (const hostsim::PageRenderError& e) {
+      throw Fault(e.what());
+    }
+    out << "wrote " << o.outPng.string() << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunSession(const Options& options, const fs::path& programDir, std::ostream& out, std::ostream& err) {
+  try {
+    return Run(options, programDir, out);
+  } catch (const std::exception& e) {
+    out.flush();
+    err << "hostsim: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace hostsim_cli

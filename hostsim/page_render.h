@@ -1,0 +1,25 @@
+#pragma once
+// A picture of a page as PNG (cairo): the white page at a fixed resolution, the visible layers in
+// page order, each layer's shapes oldest first, every shape filled and then outlined in its own
+// colours. Outlines are at least one pixel wide so hairlines stay visible; CMYK colours are shown
+// by the plain formula (1 - c)(1 - k), without a colour profile.
+#include <filesystem>
+#include <stdexcept>
+
+#include "hostsim/document.h"
+
+namespace hostsim {
+
+inline constexpr double kPngPixelsPerMillimetre = 4.0;
+
+class PageRenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the file whole or not at all (through a temporary file beside it); throws
+// PageRenderError naming the file when the picture cannot be made or written.
+void WritePagePng(const Page& page, const std::filesystem::path& file,
+                  double pixelsPerMillimetre = kPngPixelsPerMillimetre);
+
+}  // namespace hostsim

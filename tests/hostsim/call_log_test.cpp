@@ -1,0 +1,131 @@
+// The call log and planted failures, seen from the plug-in's side of the interfaces.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "host_fixture.h"
+
+namespace {
+
+using hostsim_test::ExpectComError;
+using hostsim_test::HostFixture;
+
+TEST_F(HostFixture, LogRecordsOperationsAndArgumentsInOrder) {
+  app->calls.Clear();
+  Page()->GetLayers()->FindLayer("Cut");
+  ActiveLayer()->CreateEllipse(1, 2.5, 0.125, 0.125, 0, 360, 0);
+  const auto& r = app->calls.records();
+  EXPECT_EQ(app->calls.Operations(),
+            (std::vector<std::string>{"HostApplication.GetActiveDocument", "HostDocument.GetActivePage",
+                                      "HostPage.GetLayers", "HostLayers.FindLayer",
+                                      "HostApplication.GetActiveDocument", "HostDocument.GetActivePage",
+                                      "HostPage.GetActiveLayer", "HostLayer.CreateEllipse"}));
+  EXPECT_EQ(r[3].arguments, "\"Cut\"");
+  EXPECT_EQ(r[7].arguments, "1, 2.5, 0.125, 0.125, 0, 360, 0");
+  EXPECT_EQ(r[7].status, S_OK);
+  EXPECT_EQ(app->calls.Count("HostApplication.GetActiveDocument"), 2u);
+}
+
+struct PlantCase {
+  const char* operation;
+  int nth;
+  HRESULT status;
+};
+
+TEST_F(HostFixture, NthCallFailsWithThePlantedStatusAndNoEffect) {
+  const PlantCase cases[] = {
+      {"HostPage.CreateLayer", 1, E_FAIL},
+      {"HostPage.CreateLayer", 2, E_ACCESSDENIED},
+      {"HostPage.CreateLayer", 3, E_OUTOFMEMORY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nth);
+    auto a = hostsim::Application::Create();
+    auto d = a->OpenDocument(8, 8);
+    HostApplicationPtr h = hostsim::MakeApplicationHandle(a);
+    a->calls.FailCall(c.operation, c.nth, c.status);
+    for (int call = 1; call <= 4; ++call) {
+      const auto before = d->activePage->layers.size();
+      if (call == c.nth) {
+        ExpectComError(c.status, [&] { h->GetActiveDocument()->GetActivePage()->CreateLayer("L"); });
+        EXPECT_EQ(d->activePage->layers.size(), before);
+        EXPECT_TRUE(a->calls.records().back().injected);
+        EXPECT_EQ(a->calls.records().back().status, c.status);
+      } else {
+        h->GetActiveDocument()->GetActivePage()->CreateLayer("L");
+        EXPECT_EQ(d->activePage->layers.size(), before + 1);
+      }
+    }
+  }
+}
+
+TEST_F(HostFixture, PlantedFailureCarriesErrorInformation) {
+  app->calls.FailCall("HostSegment.GetEndNode", 2, E_FAIL);
+  HostShapePtr line = ActiveLayer()->CreateLineSegment(0, 0, 1, 1);
+  HostSegmentPtr segment = line->GetCurve()->GetSegments()->Item(1);
+  segment->GetEndNode();
+  try {
+    segment->GetEndNode();
+    FAIL() << "no _com_error";
+  } catch (const _com_error& e) {
+    EXPECT_EQ(e.Error(), E_FAIL);
+    EXPECT_EQ(std::u16string(e.Description()), u"HostSegment.GetEndNode failed");
+    IErrorInfoPtr info(e.ErrorInfo(), false);
+    EXPECT_TRUE(info);
+  }
+}
+
+TEST_F(HostFixture, PlantedNullRaisesEPointerWhenUsed) {
+  app->calls.ReturnNullAt("HostDocument.GetActivePage", 1);
+  EXPECT_FALSE(host->GetActiveDocument()->GetActivePage());
+  host->GetActiveDocument()->GetActivePage()->CreateLayer("x");  // only the first call was planted
+  EXPECT_EQ(ModelPage().layers.size(), 2u);
+  app->calls.ReturnNullAt("HostDocument.GetActivePage", 1);  // counted from now
+  ExpectComError(E_POINTER, [&] { host->GetActiveDocument()->GetActivePage()->CreateLayer("y"); });
+  EXPECT_EQ(ModelPage().layers.size(), 2u);
+}
+
+TEST_F(HostFixture, AnEmptyOperationNameCountsEveryCallForSweeps) {
+  // A three-call step; failing each call in turn stops it at that call.
+  auto step = [&] { host->GetActiveDocument()->GetActivePage()->GetHeight(); };
+  for (int n = 1; n <= 3; ++n) {
+    app->calls.ClearFailures();
+    app->calls.Clear();
+    app->calls.FailCall("", n, E_FAIL);
+    ExpectComError(E_FAIL, step);
+    EXPECT_EQ(app->calls.records().size(), static_cast<std::size_t>(n));
+  }
+  app->calls.ClearFailures();
+  EXPECT_NO_THROW(step());
+}
+
+TEST_F(HostFixture, RecordingCanBeSwitchedOffWhilePlantsStillWork) {
+  app->calls.Clear();
+  app->calls.SetRecording(false);
+  app->calls.FailCall("HostPage.GetHeight", 1, E_ABORT);
+  ExpectComError(E_ABORT, [&] { Page()->GetHeight(); });
+  EXPECT_TRUE(app->calls.records().empty());
+}
+
+TEST_F(HostFixture, LongSegmentChainsReadInConstantTimePerCall) {
+  // One curve of 20000 segments, every segment read as the layer path reader reads it.
+  std::vector<hostsim::Point> points;
+  for (int i = 0; i <= 20000; ++i) points.push_back({i * 1e-4, (i % 2) * 1e-4});
+  ModelLayer().Add(hostsim::Shape::FromCurve(hostsim::Curve({hostsim::SubPath::Polyline(points, false)})));
+  app->calls.SetRecording(false);
+  HostSegmentsPtr segments = ActiveLayer()->GetShapes()->Item(1)->GetCurve()->GetSegments();
+  const auto start = std::chrono::steady_clock::now();
+  double sum = 0;
+  long calls = 0;
+  for (LONG j = 1; j <= segments->GetCount(); ++j) {
+    HostSegmentPtr s = segments->Item(j);
+    sum += s->GetStartNode()->GetPositionX() + s->GetEndNode()->GetPositionY() + s->GetSegmentType();
+    calls += 7;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(calls, 100000);
+  EXPECT_GT(sum, 0);
+  EXPECT_LT(seconds, 1.0) << calls << " calls";
+}
+
+}  // namespace
