@@ -1,0 +1,55 @@
+// Add Mark Circle: the button face of the chosen layout, the layout's marks, then the Crease and
+// Cut layers.
+#include <string_view>
+
+#include "marks/circle_marks.h"
+#include "marks/plot_layers.h"
+#include "plugin/command_handlers.h"
+#include "plugin/host_queries.h"
+#include "plugin/velmora_edition.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+constexpr std::u16string_view kCommandId = u"DAD_AddMarkCircle";
+
+HostControlsPtr BarControls(const CVGAppPlugin& plugin) {
+  return plugin.application->GetCommandBars()->Item(_variant_t(_bstr_t(plugin.edition.barName)))->GetControls();
+}
+
+// The index of the first button on the bar that runs the command, or 0. Bar and controls are
+// fetched anew for every button, as the user may change the bar at any time.
+LONG FindCommandButton(const CVGAppPlugin& plugin) {
+  for (LONG i = 1;; ++i) {
+    if (i > BarControls(plugin)->GetCount()) return 0;
+    if (BarControls(plugin)->Item(i)->GetCommandId().view() == kCommandId) return i;
+  }
+}
+
+void ShowLayoutOnButton(CVGAppPlugin& plugin) {
+  const LONG button = FindCommandButton(plugin);
+  const char16_t* bitmap = MarkCircleBitmap(plugin);
+  if (button == 0 || !bitmap) return;
+  const _bstr_t path = plugin.application->GetProgramPath() + _bstr_t(bitmap);
+  BarControls(plugin)->Item(button)->SetIconFromFile(path);
+}
+
+using MarkDrawer = void (*)(CVGAppPlugin& plugin);
+
+MarkDrawer ChooseMarkDrawer(const CVGAppPlugin& plugin) {
+  switch (plugin.MARK_POINT_MODE) {
+    case 0: return plugin.PAGE_SEG_ENABLE ? DrawSegmentedCircleMarks : DrawCircleMarks;
+    case 1: return DrawHalfCircleMarks;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void OnAddMarkCircle(CVGAppPlugin& plugin) {
+  if (!HasActivePage(plugin)) return;
+  ShowLayoutOnButton(plugin);
+  if (MarkDrawer draw = ChooseMarkDrawer(plugin)) draw(plugin);
+  EnsureCreaseLayer(plugin);
+  EnsureCutLayer(plugin);
+}
