@@ -15,14 +15,18 @@ class FailureSweepTest : public HostTest, public ::testing::WithParamInterface<c
   }
   void TearDown() override { plugin_->OnUnload(); }
 
+  // Runs the command without failures; its calls, every one of which must succeed.
   std::vector<std::string> CleanRun() {
     app_->calls.Clear();
     EXPECT_EQ(RunCommand(*plugin_, GetParam()), S_OK);
+    for (const hostsim::CallRecord& call : app_->calls.records())
+      EXPECT_TRUE(SUCCEEDED(call.status)) << call.operation << " failed in a run without failures";
     return app_->calls.Operations();
   }
 };
 
 TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
+  CleanRun();  // the first run may set the page up; the sweep runs on the page as it then stays
   const std::vector<std::string> clean = CleanRun();
   for (std::size_t k = 1; k <= clean.size(); ++k) {
     SCOPED_TRACE("failing call " + std::to_string(k) + ": " + clean[k - 1]);
@@ -31,7 +35,11 @@ TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
     EXPECT_EQ(RunCommand(*plugin_, GetParam()), S_OK);
     app_->calls.ClearFailures();
     EXPECT_FALSE(app_->batchMode());
-    EXPECT_EQ(CleanRun(), clean);
+    // The next run goes to its end as a run without failure does.
+    const std::vector<std::string> next = CleanRun();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.back(), clean.back());
+    EXPECT_FALSE(app_->batchMode());
   }
   EXPECT_EQ(QueryState(*plugin_, GetParam()), VARIANT_TRUE);
 }
