@@ -1,6 +1,7 @@
 // Loading, driving and unloading a plug-in built for the test.
 #include <gtest/gtest.h>
 
+#include "hostsim/handles.h"
 #include "hostsim/loader.h"
 
 namespace {
@@ -44,6 +45,16 @@ TEST_F(LoaderTest, StateEventsFollowDocumentsAndQueriesAnswerOnlyOwnCommands) {
   ASSERT_EQ(states.size(), 1u);
   EXPECT_EQ(states[0].second, VARIANT_TRUE);
   app->CloseDocument(doc);  // event 7
+  EXPECT_EQ(loader.QueryEnabled(u"Test_Hello", kUntouched), VARIANT_FALSE);
+
+  // Documents that a plug-in creates and closes through the host send the same events.
+  HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
+  HostDocumentOptionsPtr options = host->CreateDocumentOptions();
+  options->SetWidth(4);
+  options->SetHeight(1);
+  HostDocumentPtr created = host->CreateDocument(options);
+  EXPECT_EQ(loader.QueryEnabled(u"Test_Hello", kUntouched), VARIANT_TRUE);
+  created->Close();
   EXPECT_EQ(loader.QueryEnabled(u"Test_Hello", kUntouched), VARIANT_FALSE);
 }
 
