@@ -1,5 +1,6 @@
 #pragma once
-// A plug-in object driving the simulated host with one open page (A4 unless told), and readers
+// A plug-in object driving the simulated host with one open page (A4 unless told) and the
+// plug-in's command bar, and readers
 // that give the page's layers and shapes back in millimetres.
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ class MarkPage {
   explicit MarkPage(double widthMm = 210, double heightMm = 297)
       : app(hostsim::Application::Create()), document(app->OpenDocument(In(widthMm), In(heightMm))) {
     plugin->application = hostsim::MakeApplicationHandle(app);
+    app->AddCommandBar(u"Tavro Standard");  // made at load
     app->calls.Clear();
   }
   ~MarkPage() { plugin->application = nullptr; }
