@@ -1,0 +1,17 @@
+#pragma once
+// The registration marks on the Mark layer, as centres measured from the page's left and top
+// edges, top row first and left to right within a row.
+#include "host/interfaces.h"
+#include "output/path_records.h"
+
+// p before q: higher on the page (smaller y), or less than 0.001 inch apart in y and further
+// left. Not a strict ordering: two marks that close in y with the left one lower each come
+// before the other, and the merge sort's stability decides.
+bool MarkComesBefore(const Point2D& p, const Point2D& q);
+// Stable top-down merge sort by MarkComesBefore: an entry of the second half goes ahead only
+// when it comes before the first half's next entry.
+MarkList SortMarks(MarkList marks);
+
+// The centres of every shape on the named layer of the active page, sorted; an empty list when
+// the page has no such layer. Host failures raise _com_error; the document is not changed.
+MarkList CollectMarks(const HostApplicationPtr& application, const char* markLayerName);
