@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class Dastrel;
+}
+
+// The settings editor window: shows the groups of settings that one plug-in's file holds,
+// follows the file while it changes on disk and writes the visible groups back on Save.
+class Dastrel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Dastrel(QWidget *parent = nullptr);
+    ~Dastrel() override;
+
+    void loadConfig(QString path);
+    void saveConfig(QString path);
+
+public slots:
+    void on_messageReceived(const QString &path);
+    void on_fsWatcher_fileChanged(const QString &path);
+    void on_markDiameter_valueChanged(double val);
+    void on_saveCfgBtn_clicked();
+
+private:
+    Ui::Dastrel *ui;
+    QString iniPath;
+    QFileSystemWatcher fsWatcher;
+    // The job counter is written back only after the user edited it, so a Save never
+    // resets it behind a number that a plug-in has used since the load.
+    bool qrCodeEdited = false;
+};

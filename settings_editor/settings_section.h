@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractButton;
+class QDoubleSpinBox;
+class QSettings;
+class QSpinBox;
+
+// One section of a settings file, read into and written from the editor's controls.
+// Numbers are INI text with "." as decimal point; a text that is no number reads as 0,
+// and every value set into a control is limited by that control's range.
+class SettingsSection {
+public:
+    SettingsSection(QSettings &settings, const QString &group);
+
+    bool has(const QString &key) const;
+    QString text(const QString &key) const;
+    int integer(const QString &key) const;
+    double number(const QString &key) const;
+    // Off for an empty text, "0" or "false" in any case, on for any other text.
+    bool boolean(const QString &key) const;
+
+    void read(const QString &key, QDoubleSpinBox *box) const;
+    void read(const QString &key, QSpinBox *box) const;
+    // A length kept in whole millimetres: the number truncated toward zero.
+    void readTruncated(const QString &key, QSpinBox *box) const;
+    // Checked only when the key holds exactly 1.
+    void readFlag(const QString &key, QAbstractButton *button) const;
+
+    void write(const QString &key, const QString &text);
+    void write(const QString &key, int value);
+    void write(const QString &key, const QDoubleSpinBox *box);
+    void write(const QString &key, const QSpinBox *box);
+    void writeFlag(const QString &key, const QAbstractButton *button);
+
+    // The shortest decimal text that reads back as the same double: 2.5, 9, 0.3, -100.
+    static QString shortestText(double value);
+
+private:
+    QString path(const QString &key) const;
+
+    QSettings &settings;
+    QString group;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+class QWidget;
+
+namespace editor_test {
+
+// The key sets that the two editions' SaveSettings write (six-decimal lengths).
+QByteArray firstEditionKeys();
+QByteArray secondEditionKeys();
+
+// Writes a file in place (same inode), as the plug-ins' private-profile writes do.
+void writeInPlace(const QString &path, const QByteArray &content);
+
+// KEY=value lines of one [section], read as raw text without QSettings.
+QMap<QString, QString> rawSection(const QString &path, const QString &section);
+
+// The value a form control shows: spin box value, check state 0/1 or combo index.
+double controlValue(const QWidget *window, const QString &name);
+
+// st_mode & 07777 of a file.
+unsigned modeOf(const QString &path);
+
+} // namespace editor_test
