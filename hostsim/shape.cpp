@@ -1,5 +1,7 @@
 #include "hostsim/shape.h"
 
+#include "hostsim/text_outline.h"
+
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -192,7 +194,7 @@ std::vector<SubPath> Shape::AsSubPaths() const {
       if (ellipse.IsFull()) return {EllipsePath(ellipse, 0.0, -360.0, true)};
       return {EllipsePath(ellipse, ellipse.endAngle, -ellipse.SweepDegrees(), false)};
     case ShapeKind::Text:
-      return {};
+      return GlyphOutlines(text);
     case ShapeKind::Group: {
       std::vector<SubPath> all;
       for (const auto& m : members) {
@@ -210,7 +212,7 @@ void Shape::ConvertToCurves() {
     for (auto& m : members) m->ConvertToCurves();
     return;
   }
-  if (kind != ShapeKind::Rectangle && kind != ShapeKind::Ellipse) return;
+  if (kind == ShapeKind::Curve) return;
   curve = Curve(AsSubPaths());
   kind = ShapeKind::Curve;
 }

@@ -83,10 +83,11 @@ class Shape {
   // Geometric, without the outline width.
   Box BoundingBox() const;
   void Transform(const Affine& t);
-  // In place, keeping identity; group members recursively. Texts and curves stay as they are.
+  // In place, keeping identity (and outline and fill); group members recursively; a text becomes
+  // its glyph outlines.
   void ConvertToCurves();
-  // The shape's geometry as curve sub-paths (a converted copy for primitives, the members' in order
-  // for a group); texts have none.
+  // The shape's geometry as curve sub-paths: a converted copy for primitives and texts, the
+  // members' in order for a group.
   std::vector<SubPath> AsSubPaths() const;
   // The shape and, for a group, its members recursively, marked deleted.
   void MarkDeleted();

@@ -24,6 +24,10 @@ TEST_F(HostFixture, LogRecordsOperationsAndArgumentsInOrder) {
   EXPECT_EQ(r[7].arguments, "1, 2.5, 0.125, 0.125, 0, 360, 0");
   EXPECT_EQ(r[7].status, S_OK);
   EXPECT_EQ(app->calls.Count("HostApplication.GetActiveDocument"), 2u);
+
+  app->calls.Clear();
+  Page()->GetLayers()->FindLayer(u"\u6807\u8bb0\u5c42");  // UTF-16 names are logged as UTF-8
+  EXPECT_EQ(app->calls.records().back().arguments, "\"\xe6\xa0\x87\xe8\xae\xb0\xe5\xb1\x82\"");
 }
 
 struct PlantCase {

@@ -283,7 +283,7 @@ TEST_F(HostFixture, BreakApartAndUngroupAllReplaceInPlace) {
   EXPECT_TRUE(combined->deleted);
 }
 
-TEST_F(HostFixture, ConvertToCurvesKeepsTheHandleAndTextHasNoCurve) {
+TEST_F(HostFixture, ConvertToCurvesKeepsTheHandle) {
   HostShapePtr rect = ActiveLayer()->CreateRectangle(1, 2, 3, 1, 0, 0, 0, 0);
   EXPECT_EQ(rect->GetType(), 1);
   EXPECT_FALSE(rect->GetCurve());
@@ -297,9 +297,32 @@ TEST_F(HostFixture, ConvertToCurvesKeepsTheHandleAndTextHasNoCurve) {
   EXPECT_EQ(segments->Item(4)->GetEndNode()->GetPositionY(), 2);    // closing back to the first node
   EXPECT_EQ(segments->Item(1)->GetSegmentType(), 0);
 
-  HostShapePtr text = ActiveLayer()->CreateText(1, 1, "50000001", 2052, 0, "Consolas", 12.0f, 0, 0, 0, 0);
+}
+
+TEST_F(HostFixture, TextConvertsToClosedGlyphOutlinesInsideItsBox) {
+  const float size = static_cast<float>(150 / 25.4);
+  HostShapePtr text = ActiveLayer()->CreateText(1, 1, "50000001", 2052, 0, "Consolas", size, 0, 0, 0, 0);
   EXPECT_EQ(text->GetType(), 6);
-  ExpectComError(E_POINTER, [&] { text->GetCurve()->GetSegments(); });
+  ExpectComError(E_POINTER, [&] { text->GetCurve()->GetSegments(); });  // no curve before converting
+  const double em = size / 72.0;
+  EXPECT_NEAR(text->GetSizeWidth(), 8 * 0.6 * em, 1e-9);
+  EXPECT_NEAR(text->GetSizeHeight(), em, 1e-9);
+  text->Rotate(180);
+  const double cx = text->GetCenterX(), cy = text->GetCenterY();
+
+  text->ConvertToCurves();
+  ASSERT_EQ(text->GetType(), 3);
+  auto shape = hostsim::ShapeOf(text);
+  EXPECT_GE(shape->curve.subPaths().size(), 8u);
+  for (const auto& p : shape->curve.subPaths()) EXPECT_TRUE(p.closed);
+  EXPECT_EQ(shape->fill.uniform, true);  // the characters keep their colour
+  // The glyphs fill most of the box and stay near it (rotated with it).
+  EXPECT_NEAR(text->GetCenterX(), cx, 0.1 * em);
+  EXPECT_NEAR(text->GetCenterY(), cy, 0.2 * em);
+  EXPECT_GT(text->GetSizeWidth(), 4 * em);
+  EXPECT_LT(text->GetSizeWidth(), 5 * em);
+  EXPECT_GT(text->GetSizeHeight(), 0.6 * em);
+  EXPECT_LT(text->GetSizeHeight(), em);
 }
 
 TEST_F(HostFixture, ReverseAndJoinThroughTheInterfaces) {
