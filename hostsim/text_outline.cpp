@@ -5,6 +5,10 @@
 #include "hostsim/shape.h"
 #include "platform/codepage.h"
 
+// Fontconfig keeps what it loads for the life of the process, and some of it where the leak checker
+// of sanitizer builds cannot see it; those blocks are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace hostsim {
 
 std::string ToUtf8(std::u16string_view text) {
