@@ -8,18 +8,8 @@ namespace hostsim {
 
 std::shared_ptr<Application> Application::Create() { return std::shared_ptr<Application>(new Application()); }
 
+// Handles keep the application alive, so none is left here; only the sinks' references remain.
 Application::~Application() {
-  // Handles may outlive the model; every entity reads as deleted from now on.
-  for (auto& d : documents_) {
-    d->closed = true;
-    for (auto& p : d->pages) {
-      p->deleted = true;
-      for (auto& l : p->layers) {
-        l->deleted = true;
-        for (auto& s : l->shapes) s->MarkDeleted();
-      }
-    }
-  }
   for (auto& s : sinks_) s.sink->Release();
 }
 
