@@ -132,7 +132,8 @@ void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
   for (const auto& box : machine::MessageBoxes())
     out << "message box \"" << Utf8(box.caption) << "\": " << Utf8(box.text) << "\n";
   for (const auto& run : machine::ShellExecutes())
-    out << "program started: " << run.file << " " << run.parameters << (run.pid ? "" : " (did not start)") << "\n";
+    out << "program run (\"" << run.verb << "\"): " << run.file << " " << run.parameters
+        << (run.pid ? "" : " (not started)") << "\n";
   if (!machine::PostedMessages().empty()) out << machine::PostedMessages().size() << " window messages posted\n";
 }
 

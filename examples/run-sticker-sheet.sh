@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The print-and-cut road on the sample sticker sheet: the simulated host loads Velmora, opens
+# the sheet, clicks the commands below and writes the sheet back as JSON and as a PNG picture.
+# Usage: bash examples/run-sticker-sheet.sh <build dir>
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:?usage: run-sticker-sheet.sh <build dir>}" && pwd)"
+out="$build/sample-out"
+
+# A fresh machine each run, so the settings file and the job counter start from their defaults.
+rm -rf "$out/machine"
+mkdir -p "$out"
+
+args=(
+  --root "$out/machine"
+  --plugin Velmora.cpg
+  --document "$here/sticker-sheet.json"
+  --out-json "$out/sticker-sheet.json"
+  --out-png "$out/sticker-sheet.png"
+)
+# Each command to click is one more line `args+=(--click ID)`, in order, followed by
+# `--save-answer 'C:\...'` for a command that opens a save dialog.
+
+"$build/hostsim/hostsim" "${args[@]}"
+
+echo
+echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"
+echo "The simulated machine's drive C: $out/machine/C"

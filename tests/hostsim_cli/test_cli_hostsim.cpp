@@ -1,0 +1,269 @@
+// The `hostsim` program, run as a user runs it: on the sample sticker sheet with Velmora, and on
+// broken documents and command lines.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hostsim/document_json.h"
+#include "png_reader.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Compiled in (see CMakeLists.txt): the program under test, the build tree and the sources.
+fs::path BuildDir() { return TAVRO_TEST_BUILD_DIR; }
+fs::path SourceDir() { return TAVRO_TEST_SOURCE_DIR; }
+fs::path Example() { return SourceDir() / "examples" / "sticker-sheet.json"; }
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class HostsimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavro-hostsim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The program (or bash for a script) with its output caught in files.
+  ProgramRun Start(const std::string& program, std::vector<std::string> arguments) const {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ProgramRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+  }
+  ProgramRun Hostsim(std::vector<std::string> arguments) const {
+    return Start(HOSTSIM_PROGRAM, std::move(arguments));
+  }
+  std::vector<std::string> SheetArguments() const {
+    return {"--root", (dir_ / "machine").string(), "--plugin", "Velmora.cpg", "--document", Example().string(),
+            "--out-json", (dir_ / "out.json").string(), "--out-png", (dir_ / "out.png").string()};
+  }
+  fs::path WriteDocument(const std::string& text) const {
+    const fs::path file = dir_ / "document.json";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+
+  fs::path dir_;
+};
+
+// The sample sheet: A4 at 4 pixels per mm, eight 80 x 50 mm labels in two columns and four rows
+// from (20, 33.5) mm, 10 mm apart, their cut outlines red.
+void ExpectStickerSheet(const fs::path& file) {
+  const PngImage png(file);
+  ASSERT_TRUE(png.ok()) << file;
+  EXPECT_EQ(png.width(), 840);
+  EXPECT_EQ(png.height(), 1188);
+  // Red outline pixels (anti-aliased at the edge): red well above green and blue.
+  auto redNear = [&](int x, int y, bool alongX) {
+    for (int d = -2; d <= 2; ++d) {
+      const Rgb8 c = alongX ? png.At(x + d, y) : png.At(x, y + d);
+      if (c.r > 200 && c.g < 160 && c.b < 160) return true;
+    }
+    return false;
+  };
+  for (int column = 0; column < 2; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      SCOPED_TRACE("label in column " + std::to_string(column) + ", row " + std::to_string(row));
+      const double left = 20 + column * 90, bottom = 33.5 + row * 60;
+      auto px = [](double mm) { return static_cast<int>(mm * 4); };
+      auto py = [](double mm) { return static_cast<int>((297 - mm) * 4); };
+      EXPECT_TRUE(redNear(px(left + 40), py(bottom + 50), false)) << "top edge";
+      EXPECT_TRUE(redNear(px(left + 40), py(bottom), false)) << "bottom edge";
+      EXPECT_TRUE(redNear(px(left), py(bottom + 25), true)) << "left edge";
+      EXPECT_TRUE(redNear(px(left + 80), py(bottom + 25), true)) << "right edge";
+      // The label's middle holds its artwork, not an outline.
+      EXPECT_FALSE(redNear(px(left + 60), py(bottom + 12), false)) << "inside";
+    }
+  }
+  // Between the columns and in the margins the page is white.
+  EXPECT_EQ(png.At(420, 594), (Rgb8{255, 255, 255}));
+  EXPECT_EQ(png.At(10, 10), (Rgb8{255, 255, 255}));
+}
+
+TEST_F(HostsimTest, StickerSheetWithVelmora) {
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--codepage", "936", "--click", "DAD_AboutPlugin"});
+  const ProgramRun run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  ExpectStickerSheet(dir_ / "out.png");
+
+  // What happened, told on the way.
+  EXPECT_NE(run.out.find("ANSI code page 936"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("loaded Velmora.cpg"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("command bar \"Tavro Standard\": 10 buttons"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("DAD_SavePltFile"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("(missing)"), std::string::npos) << "a button bitmap is missing:\n" << run.out;
+  EXPECT_NE(run.out.find("click DAD_AboutPlugin \"About This Plugin\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("message box \"Tavro co.,ltd.\": Release Date: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("C:\\Users\\Public\\Documents\\Pirelon.ini"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir_ / "machine" / "C" / "Users" / "Public" / "Documents" / "Pirelon.ini"));
+
+  // Nothing drew, so the document comes back as the file it was read from.
+  EXPECT_EQ(ReadFile(dir_ / "out.json"), ReadFile(Example()));
+}
+
+TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
+  const ProgramRun run = Start("bash", {(SourceDir() / "examples" / "run-sticker-sheet.sh").string(), BuildDir().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  ExpectStickerSheet(BuildDir() / "sample-out" / "sticker-sheet.png");
+  EXPECT_NE(run.out.find((BuildDir() / "sample-out" / "sticker-sheet.png").string()), std::string::npos) << run.out;
+}
+
+struct BrokenFile {
+  const char* name;
+  std::string text;
+  std::string message;  // after "hostsim: <file>: "
+};
+void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.name; }
+
+
+class HostsimBrokenDocument : public HostsimTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(HostsimBrokenDocument, IsRejectedWithThePlaceBeforeAnythingRuns) {
+  const fs::path file = WriteDocument(GetParam().text);
+  auto arguments = SheetArguments();
+  arguments[5] = file.string();
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  const std::string expected = "hostsim: " + file.string() + ": " + GetParam().message;
+  EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
+  EXPECT_FALSE(fs::exists(dir_ / "out.json"));
+  EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "machine")) << "the machine was prepared for a broken document";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostsimBrokenDocument,
+    ::testing::Values(
+        BrokenFile{"Syntax", "{\n  \"units\": \"mm\"\n  \"page\": {}\n}",
+                   "JSON syntax error: parse error at line 3, column 8"},
+        BrokenFile{"Empty", "", "JSON syntax error: parse error at line 1, column 1"},
+        BrokenFile{"UnknownShape",
+                   R"({"page": {"width": 210, "height": 297}, "layers": [{"name": "Art"}, {"name": "Cut",
+                      "shapes": [{"kind": "blob"}]}]})",
+                   "/layers/1/shapes/0/kind: unknown shape kind \"blob\""}),
+    [](const ::testing::TestParamInfo<BrokenFile>& param) { return std::string(param.param.name); });
+
+TEST_F(HostsimTest, MissingDocumentFile) {
+  auto arguments = SheetArguments();
+  arguments[5] = (dir_ / "nowhere.json").string();
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "hostsim: cannot read the document " + (dir_ / "nowhere.json").string() + "\n");
+}
+
+TEST_F(HostsimTest, ClicksOnlyButtonsThatExist) {
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--click", "DAD_AboutPlugin", "--click", "DAD_NoSuchCommand"});
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "hostsim: no button for command DAD_NoSuchCommand on the command bars\n");
+  EXPECT_NE(run.out.find("click DAD_AboutPlugin"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
+TEST_F(HostsimTest, PluginThatCannotBeLoaded) {
+  auto arguments = SheetArguments();
+  arguments[3] = "Nonexistent.cpg";
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("hostsim: cannot open "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Nonexistent.cpg"), std::string::npos) << run.err;
+}
+
+TEST_F(HostsimTest, DocumentAloneWithoutPlugin) {
+  const ProgramRun run = Hostsim({"--root", (dir_ / "machine").string(), "--document", Example().string(), "--out-png",
+                           (dir_ / "out.png").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectStickerSheet(dir_ / "out.png");
+  EXPECT_EQ(run.out.find("command bar"), std::string::npos) << run.out;
+}
+
+TEST_F(HostsimTest, UnusedSaveAnswersAreReported) {
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--save-answer", "C:\\Users\\Public\\Documents\\job.plt"});
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("warning: 1 save answers were not used"), std::string::npos) << run.out;
+}
+
+struct BadCommandLine {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+void PrintTo(const BadCommandLine& c, std::ostream* os) { *os << c.name; }
+
+
+class HostsimCommandLine : public HostsimTest, public ::testing::WithParamInterface<BadCommandLine> {};
+
+TEST_P(HostsimCommandLine, IsRefusedWithStatusTwo) {
+  const ProgramRun run = Hostsim(GetParam().arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "hostsim: " + GetParam().message + "\n(see hostsim --help)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostsimCommandLine,
+    ::testing::Values(BadCommandLine{"NoRoot", {"--document", "a.json"}, "--root is required"},
+                      BadCommandLine{"NoDocument", {"--root", "r"}, "--document is required"},
+                      BadCommandLine{"UnknownOption", {"--root", "r", "--document", "a", "--verbose"},
+                                     "unknown option \"--verbose\""},
+                      BadCommandLine{"ValueMissing", {"--root", "r", "--document"}, "--document needs a value"},
+                      BadCommandLine{"EmptyValue", {"--root=", "--document", "a"}, "--root needs a value"},
+                      BadCommandLine{"CodePage", {"--root", "r", "--document", "a", "--codepage", "437"},
+                                     "--codepage takes 1252 or 936, not \"437\""},
+                      BadCommandLine{"ClickWithoutPlugin", {"--root", "r", "--document", "a", "--click", "X"},
+                                     "--click needs --plugin"}),
+    [](const ::testing::TestParamInfo<BadCommandLine>& param) { return std::string(param.param.name); });
+
+TEST_F(HostsimTest, HelpListsTheOptions) {
+  const ProgramRun run = Hostsim({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--root", "--document", "--plugin", "--plugins-dir", "--click", "--save-answer",
+                             "--codepage", "--out-json", "--out-png"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The document file: what a file becomes in the model, what the model writes back, and the
+// messages that name the place of a fault.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "hostsim/document_json.h"
+
+namespace hostsim {
+namespace {
+
+constexpr double kMm = 1.0 / 25.4;
+
+// A one-layer document around the given shapes (JSON text of the array's members).
+std::string WithShapes(const std::string& shapes) {
+  return R"({"units": "mm", "page": {"width": 210, "height": 297},
+             "layers": [{"name": "Art", "shapes": [)" +
+         shapes + "]}]}";
+}
+
+struct Opened {
+  std::shared_ptr<Application> app = Application::Create();
+  std::shared_ptr<Document> document;
+  const Layer& layer(std::size_t i) const { return *document->activePage->layers.at(i); }
+  const Shape& shape(std::size_t i) const { return *layer(0).shapes.at(i); }
+};
+
+Opened Open(const std::string& text) {
+  Opened o;
+  o.document = ReadDocumentJson(*o.app, text);
+  return o;
+}
+
+void ExpectPoint(Point actual, double x, double y) {
+  EXPECT_NEAR(actual.x, x, 1e-12);
+  EXPECT_NEAR(actual.y, y, 1e-12);
+}
+
+TEST(DocumentJsonRead, PageLayersAndFlagsInMillimetresOrInches) {
+  const Opened mm = Open(R"({"units": "mm", "page": {"width": 210, "height": 297}, "layers": [
+      {"name": "Artwork"},
+      {"name": "Cut Layer", "printable": false, "visible": false, "editable": false, "active": true},
+      {"name": "Notes"}]})");
+  const Page& page = *mm.document->activePage;
+  EXPECT_NEAR(page.width, 210 * kMm, 1e-12);
+  EXPECT_NEAR(page.height, 297 * kMm, 1e-12);
+  ASSERT_EQ(page.layers.size(), 3u);  // the new document's own "Layer 1" is gone
+  EXPECT_EQ(page.layers[0]->name, u"Artwork");
+  EXPECT_TRUE(page.layers[0]->printable && page.layers[0]->visible && page.layers[0]->editable);
+  EXPECT_FALSE(page.layers[1]->printable || page.layers[1]->visible || page.layers[1]->editable);
+  EXPECT_EQ(page.activeLayer, page.layers[1]);
+  EXPECT_EQ(mm.app->activeDocument(), mm.document);
+  // Interface coordinates are page coordinates.
+  ExpectPoint(mm.document->OriginOffset(page), 0, 0);
+
+  const Opened inches = Open(R"({"units": "in", "page": {"width": 8.5, "height": 11},
+      "layers": [{"name": "A"}, {"name": "B"}]})");
+  EXPECT_DOUBLE_EQ(inches.document->activePage->width, 8.5);
+  // Without an "active" flag the last layer is active, as after creating them in order.
+  EXPECT_EQ(inches.document->activePage->activeLayer->name, u"B");
+}
+
+TEST(DocumentJsonRead, PrimitivesBecomeTheModelsShapes) {
+  const Opened o = Open(WithShapes(R"(
+      {"kind": "rectangle", "x": 10, "y": 20, "width": 80, "height": 50},
+      {"kind": "ellipse", "center": [100, 100], "radiusX": 5, "radiusY": 3, "startAngle": 30, "endAngle": 120,
+       "pie": true},
+      {"kind": "line", "from": [0, 0], "to": [25.4, 50.8]},
+      {"kind": "text", "at": [10, 10], "text": "Größe 中", "size": 36})"));
+  const Shape& rect = o.shape(0);
+  ASSERT_EQ(rect.kind, ShapeKind::Rectangle);
+  ExpectPoint(rect.rectangle.upperLeft, 10 * kMm, 70 * kMm);  // clockwise from the upper-left corner
+  ExpectPoint(rect.rectangle.across, 80 * kMm, 0);
+  ExpectPoint(rect.rectangle.down, 0, -50 * kMm);
+
+  const Shape& arc = o.shape(1);
+  ASSERT_EQ(arc.kind, ShapeKind::Ellipse);
+  ExpectPoint(arc.ellipse.axisU, 5 * kMm, 0);
+  ExpectPoint(arc.ellipse.axisV, 0, 3 * kMm);
+  EXPECT_EQ(arc.ellipse.startAngle, 30);
+  EXPECT_EQ(arc.ellipse.endAngle, 120);
+  EXPECT_TRUE(arc.ellipse.pie);
+
+  const Shape& line = o.shape(2);
+  ASSERT_EQ(line.kind, ShapeKind::Curve);
+  ASSERT_EQ(line.curve.subPaths().size(), 1u);
+  ExpectPoint(line.curve.subPaths()[0].End(), 1, 2);
+
+  const Shape& text = o.shape(3);
+  ASSERT_EQ(text.kind, ShapeKind::Text);
+  EXPECT_EQ(text.text.text, u"Größe 中");
+  EXPECT_EQ(text.text.font, u"Arial");
+  EXPECT_EQ(text.text.size, 36.0f);
+  ExpectPoint(text.text.em, 0.5, 0);  // one em of 36 points
+  // The host's text defaults: filled black, no outline.
+  EXPECT_EQ(text.outline.kind, kOutlineNone);
+  EXPECT_TRUE(text.fill.uniform);
+  EXPECT_EQ(text.fill.color, Color::Cmyk(0, 0, 0, 100));
+  // Shapes without outline or fill get the host's new-shape defaults.
+  EXPECT_EQ(rect.outline.kind, kOutlineDrawn);
+  EXPECT_FALSE(rect.fill.uniform);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(o.shape(i).layer, &o.layer(0));
+}
+
+TEST(DocumentJsonRead, ClosedSubPathEndsOnItsStartWithoutAnExtraNode) {
+  // A rounded corner and three straight edges: four segments over four nodes.
+  const Opened o = Open(WithShapes(R"({"kind": "curve", "subPaths": [
+      {"start": [0, 0], "closed": true, "segments": [
+        {"to": [10, 0]}, {"c1": [12, 0], "c2": [14, 2], "to": [14, 4]}, {"to": [0, 4]}, {"to": [0, 0]}]},
+      {"start": [20, 0], "segments": [{"to": [30, 0]}]}]})"));
+  const auto& paths = o.shape(0).curve.subPaths();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_TRUE(paths[0].closed);
+  EXPECT_EQ(paths[0].nodes.size(), 4u);
+  ASSERT_EQ(paths[0].segments.size(), 4u);
+  EXPECT_EQ(paths[0].segments[1].type, SegmentType::Cubic);
+  ExpectPoint(paths[0].segments[1].control2, 14 * kMm, 2 * kMm);
+  EXPECT_EQ(paths[0].segments[3].type, SegmentType::Line);
+  ExpectPoint(paths[0].nodes[paths[0].EndNodeOf(3)], 0, 0);
+  EXPECT_FALSE(paths[1].closed);
+  EXPECT_EQ(paths[1].nodes.size(), 2u);
+  EXPECT_EQ(o.shape(0).curve.SegmentCount(), 5u);
+}
+
+TEST(DocumentJsonRead, OutlinesFillsAndColourModels) {
+  const Opened o = Open(WithShapes(R"(
+      {"kind": "line", "from": [0, 0], "to": [1, 1],
+       "outline": {"width": 0.254, "color": {"cmyk": [0, 100, 100, 0]}, "dashes": [[4, 2], [1, 2]]},
+       "fill": {"rgb": [10, 20, 30]}},
+      {"kind": "line", "from": [0, 0], "to": [1, 1], "outline": "none",
+       "fill": {"model": 9, "components": [1, 2, 3, 4]}})"));
+  const Outline& outline = o.shape(0).outline;
+  EXPECT_EQ(outline.kind, kOutlineDrawn);
+  EXPECT_NEAR(outline.width, 0.01, 1e-12);
+  EXPECT_EQ(outline.color, Color::Cmyk(0, 100, 100, 0));
+  EXPECT_EQ(outline.dashes, (std::vector<DashEntry>{{4, 2}, {1, 2}}));
+  EXPECT_EQ(o.shape(0).fill.color, Color::Rgb(10, 20, 30));
+  EXPECT_EQ(o.shape(1).outline.kind, kOutlineNone);
+  EXPECT_EQ(o.shape(1).fill.color, (Color{9, {1, 2, 3, 4}}));
+}
+
+TEST(DocumentJsonRead, GroupsNestWithTheirMembersOnTheLayer) {
+  const Opened o = Open(WithShapes(R"({"kind": "group", "shapes": [
+      {"kind": "rectangle", "x": 0, "y": 0, "width": 1, "height": 1},
+      {"kind": "group", "shapes": [{"kind": "ellipse", "center": [5, 5], "radiusX": 1, "radiusY": 1}]}]})"));
+  const Shape& group = o.shape(0);
+  ASSERT_EQ(group.kind, ShapeKind::Group);
+  ASSERT_EQ(group.members.size(), 2u);
+  const Shape& inner = *group.members[1];
+  ASSERT_EQ(inner.members.size(), 1u);
+  EXPECT_EQ(inner.group, &group);
+  EXPECT_EQ(inner.members[0]->group, &inner);
+  EXPECT_EQ(inner.members[0]->layer, &o.layer(0));
+}
+
+// Every kind, the frame forms and the odd colour model survive a write and a second read.
+TEST(DocumentJsonWrite, ReadsBackToTheSamePage) {
+  const Opened first = Open(R"({"units": "mm", "page": {"width": 100, "height": 50}, "layers": [
+      {"name": "Art 中文", "printable": false, "shapes": [
+        {"kind": "rectangle", "x": 1, "y": 2, "width": 3, "height": 4, "fill": {"cmyk": [1, 2, 3, 4]}},
+        {"kind": "rectangle", "upperLeft": [0, 10], "across": [3, 3], "down": [1, -1]},
+        {"kind": "ellipse", "center": [5, 5], "radiusX": 2, "radiusY": 1, "startAngle": 90, "endAngle": 10},
+        {"kind": "ellipse", "center": [5, 5], "axisU": [1, 1], "axisV": [-1, 1], "pie": true,
+         "startAngle": 0, "endAngle": 180},
+        {"kind": "curve", "outline": {"width": 0.1, "color": {"rgb": [255, 0, 0]}, "dashes": [[3, 1]]},
+         "subPaths": [{"start": [0, 0], "closed": true, "segments": [
+           {"c1": [1, 0], "c2": [2, 1], "to": [2, 2]}, {"to": [0, 2]}, {"to": [0, 0]}]}]},
+        {"kind": "text", "at": [3, 3], "text": "turned", "font": "DejaVu Sans", "size": 9,
+         "em": [0, 3.175], "up": [-3.175, 0]},
+        {"kind": "group", "shapes": [{"kind": "line", "from": [0, 0], "to": [80, 40],
+                                      "fill": {"model": 7, "components": [5, 6, 7, 8]}}]}]},
+      {"name": "Cut Layer", "active": true, "visible": false}]})");
+  const std::string written = WriteDocumentJson(*first.document);
+  const Opened second = Open(written);
+  EXPECT_EQ(WriteDocumentJson(*second.document), written);
+
+  const Page& a = *first.document->activePage;
+  const Page& b = *second.document->activePage;
+  ASSERT_EQ(b.layers.size(), 2u);
+  EXPECT_EQ(b.layers[0]->name, u"Art 中文");
+  EXPECT_FALSE(b.layers[0]->printable);
+  EXPECT_FALSE(b.layers[1]->visible);
+  EXPECT_EQ(b.activeLayer, b.layers[1]);
+  ASSERT_EQ(b.layers[0]->shapes.size(), a.layers[0]->shapes.size());
+  for (std::size_t i = 0; i < a.layers[0]->shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Shape& x = *a.layers[0]->shapes[i];
+    const Shape& y = *b.layers[0]->shapes[i];
+    EXPECT_EQ(y.kind, x.kind);
+    const Box bx = x.BoundingBox(), by = y.BoundingBox();
+    EXPECT_NEAR(by.left, bx.left, 1e-9);
+    EXPECT_NEAR(by.bottom, bx.bottom, 1e-9);
+    EXPECT_NEAR(by.right, bx.right, 1e-9);
+    EXPECT_NEAR(by.top, bx.top, 1e-9);
+    EXPECT_EQ(y.outline.kind, x.outline.kind);
+    EXPECT_NEAR(y.outline.width, x.outline.width, 1e-9);
+    EXPECT_EQ(y.outline.color, x.outline.color);
+    EXPECT_EQ(y.outline.dashes, x.outline.dashes);
+    EXPECT_EQ(y.fill.uniform, x.fill.uniform);
+    if (x.fill.uniform) {
+      EXPECT_EQ(y.fill.color, x.fill.color);
+    }
+  }
+  const Shape& arc = *b.layers[0]->shapes[2];
+  EXPECT_EQ(arc.ellipse.startAngle, 90);
+  EXPECT_EQ(arc.ellipse.endAngle, 10);
+  EXPECT_TRUE(b.layers[0]->shapes[3]->ellipse.pie);
+  const Shape& turned = *b.layers[0]->shapes[5];
+  EXPECT_NEAR(turned.text.em.y, 0.125, 1e-9);
+  EXPECT_NEAR(turned.text.up.x, -0.125, 1e-9);
+  EXPECT_EQ(b.layers[0]->shapes[4]->curve.subPaths()[0].nodes.size(), 3u);
+  EXPECT_EQ(b.layers[0]->shapes[6]->members[0]->fill.color, (Color{7, {5, 6, 7, 8}}));
+}
+
+TEST(DocumentJsonWrite, WholeMillimetresStayWhole) {
+  const Opened o = Open(WithShapes(R"({"kind": "rectangle", "x": 20, "y": 33.5, "width": 80, "height": 50})"));
+  const std::string written = WriteDocumentJson(*o.document);
+  EXPECT_NE(written.find(R"("x": 20.0)"), std::string::npos) << written;
+  EXPECT_NE(written.find(R"("y": 33.5)"), std::string::npos) << written;
+  EXPECT_NE(written.find(R"("width": 80.0)"), std::string::npos) << written;
+}
+
+struct BadDocument {
+  const char* name;
+  std::string text;
+  std::string message;  // the whole message, or its start for syntax errors
+};
+void PrintTo(const BadDocument& c, std::ostream* os) { *os << c.name; }
+
+
+class DocumentJsonErrors : public ::testing::TestWithParam<BadDocument> {};
+
+TEST_P(DocumentJsonErrors, NameThePlaceAndLeaveTheApplicationUntouched) {
+  auto app = Application::Create();
+  try {
+    ReadDocumentJson(*app, GetParam().text);
+    FAIL() << "accepted";
+  } catch (const DocumentFormatError& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, GetParam().message.size()), GetParam().message);
+  }
+  EXPECT_TRUE(app->documents().empty());
+}
+
+const std::string kPage = R"("page": {"width": 210, "height": 297})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentJsonErrors,
+    ::testing::Values(
+        BadDocument{"UnknownKind", WithShapes(R"({"kind": "rectangle", "x": 0, "y": 0, "width": 1, "height": 1},
+                                                {"kind": "blob"})"),
+                    "/layers/0/shapes/1/kind: unknown shape kind \"blob\""},
+        BadDocument{"SyntaxError", "{\n  \"units\": \"mm\",\n  \"page\": {\"width\": 210,, }\n}",
+                    "JSON syntax error: parse error at line 3, column 25"},
+        BadDocument{"TruncatedFile", "{\"units\": \"mm\"", "JSON syntax error: parse error at line 1, column 15"},
+        BadDocument{"NotAnObject", "[1, 2]", "(top level): must be an object"},
+        BadDocument{"MissingPage", R"({"layers": []})", "/page: missing"},
+        BadDocument{"MissingLayers", "{" + kPage + "}", "/layers: missing"},
+        BadDocument{"UnknownUnit", R"({"units": "cm", )" + kPage + R"(, "layers": []})",
+                    "/units: unknown unit \"cm\" (\"mm\" or \"in\")"},
+        BadDocument{"ZeroPageWidth", R"({"page": {"width": 0, "height": 297}, "layers": []})",
+                    "/page/width: must be greater than 0"},
+        BadDocument{"MisspeltField", "{" + kPage + R"(, "layers": [{"name": "A", "visibel": false}]})",
+                    "/layers/0/visibel: unknown field"},
+        BadDocument{"FlagNotBoolean", "{" + kPage + R"(, "layers": [{"name": "A", "printable": 1}]})",
+                    "/layers/0/printable: must be true or false"},
+        BadDocument{"LayerWithoutName", "{" + kPage + R"(, "layers": [{"shapes": []}]})", "/layers/0/name: missing"},
+        BadDocument{"TwoActiveLayers",
+                    "{" + kPage + R"(, "layers": [{"name": "A", "active": true}, {"name": "B", "active": true}]})",
+                    "/layers/1/active: only one layer can be active"},
+        BadDocument{"PointWithOneNumber", WithShapes(R"({"kind": "line", "from": [1], "to": [2, 2]})"),
+                    "/layers/0/shapes/0/from: must be [x, y]"},
+        BadDocument{"CoordinateNotNumber", WithShapes(R"({"kind": "line", "from": [1, "2"], "to": [2, 2]})"),
+                    "/layers/0/shapes/0/from/1: must be a number"},
+        BadDocument{"NegativeRectangle",
+                    WithShapes(R"({"kind": "rectangle", "x": 0, "y": 0, "width": -5, "height": 1})"),
+                    "/layers/0/shapes/0/width: must be greater than 0"},
+        BadDocument{"MixedRectangleForms",
+                    WithShapes(R"({"kind": "rectangle", "x": 0, "upperLeft": [0, 0], "across": [1, 0],
+                                   "down": [0, -1]})"),
+                    "/layers/0/shapes/0: give either x, y, width, height or upperLeft, across, down"},
+        BadDocument{"FlatEllipse", WithShapes(R"({"kind": "ellipse", "center": [0, 0], "axisU": [1, 1],
+                                                 "axisV": [2, 2]})"),
+                    "/layers/0/shapes/0: the ellipse's axes are parallel"},
+        BadDocument{"OpenLoop", WithShapes(R"({"kind": "curve", "subPaths": [{"start": [0, 0], "closed": true,
+                                              "segments": [{"to": [1, 0]}, {"to": [1, 1]}]}]})"),
+                    "/layers/0/shapes/0/subPaths/0/segments/1/to: a closed sub-path must end at its start"},
+        BadDocument{"CubicWithOneControl",
+                    WithShapes(R"({"kind": "curve", "subPaths": [{"start": [0, 0],
+                                   "segments": [{"to": [1, 0]}, {"c1": [1, 1], "to": [2, 2]}]}]})"),
+                    "/layers/0/shapes/0/subPaths/0/segments/1/c2: missing"},
+        BadDocument{"NoSegments", WithShapes(R"({"kind": "curve", "subPaths": [{"start": [0, 0], "segments": []}]})"),
+                    "/layers/0/shapes/0/subPaths/0/segments: a sub-path needs at least one segment"},
+        BadDocument{"CmykOutOfRange",
+                    WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1],
+                                   "outline": {"color": {"cmyk": [0, 101, 0, 0]}}})"),
+                    "/layers/0/shapes/0/outline/color/cmyk/1: must be from 0 to 100"},
+        BadDocument{"CmykThreeComponents",
+                    WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1], "fill": {"cmyk": [0, 1, 0]}})"),
+                    "/layers/0/shapes/0/fill/cmyk: must be an array of 4 integers"},
+        BadDocument{"FractionalRgb",
+                    WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1], "fill": {"rgb": [0, 1.5, 0]}})"),
+                    "/layers/0/shapes/0/fill/rgb/1: must be an integer"},
+        BadDocument{"TwoColourModels",
+                    WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1],
+                                   "fill": {"rgb": [0, 0, 0], "cmyk": [0, 0, 0, 0]}})"),
+                    "/layers/0/shapes/0/fill: give one of cmyk, rgb, or model with components"},
+        BadDocument{"DashNotPair",
+                    WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1], "outline": {"dashes": [[1, 2, 3]]}})"),
+                    "/layers/0/shapes/0/outline/dashes/0: must be [dash, gap]"},
+        BadDocument{"EmptyGroup", WithShapes(R"({"kind": "group", "shapes": []})"),
+                    "/layers/0/shapes/0/shapes: a group needs at least one shape"},
+        BadDocument{"FaultDeepInAGroup",
+                    WithShapes(R"({"kind": "group", "shapes": [{"kind": "text", "at": [0, 0], "text": 5}]})"),
+                    "/layers/0/shapes/0/shapes/0/text: must be a string"},
+        BadDocument{"OutlineOnAGroup",
+                    WithShapes(R"({"kind": "group", "outline": "none", "shapes": [{"kind": "line", "from": [0, 0],
+                                   "to": [1, 1]}]})"),
+                    "/layers/0/shapes/0/outline: unknown field"}),
+    [](const ::testing::TestParamInfo<BadDocument>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace hostsim
