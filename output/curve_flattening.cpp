@@ -26,21 +26,26 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
     return;
   }
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
+  // The chord's start B(s) and the point B(t) reached are kept from the steps before.
   double t = 0.0;
   double s = 0.0;
+  Point2D p = BezierPoint(c, s);
+  Point2D atT = p;
   do {
     const double tn = t + step;
     const Point2D m = BezierPoint(c, (t + s + step) * 0.5);
-    const Point2D p = BezierPoint(c, s);
     const Point2D q = BezierPoint(c, std::min(tn, 1.0));
     const double d = DistanceFromLine(m, p, q);
     if (!(d < tolerance)) {
-      out.push_back(Chord(p, BezierPoint(c, tn < 1.0 ? t : 1.0), c));
+      const Point2D chordEnd = tn < 1.0 ? atT : BezierPoint(c, 1.0);
+      out.push_back(Chord(p, chordEnd, c));
       s = t;
+      p = atT;
     } else if (tn >= 1.0) {
       out.push_back(Chord(p, BezierPoint(c, 1.0), c));
     }
     t = tn;
+    atT = q;
   } while (t < 1.0);
 }
 

@@ -28,7 +28,11 @@ double SegmentDirection(const LineSegment& s) {
 }
 
 double TurnAngle(const LineSegment& a, const LineSegment& b) {
-  double d = SegmentDirection(b) - SegmentDirection(a);
+  return TurnBetween(SegmentDirection(a), SegmentDirection(b));
+}
+
+double TurnBetween(double fromDirection, double toDirection) {
+  double d = toDirection - fromDirection;
   if (d < 0.0) d += kFullTurn;
   return WrapFullTurn(d);
 }

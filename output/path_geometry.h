@@ -10,6 +10,8 @@
 double SegmentDirection(const LineSegment& s);
 // Turn from a's direction to b's, at least 0 and below 360: 90 is a left turn on the page.
 double TurnAngle(const LineSegment& a, const LineSegment& b);
+// The same from two directions already measured.
+double TurnBetween(double fromDirection, double toDirection);
 double PointDistance(const Point2D& p, const Point2D& q);
 double SegmentLength(const LineSegment& s);
 // True when the segment has a usable direction: a finite, positive length.

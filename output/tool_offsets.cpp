@@ -57,29 +57,30 @@ CutPath OffsetPathCorners(CutPath path, double knife, double close) {
 
   // Room for a few corner arcs and the swivel arc without growing.
   CutPath tool;
-  tool.reserve(work.size() + 16);
-  tool.push_back(ShiftSegment(work.front(), knife));
+  tool.reserve(work.size() + 8);
+  // Each segment is shifted and its direction measured once, as the current and then as the
+  // previous one.
+  LineSegment shiftedPrevious = ShiftSegment(work.front(), knife);
+  double previousDirection = SegmentDirection(shiftedPrevious);
+  tool.push_back(shiftedPrevious);
   for (std::size_t i = 1; i < work.size(); ++i) {
-    const LineSegment& previous = work[i - 1];
-    const LineSegment& current = work[i];
-    LineSegment shiftedPrevious = ShiftSegment(previous, knife);
-    LineSegment shifted = ShiftSegment(current, knife);
-    if (!SegmentsJoin(previous, current)) {
-      tool.push_back(std::move(shifted));  // a gap stays a gap
-      continue;
-    }
-    const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(shiftedPrevious, shifted));
-    if (arc > 0) {
+    LineSegment shifted = ShiftSegment(work[i], knife);
+    const double direction = SegmentDirection(shifted);
+    if (!SegmentsJoin(work[i - 1], work[i])) {
+      tool.push_back(shifted);  // a gap stays a gap
+    } else if (const std::int32_t arc = ArcSegmentsForTurn(TurnBetween(previousDirection, direction)); arc > 0) {
       AppendAll(tool, ArcPolyline(shiftedPrevious, shifted, arc));
-      tool.push_back(std::move(shifted));
+      tool.push_back(shifted);
     } else {
-      LineSegment join = std::move(shiftedPrevious);
+      LineSegment join = shiftedPrevious;
       join.x1 = join.x2;
       join.y1 = join.y2;
       join.x2 = shifted.x2;
       join.y2 = shifted.y2;
       tool.push_back(std::move(join));
     }
+    shiftedPrevious = std::move(shifted);
+    previousDirection = direction;
   }
   return tool;
 }
