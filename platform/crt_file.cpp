@@ -1,6 +1,9 @@
 #include "platform/crt_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include "platform/bstr_t.h"
 #include "platform/machine_state.h"
@@ -12,6 +15,10 @@ errno_t fopen_s(std::FILE** file, const char* path, const char* mode) {
   const std::u16string wide = FromAnsi(path);
   const auto native = machine::detail::MapPathArgument(wide.c_str());
   if (!native) return ENOENT;
+  // A file with the read-only attribute (no write bit) opens for reading only, also for root.
+  struct stat st {};
+  const bool writes = std::strpbrk(mode, "wa+") != nullptr;
+  if (writes && stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return EACCES;
   errno = 0;
   *file = std::fopen(native->c_str(), mode);
   return *file ? 0 : (errno ? errno : EINVAL);

@@ -7,5 +7,6 @@
 #include "platform/wstring.h"
 
 // 0 and *file set on success; ENOENT for a malformed or too-long path or one outside the
-// machine, else the open's errno. *file is null on failure.
+// machine, EACCES for writing to a read-only file, else the open's errno. *file is null on
+// failure.
 errno_t fopen_s(std::FILE** file, const char* path, const char* mode);
