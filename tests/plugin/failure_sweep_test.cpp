@@ -51,18 +51,28 @@ INSTANTIATE_TEST_SUITE_P(Velmora, FailureSweepTest,
                                            u"DAD_SuperToolbox"),
                          [](const auto& param) { return std::string(_bstr_t(param.param)); });
 
+// The calls of a load worth failing: everything up to the third button (the later buttons
+// repeat the second's calls) and the subscription at the end.
+std::vector<std::size_t> LoadCallsToFail() {
+  auto app = hostsim::Application::Create();
+  PluginHandle plugin;
+  plugin->OnLoad(hostsim::MakeApplicationHandle(app));
+  const std::vector<std::string> calls = app->calls.Operations();
+  plugin->OnUnload();
+  std::vector<std::size_t> chosen;
+  int registrations = 0;
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    if (calls[k - 1] == "HostApplication.RegisterCommand") ++registrations;
+    if (registrations < 3 || calls[k - 1] == "HostApplication.AdviseEvents") chosen.push_back(k);
+  }
+  return chosen;
+}
+
 TEST(LoadFailureSweep, EveryFailingHostCallEndsTheLoadQuietly) {
   MachineRoot machine;
-  std::size_t loadCalls = 0;
-  {
-    auto app = hostsim::Application::Create();
-    PluginHandle plugin;
-    plugin->OnLoad(hostsim::MakeApplicationHandle(app));
-    loadCalls = app->calls.records().size();
-    plugin->OnUnload();
-  }
-  ASSERT_GT(loadCalls, 40u);
-  for (std::size_t k = 1; k <= loadCalls; ++k) {
+  const std::vector<std::size_t> calls = LoadCallsToFail();
+  ASSERT_GT(calls.size(), 30u);
+  for (std::size_t k : calls) {
     SCOPED_TRACE("failing call " + std::to_string(k));
     auto app = hostsim::Application::Create();
     HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
