@@ -1,4 +1,5 @@
 #include "settings_editor/dastrel.h"
+#include "settings_editor/machine_path.h"
 #include "settings_editor/single_instance.h"
 #include "settings_editor/window_flags.h"
 
@@ -10,11 +11,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SingleInstance instance(SingleInstance::programIdentity());
     const QStringList arguments = QApplication::arguments().mid(1);
+    const QString settingsPath = arguments.isEmpty() ? QString() : nativeSettingsPath(arguments.first());
 
     if (instance.isRunning()) {
         // A start without a file leaves the running editor alone.
         if (!arguments.isEmpty())
-            instance.sendMessage(arguments.first(), 5000);
+            instance.sendMessage(settingsPath, 5000);
         return -1;
     }
 
@@ -25,6 +27,6 @@ int main(int argc, char *argv[])
     instance.setActivationWindow(&window, true);
     window.show();
     if (!arguments.isEmpty())
-        window.loadConfig(arguments.first());
+        window.loadConfig(settingsPath);
     return app.exec();
 }

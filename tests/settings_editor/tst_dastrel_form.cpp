@@ -475,15 +475,15 @@ void DastrelFormTest::tabOrderFollowsTheForm()
         "binaryThresholdSpbx", "traceDetailSpbx", "smoothingSpbx", "cornerSmoothingSpbx", "outlineOffsetSpbx",
         "onlyOutsideChk", "psHeaderChk", "languageCbx", "saveCfgBtn"};
     Dastrel window;
+    // One full round of the focus chain, keeping the controls of the list in the order met.
+    QWidget *start = window.findChild<QWidget *>("topBlankSpbx");
     QStringList chain;
-    QWidget *widget = window.findChild<QWidget *>("topBlankSpbx");
-    const QStringList named = expected + QStringList{"pageSizeLimit"};
-    while (widget && chain.size() < expected.size()) {
-        if (named.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+    QWidget *widget = start;
+    do {
+        if (expected.contains(widget->objectName()))
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    }
-    chain.removeAll(QStringLiteral("pageSizeLimit"));
+    } while (widget && widget != start);
     QCOMPARE(chain, expected);
 }
 

@@ -2,6 +2,7 @@
 // Dastrel.exe started as second, third and replacement instance.
 #include "editor_test_support.h"
 #include "settings_editor/dastrel.h"
+#include "settings_editor/machine_path.h"
 #include "settings_editor/single_instance.h"
 
 #include <QAbstractButton>
@@ -90,12 +91,18 @@ private slots:
     void sameProgramIsOneInstance_data();
     void sameProgramIsOneInstance();
     void lockIsFreedWithItsHolder();
+    void channelIsOpenToItsUserOnly();
     void messageArrivesAsSent_data();
     void messageArrivesAsSent();
     void messageRaisesTheMinimisedWindow_data();
     void messageRaisesTheMinimisedWindow();
     void silentInstanceTimesOut();
 
+    void drivePathsNameFilesBelowTheMachineRoot_data();
+    void drivePathsNameFilesBelowTheMachineRoot();
+
+    void firstStartOpensAMachineDrivePath();
+    void secondStartForwardsItsPathAndEnds_data();
     void secondStartForwardsItsPathAndEnds();
     void secondStartWithoutPathEndsAtOnce();
     void killedEditorIsReplacedByTheNextStart();
@@ -125,6 +132,7 @@ void SingleInstanceTest::cleanup()
         delete process;
     }
     editors.clear();
+    qunsetenv("TAVRO_MACHINE_ROOT");
     files.reset();
     runtime.reset();
 }
@@ -159,6 +167,15 @@ void SingleInstanceTest::lockIsFreedWithItsHolder()
     SingleInstance next(program);
     QVERIFY(!next.isRunning());
     QVERIFY(SingleInstance(program).isRunning());
+}
+
+void SingleInstanceTest::channelIsOpenToItsUserOnly()
+{
+    SingleInstance running(QStringLiteral("/opt/tavro/Plugins64/Dastrel.exe"));
+    const QStringList sockets = QDir(runtime->path()).entryList({QStringLiteral("*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), 1);
+    QCOMPARE(modeOf(runtime->filePath(sockets.first())) & 077u, 0u);
+    QCOMPARE(modeOf(runtime->path()) & 077u, 0u);
 }
 
 void SingleInstanceTest::messageArrivesAsSent_data()
@@ -232,8 +249,59 @@ void SingleInstanceTest::silentInstanceTimesOut()
     QVERIFY2(sender.elapsedMs >= 350 && sender.elapsedMs < 3000, qPrintable(QString::number(sender.elapsedMs)));
 }
 
+void SingleInstanceTest::drivePathsNameFilesBelowTheMachineRoot_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("expected");
+    const QString pirelon = QStringLiteral("C:\\Users\\Public\\Documents\\Pirelon.ini");
+    QTest::newRow("no machine: as given") << QString() << pirelon << pirelon;
+    QTest::newRow("settings file of the machine")
+        << "/srv/machine" << pirelon << "/srv/machine/C/Users/Public/Documents/Pirelon.ini";
+    QTest::newRow("lower-case drive, forward slashes") << "/srv/machine" << "c:/Users/Quenrix.ini"
+                                                       << "/srv/machine/C/Users/Quenrix.ini";
+    QTest::newRow("dots inside the drive") << "/srv/machine" << "D:\\a\\.\\b\\..\\\\Quenrix.ini"
+                                           << "/srv/machine/D/a/Quenrix.ini";
+    QTest::newRow("climbing above the drive") << "/srv/machine" << "C:\\..\\..\\etc\\passwd" << QString();
+    QTest::newRow("Chinese folder") << "/srv/machine" << QStringLiteral("C:\\我的 文档\\Pirelon.ini")
+                                    << QStringLiteral("/srv/machine/C/我的 文档/Pirelon.ini");
+    QTest::newRow("native path") << "/srv/machine" << "/home/user/Pirelon.ini" << "/home/user/Pirelon.ini";
+    QTest::newRow("drive without a folder separator") << "/srv/machine" << "C:Pirelon.ini" << "C:Pirelon.ini";
+}
+
+void SingleInstanceTest::drivePathsNameFilesBelowTheMachineRoot()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, argument);
+    QFETCH(QString, expected);
+    if (!root.isEmpty())
+        qputenv("TAVRO_MACHINE_ROOT", QFile::encodeName(root));
+    QCOMPARE(nativeSettingsPath(argument), expected);
+}
+
+void SingleInstanceTest::firstStartOpensAMachineDrivePath()
+{
+    // As Config Args starts it: a drive path, with the machine's root in the environment.
+    qputenv("TAVRO_MACHINE_ROOT", QFile::encodeName(files->path()));
+    QVERIFY(QDir(files->path()).mkpath(QStringLiteral("C/Users/Public/Documents")));
+    const QString path = files->filePath(QStringLiteral("C/Users/Public/Documents/Pirelon.ini"));
+    writeInPlace(path, "[Pirelon]\n" + firstEditionKeys());
+    ::chmod(QFile::encodeName(path).constData(), 0444);
+    QProcess *editor = startEditor({QStringLiteral("C:\\Users\\Public\\Documents\\Pirelon.ini")});
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(path), 0644u, 10000);
+    QCOMPARE(editor->state(), QProcess::Running);
+}
+
+void SingleInstanceTest::secondStartForwardsItsPathAndEnds_data()
+{
+    QTest::addColumn<bool>("drivePath");
+    QTest::newRow("native path") << false;
+    QTest::newRow("drive path of the machine, forwarded as its native path") << true;
+}
+
 void SingleInstanceTest::secondStartForwardsItsPathAndEnds()
 {
+    QFETCH(bool, drivePath);
     // This process plays the running editor, wired as the program wires its own window.
     SingleInstance running(editorProgram());
     QVERIFY(!running.isRunning());
@@ -243,10 +311,19 @@ void SingleInstanceTest::secondStartForwardsItsPathAndEnds()
     window.showMinimized();
     QSignalSpy received(&running, &SingleInstance::messageReceived);
 
-    const QString path = settingsFile(QStringLiteral("Quenrix"), secondEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    QString path = settingsFile(QStringLiteral("Quenrix"), secondEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    QString argument = path;
+    if (drivePath) {
+        qputenv("TAVRO_MACHINE_ROOT", QFile::encodeName(files->path()));
+        QVERIFY(QDir(files->path()).mkpath(QStringLiteral("C/Users/Public/Documents")));
+        const QString onDrive = files->filePath(QStringLiteral("C/Users/Public/Documents/Quenrix.ini"));
+        QVERIFY(QFile::rename(path, onDrive));
+        path = onDrive;
+        argument = QStringLiteral("C:\\Users\\Public\\Documents\\Quenrix.ini");
+    }
     QElapsedTimer clock;
     clock.start();
-    QProcess *second = startEditor({path});
+    QProcess *second = startEditor({argument, QStringLiteral("ignored.ini")});
     QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 5000);
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
