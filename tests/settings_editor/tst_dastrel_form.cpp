@@ -86,6 +86,8 @@ private slots:
     void groupsFollowEachNewFile();
     void valuesAreReadAndLimitedToTheControls_data();
     void valuesAreReadAndLimitedToTheControls();
+    void lengthsShowTheirShortestText_data();
+    void lengthsShowTheirShortestText();
     void markPointModeChoosesTheMargins_data();
     void markPointModeChoosesTheMargins();
     void typedDiameterSnapsToTheTwoSizes_data();
@@ -321,6 +323,48 @@ void DastrelFormTest::valuesAreReadAndLimitedToTheControls()
     QCOMPARE(controlValue(window.get(), control), expected);
     // Loading never changes the file itself.
     QCOMPARE(rawSection(path, "Pirelon").value(QString::fromLatin1(key)), QString::fromLatin1(text));
+}
+
+void DastrelFormTest::lengthsShowTheirShortestText_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");
+    QTest::newRow("quarter millimetre") << QByteArray("KNIFE_OFFSET") << QByteArray("0.250000") << "knifeOffset"
+                                        << QString() << "0.25" << 0.25;
+    QTest::newRow("whole millimetres") << QByteArray("TOP_BLANK") << QByteArray("9.000000") << "topBlankSpbx"
+                                       << QString() << "9" << 9.0;
+    QTest::newRow("negative") << QByteArray("OUTLINE_OFFSET") << QByteArray("-2.750000") << "outlineOffsetSpbx"
+                              << QString() << "-2.75" << -2.75;
+    QTest::newRow("negative zero") << QByteArray("QR_DIST_Y") << QByteArray("-0.000000") << "qrPosYSpbx"
+                                   << QString() << "0" << 0.0;
+    QTest::newRow("typed eighth") << QByteArray("CLOSE_OFFSET") << QByteArray("0.5") << "closeOffset"
+                                  << "0.125" << "0.125" << 0.125;
+}
+
+void DastrelFormTest::lengthsShowTheirShortestText()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    auto window = shownWindow();
+    window->loadConfig(settingsFile(withKey(firstEditionKeys() + "QRCODE=50000001\n", key, text)));
+    auto *box = window->findChild<QDoubleSpinBox *>(control);
+    QVERIFY(box);
+    if (!typed.isEmpty()) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->value(), value);
 }
 
 void DastrelFormTest::markPointModeChoosesTheMargins_data()
