@@ -21,6 +21,9 @@ args=(
 # Each command to click is one more line `args+=(--click ID)`, in order, followed by
 # `--save-answer 'C:\...'` for a command that opens a save dialog.
 
+# The registration marks round the stickers, and the Crease and Cut layers.
+args+=(--click DAD_AddMarkCircle)
+
 "$build/hostsim/hostsim" "${args[@]}"
 
 echo
