@@ -67,8 +67,8 @@ void RemoveZeroSegmentsOf(CutPath& path) {
 }
 
 struct DashPattern {
-  std::vector<std::int32_t> dashes;
-  std::vector<std::int32_t> gaps;
+  const DashSequence& dashes;
+  const DashSequence& gaps;
   double unit = 0.0;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/dash_sequence.h"
+
 struct Point2D {
   double x = 0.0;
   double y = 0.0;
@@ -19,8 +21,8 @@ struct LineSegment {
   double y2 = 0.0;
   std::int32_t pen = 1;
   double dashUnit = 0.0;                  // the source outline's width
-  std::vector<std::int32_t> dashLengths;  // drawn lengths, in dash units
-  std::vector<std::int32_t> gapLengths;   // gap lengths, paired by index with dashLengths
+  DashSequence dashLengths;  // drawn lengths, in dash units
+  DashSequence gapLengths;   // gap lengths, paired by index with dashLengths
   friend bool operator==(const LineSegment&, const LineSegment&) = default;
 };
 
@@ -31,8 +33,8 @@ struct CurveSegment {
   Point2D end;
   std::int32_t pen = 1;
   double dashUnit = 0.0;
-  std::vector<std::int32_t> dashLengths;
-  std::vector<std::int32_t> gapLengths;
+  DashSequence dashLengths;
+  DashSequence gapLengths;
   friend bool operator==(const CurveSegment&, const CurveSegment&) = default;
 };
 

@@ -46,18 +46,18 @@ std::int32_t ArcSegmentsForTurn(double turn) {
   return 0;
 }
 
-CutPath OffsetPathCorners(CutPath path, double knife, double close) {
-  if ((knife == 0.0 && close == 0.0) || path.empty()) return path;
-  const bool closed = IsClosedPath(path);
+namespace {
 
-  if (std::none_of(path.begin(), path.end(), HasDirection)) return path;
-  CutPath work = std::move(path);
+// The tool path is built in scratch and handed back in the path's own storage, which keeps
+// the allocator out of the way on long lists.
+void OffsetInPlace(CutPath& work, double knife, double close, CutPath& tool) {
+  if ((knife == 0.0 && close == 0.0) || work.empty()) return;
+  const bool closed = IsClosedPath(work);
+  if (std::none_of(work.begin(), work.end(), HasDirection)) return;
   std::erase_if(work, [](const LineSegment& s) { return !HasDirection(s); });
   if (closed && close > 0.0) AppendOvercut(work, close);
 
-  // Room for a few corner arcs and the swivel arc without growing.
-  CutPath tool;
-  tool.reserve(work.size() + 8);
+  tool.clear();
   // Each segment is shifted and its direction measured once, as the current and then as the
   // previous one.
   LineSegment shiftedPrevious = ShiftSegment(work.front(), knife);
@@ -82,11 +82,20 @@ CutPath OffsetPathCorners(CutPath path, double knife, double close) {
     shiftedPrevious = std::move(shifted);
     previousDirection = direction;
   }
-  return tool;
+  work.assign(std::make_move_iterator(tool.begin()), std::make_move_iterator(tool.end()));
+}
+
+}  // namespace
+
+CutPath OffsetPathCorners(CutPath path, double knife, double close) {
+  CutPath tool;
+  OffsetInPlace(path, knife, close, tool);
+  return path;
 }
 
 CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, SwivelArcs swivel) {
-  for (CutPath& path : paths) path = OffsetPathCorners(std::move(path), knife, close);
+  CutPath tool;
+  for (CutPath& path : paths) OffsetInPlace(path, knife, close, tool);
   if (swivel == SwivelArcs::None || std::fabs(knife) <= 1e-12) return paths;
 
   for (std::size_t i = 0; i + 1 < paths.size(); ++i) {

@@ -119,6 +119,21 @@ TEST(Records, CopyingASegmentCopiesItsDashes) {
   EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));
 }
 
+TEST(Records, DashSequencesCompareByValue) {
+  DashSequence d;
+  EXPECT_TRUE(d.empty());
+  d.push_back(4);
+  d.push_back(-1);
+  EXPECT_EQ(d.size(), 2u);
+  EXPECT_EQ(d, (DashSequence{4, -1}));
+  EXPECT_FALSE(d == (DashSequence{4}));
+  EXPECT_EQ(d, (std::vector<std::int32_t>{4, -1}));
+  DashSequence copy = d;
+  d = {};
+  EXPECT_TRUE(d.empty());
+  EXPECT_EQ(copy[1], -1);
+}
+
 TEST(PointDistance, IsEuclidean) { EXPECT_DOUBLE_EQ(PointDistance({1, 1}, {4, 5}), 5.0); }
 
 }  // namespace
