@@ -139,6 +139,15 @@ TEST_F(LoadUnloadTest, FailureAtTheFourthButtonEndsTheLoadQuietly) {
   EXPECT_EQ(plugin_->application, nullptr);
 }
 
+TEST_F(LoadUnloadTest, BitmapTheHostCannotUseEndsTheLoadAtThatButton) {
+  app_->iconFileExists = [](std::u16string_view path) { return path.find(u"SendExtraBlue") == path.npos; };
+  EXPECT_EQ(plugin_->OnLoad(host_), S_OK);
+  EXPECT_EQ(Bar()->controls.size(), 8u);
+  EXPECT_EQ(Bar()->controls.back()->commandId, u"DAD_SendExtra");
+  EXPECT_EQ(app_->sinkCount(), 0u);
+  plugin_->OnUnload();
+}
+
 TEST_F(LoadUnloadTest, UnloadTakesEverythingBackButTheBar) {
   plugin_->OnLoad(host_);
   EXPECT_EQ(plugin_->OnUnload(), S_OK);
