@@ -50,15 +50,7 @@ _bstr_t::_bstr_t(const _bstr_t& other) noexcept : data_(other.data_) {
 _bstr_t::_bstr_t(_bstr_t&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
 
 _bstr_t::_bstr_t(const char* narrow) {
-  if (!narrow) return;
-  const std::u16string wide = FromAnsi(narrow);
-  BSTR b = AllocOrThrow(wide.data(), wide.size());
-  data_ = new (std::nothrow) Data;
-  if (!data_) {
-    SysFreeString(b);
-    _com_issue_error(E_OUTOFMEMORY);
-  }
-  data_->wide = b;
+  if (narrow) *this = _bstr_t(std::u16string_view(FromAnsi(narrow)));
 }
 
 _bstr_t::_bstr_t(const char16_t* wide) {
