@@ -100,6 +100,12 @@ TEST(FlattenCurves, LastChordOfThe81StepWalkIsClampedToTheEnd) {
   // With a tolerance no chord can meet, the first chord is B(0) to B(0), then one per step.
   EXPECT_EQ(StartOf(path.front()), EndOf(path.front()));
   EXPECT_EQ(path.size(), 81u);
+
+  // Forty additions of 0.025 land just above 1 and end the walk after forty chords.
+  double u = 0;
+  for (int i = 0; i < 40; ++i) u += 0.025;
+  ASSERT_GT(u, 1.0);
+  EXPECT_EQ(FlattenCurves(tight, 0.025, 1e-12).size(), 40u);
 }
 
 TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {
