@@ -224,6 +224,17 @@ TEST_F(HostsimTest, DocumentAloneWithoutPlugin) {
   EXPECT_EQ(run.out.find("command bar"), std::string::npos) << run.out;
 }
 
+TEST_F(HostsimTest, AnOutputThatCannotBeWrittenEndsTheRun) {
+  auto arguments = SheetArguments();
+  const fs::path json = dir_ / "missing-folder" / "out.json";
+  arguments[7] = json.string();
+  const ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Messages(), "hostsim: cannot write " + json.string() + "\n");
+  EXPECT_FALSE(fs::exists(json.parent_path()));
+  EXPECT_FALSE(fs::exists(dir_ / "out.png")) << "the run went on after a failed output";
+}
+
 TEST_F(HostsimTest, UnusedSaveAnswersAreReported) {
   auto arguments = SheetArguments();
   arguments.insert(arguments.end(), {"--save-answer", "C:\\Users\\Public\\Documents\\job.plt"});
