@@ -54,7 +54,8 @@ class DocumentFormatError : public std::runtime_error {
 // leaves the application untouched on any fault.
 std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text);
 
-// The document's active page in the same format, in millimetres; reads back to the same page.
+// The document's active page in the same format, in millimetres (rounded to a nanometre); reads
+// back to the same page, except for a text's language and creation values, which are not kept.
 std::string WriteDocumentJson(const Document& document);
 
 }  // namespace hostsim
