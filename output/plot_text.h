@@ -22,12 +22,14 @@ struct PlotHeaderCodes {
   MarkHeaderCodes markFrame;  // four marks, and rows of marks cut in strips
 };
 
-// What an edition's plot file is made of besides its header geometry.
+// What sets an edition's plot file apart, besides its header geometry.
 struct PlotFileFormat {
   PlotHeaderCodes codes;
   PlotChains chains;
-  double pathRunsSameCoordinate;  // unused placeholder, see below
+  bool (*sameCoordinate)(double previousEnd, double start);  // a pen-down run continues
+  SwivelArcs swivel;  // between the cut paths, with a knife offset
 };
+extern const PlotFileFormat kVelmoraPlotFile;
 
 // Velmora's plot file. Expects settings freshly loaded; refreshes pageWidth and pageHeight
 // (not for an odd number of marks). Reads the Crease and Cut layers in every case, which

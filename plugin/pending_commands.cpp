@@ -4,7 +4,6 @@
 #include "plugin/super_toolbox.h"
 
 void OnAddQRCode(CVGAppPlugin&) {}
-void OnSavePltFile(CVGAppPlugin&) {}
 void CreateOutlineByContour(CVGAppPlugin&, double) {}
 void CreateOutlineByTrace(CVGAppPlugin&, double) {}
 void OnSavePdfFile(CVGAppPlugin&) {}

@@ -16,10 +16,13 @@ std::int32_t ParseInteger(const std::string& text) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
 }
 
-double Limited(double value, const SettingKey& key, double unit) {
-  if (key.snap) return value < key.snap->below * unit ? key.snap->low * unit : key.snap->high * unit;
-  if (key.lowest && value < *key.lowest * unit) return *key.lowest * unit;
-  if (key.highest && value > *key.highest * unit) return *key.highest * unit;
+// Limits are in the key's unit; dividing (as the value itself was) keeps 5 mm exactly 5 / 25.4,
+// which the plot file's truncated units need (5 * (1 / 25.4) truncates to 199 units, not 200).
+double Limited(double value, const SettingKey& key, double unitsPerField) {
+  const auto field = [unitsPerField](double limit) { return limit / unitsPerField; };
+  if (key.snap) return value < field(key.snap->below) ? field(key.snap->low) : field(key.snap->high);
+  if (key.lowest && value < field(*key.lowest)) return field(*key.lowest);
+  if (key.highest && value > field(*key.highest)) return field(*key.highest);
   return value;
 }
 
@@ -48,7 +51,7 @@ void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_v
           std::memcpy(language, text.data(), n);
           std::memset(language + n, 0, sizeof language - n);
         } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {
-          plugin.*field = Limited(std::atof(text.c_str()) / 25.4, key, kMillimetre);
+          plugin.*field = Limited(std::atof(text.c_str()) / 25.4, key, 25.4);
         } else if constexpr (std::is_same_v<Field, bool CVGAppPlugin::*>) {
           const std::int32_t n = ParseInteger(text);
           plugin.*field = key.switchRule == SwitchRule::Positive ? n > 0 : n != 0;

@@ -1,0 +1,45 @@
+#include "marks/qr_job_number.h"
+
+#include <algorithm>
+
+#include "marks/drawing_steps.h"
+#include "plugin/batch_mode.h"
+#include "plugin/text_conversion.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+// Only this much of a layer name is looked at, as in a fixed name buffer of 260 bytes.
+constexpr std::size_t kNameBytes = 259;
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string JobNumberBehindPrefix(std::string_view layerName, std::string_view prefix) {
+  if (layerName.substr(0, prefix.size()) != prefix) return {};
+  const std::string_view rest = layerName.substr(prefix.size());
+  if (rest.empty() || rest.size() > kMaxJobNumberDigits) return {};
+  if (!std::all_of(rest.begin(), rest.end(), IsAsciiDigit)) return {};
+  return std::string(rest);
+}
+
+std::u16string FindQRJobNumber(CVGAppPlugin& plugin) {
+  HostApplication& application = *plugin.application;
+  BatchModeBracket batchMode(application);
+  const std::string_view prefix(plugin.qrLabelPrefix);
+
+  std::string number;
+  const LONG count = ActivePage(application)->GetLayers()->GetCount();
+  ActivePage(application)->GetLayers()->GetFirstLayer()->Activate();
+  for (LONG i = 1; i <= count; ++i) {
+    HostLayerPtr layer = ActivePage(application)->GetActiveLayer();
+    const std::string name = AnsiFromWide(layer->GetName().c_str());
+    const std::string_view looked(name.data(), std::min(name.size(), kNameBytes));
+    // A later job layer replaces an earlier one, also when its name holds no number.
+    if (looked.substr(0, prefix.size()) == prefix) number = JobNumberBehindPrefix(looked, prefix);
+    if (i < count) layer->GetNextLayer(1)->Activate();
+  }
+  batchMode.Finish();
+  return WideFromAnsi(number);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A Velmora object on a simulated A4 page (210 x 297 mm) and a fresh machine, with helpers that
+// place marks and paths in millimetres measured from the page's left and top edges, as the
+// plot file measures them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostsim/handles.h"
+#include "plugin/settings_file.h"
+#include "tests/plugin/machine_root.h"
+#include "tests/plugin/plugin_handle.h"
+
+struct Mm {
+  double x;
+  double y;
+};
+
+inline double Inches(double millimetres) { return millimetres / 25.4; }
+
+class PlotPage {
+ public:
+  static constexpr double kWidthMm = 210;
+  static constexpr double kHeightMm = 297;
+
+  PlotPage() : document(app->OpenDocument(Inches(kWidthMm), Inches(kHeightMm))) {
+    plugin->application = hostsim::MakeApplicationHandle(app);
+    LoadSettings(*plugin);  // as the commands do before the plot text is built: the file's defaults
+  }
+  ~PlotPage() { plugin->application = nullptr; }
+
+  hostsim::Page& page() const { return *document->activePage; }
+  // The page's layer of that name, appended (and made active) when missing.
+  std::shared_ptr<hostsim::Layer> Layer(std::u16string_view name) const {
+    auto layer = page().FindLayer(name);
+    return layer ? layer : page().AddLayer(std::u16string(name));
+  }
+  hostsim::Point Host(Mm p) const { return {Inches(p.x), Inches(kHeightMm - p.y)}; }
+
+  // Circle marks of 5 mm on the Mark layer, in the order given.
+  void AddMarks(const std::vector<Mm>& centres) const {
+    auto layer = Layer(u"Mark Layer");
+    for (const Mm& c : centres) layer->Add(hostsim::Shape::Ellipse(Host(c), Inches(2.5), Inches(2.5), 0, 360));
+  }
+  std::shared_ptr<hostsim::Shape> AddRectangle(std::u16string_view layer, Mm upperLeft, Mm lowerRight,
+                                               hostsim::Color outline = {}) const {
+    auto shape = Layer(layer)->Add(hostsim::Shape::Rectangle(Host(upperLeft), Host(lowerRight)));
+    shape->outline.color = outline;
+    return shape;
+  }
+  std::shared_ptr<hostsim::Shape> AddLine(std::u16string_view layer, Mm from, Mm to,
+                                          hostsim::Color outline = {}) const {
+    auto shape = Layer(layer)->Add(hostsim::Shape::Line(Host(from), Host(to)));
+    shape->outline.color = outline;
+    return shape;
+  }
+
+  MachineRoot machine;
+  std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
+  std::shared_ptr<hostsim::Document> document;
+  PluginHandle plugin;
+};
+
+inline const hostsim::Color kGreen = hostsim::Color::Cmyk(100, 0, 100, 0);
+inline const hostsim::Color kRed = hostsim::Color::Cmyk(0, 100, 100, 0);

@@ -1,0 +1,89 @@
+// The pen moves of a path list: pen-up to each start, pen-down runs, breaks where a segment
+// does not start at the previous end, and the pen selects of a page without marks.
+#include <gtest/gtest.h>
+
+#include "output/path_measures.h"
+#include "output/plot_path_runs.h"
+
+namespace {
+
+constexpr double kUnit = 1.0 / 1016;
+
+LineSegment Seg(double x1, double y1, double x2, double y2, std::int32_t pen = 1) {
+  LineSegment s;
+  s.x1 = x1 * kUnit;
+  s.y1 = y1 * kUnit;
+  s.x2 = x2 * kUnit;
+  s.y2 = y2 * kUnit;
+  s.pen = pen;
+  return s;
+}
+
+bool ExactlyEqual(double a, double b) { return a == b; }
+
+std::string Runs(const CutPathList& paths, PenSelects pens, bool (*same)(double, double) = NearlyEqual) {
+  std::string text;
+  AppendPathRuns(text, paths, {pens, same});
+  return text;
+}
+
+TEST(PathRuns, PathsGapsAndPens) {
+  struct Case {
+    const char* name;
+    CutPathList paths;
+    PenSelects pens;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"three joined segments, y before x", {{Seg(10, 20, 30, 20), Seg(30, 20, 30, 40), Seg(30, 40, 10, 20)}},
+       PenSelects::None, "PU20,10;PD20,30,40,30,20,10;"},
+      {"a gap before the third segment",
+       {{Seg(10, 20, 30, 20), Seg(30, 20, 30, 40), Seg(50, 60, 70, 80)}}, PenSelects::None,
+       "PU20,10;PD20,30,40,30;PU60,50;PD80,70;"},
+      {"a gap at the second segment", {{Seg(0, 0, 1, 0), Seg(5, 5, 6, 5)}}, PenSelects::None,
+       "PU0,0;PD0,1;PU5,5;PD5,6;"},
+      {"paths without segments write nothing", {{}, {Seg(1, 1, 2, 2)}, {}}, PenSelects::None, "PU1,1;PD2,2;"},
+      {"nothing at all", {}, PenSelects::FromPaths, ""},
+      {"no pen selects in the mark bodies", {{Seg(0, 0, 1, 1, 3)}, {Seg(2, 2, 3, 3, 9)}}, PenSelects::None,
+       "PU0,0;PD1,1;PU2,2;PD3,3;"},
+      {"a pen select where the pen changes",
+       {{Seg(0, 0, 1, 1, 1)}, {Seg(2, 2, 3, 3, 1)}, {Seg(4, 4, 5, 5, 2)}}, PenSelects::FromPaths,
+       "SP1;PU0,0;PD1,1;PU2,2;PD3,3;SP2;PU4,4;PD5,5;"},
+      {"pen 0 at the start gets no select", {{Seg(0, 0, 1, 1, 0)}, {Seg(2, 2, 3, 3, 1)}}, PenSelects::FromPaths,
+       "PU0,0;PD1,1;SP1;PU2,2;PD3,3;"},
+      {"pen 9 and a negative pen are selected as 0, every time",
+       {{Seg(0, 0, 1, 1, 9)}, {Seg(2, 2, 3, 3, 9)}, {Seg(4, 4, 5, 5, -2)}}, PenSelects::FromPaths,
+       "SP0;PU0,0;PD1,1;SP0;PU2,2;PD3,3;SP0;PU4,4;PD5,5;"},
+      {"only the first segment's pen counts", {{Seg(0, 0, 1, 1, 2), Seg(1, 1, 2, 2, 3)}}, PenSelects::FromPaths,
+       "SP2;PU0,0;PD1,1,2,2;"},
+      {"negative units next to the origin", {{Seg(-3.7, -0.3, 2.5, -1.6)}}, PenSelects::None, "PU0,-3;PD-1,3;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Runs(c.paths, c.pens), c.expected);
+  }
+}
+
+TEST(PathRuns, TheContinuityTestIsTheEditionsChoice) {
+  // The next segment starts a hair (a relative 1e-14) from the previous end: the same point to
+  // Velmora's relative test, another one to an exact test; a relative 1e-9 breaks either.
+  LineSegment first = Seg(100, 100, 200, 100);
+  LineSegment hair = Seg(200, 100, 300, 100);
+  hair.x1 = first.x2 * (1 + 1e-14);
+  LineSegment apart = Seg(200, 100, 300, 100);
+  apart.x1 = first.x2 * (1 + 1e-9);
+  EXPECT_EQ(Runs({{first, hair}}, PenSelects::None), "PU100,100;PD100,200,100,300;");
+  EXPECT_EQ(Runs({{first, hair}}, PenSelects::None, ExactlyEqual), "PU100,100;PD100,200;PU100,200;PD100,300;");
+  EXPECT_EQ(Runs({{first, apart}}, PenSelects::None), "PU100,100;PD100,200;PU100,200;PD100,300;");
+}
+
+TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {
+  std::string text;
+  for (std::int64_t v : {0L, 7L, -7L, 1016L, -2147483648L}) {
+    AppendNumber(text, v);
+    text += ' ';
+  }
+  EXPECT_EQ(text, "0 7 -7 1016 -2147483648 ");
+}
+
+}  // namespace
