@@ -94,11 +94,13 @@ CircleMarkLayout MarksOnRows(const MarkFrame& f, const std::vector<double>& rows
 }  // namespace
 
 int SegmentCount(double frameHeight, double segmentLength) {
-  const double quotient = frameHeight / segmentLength;
+  // Without a usable length the whole frame is the remainder below zero whole segments.
   double whole = 0;
   double remainder = frameHeight;
-  if (segmentLength > 0 && std::isfinite(segmentLength) && std::fabs(quotient) < kMaxSegments) {
-    whole = std::trunc(quotient);
+  const bool usable = segmentLength > 0 && std::isfinite(segmentLength) &&
+                      std::fabs(frameHeight / segmentLength) < kMaxSegments;
+  if (usable) {
+    whole = std::trunc(frameHeight / segmentLength);
     remainder = frameHeight - whole * segmentLength;
   }
   const int count = static_cast<int>(whole);

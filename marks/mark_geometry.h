@@ -62,10 +62,11 @@ CircleMarkLayout TwoPointLayout(const MarkFrame& frame);
 CircleMarkLayout SegmentedLayout(const MarkFrame& frame);
 
 // The number of segments of a frame `frameHeight` high: whole segments of `segmentLength`, and a
-// remainder above 30 mm as a segment of its own. A length that is not positive, or that would cut
-// the frame into 1000 segments or more, is no usable length: the frame is then one segment. The
-// result is 0 or less for a frame of 30 mm or less (or a negative one); such a frame has no
-// segments and is laid out as the four-point frame without numbers.
+// remainder above 30 mm as a segment of its own. A length that is not positive (a settings file
+// without the key gives 0), or that goes kMaxSegments times or more into the frame, is no usable
+// length: the frame is then one segment, as when it is shorter than the length. The result is 0
+// or less for a frame of 30 mm or less (or a negative one); such a frame has no segments and is
+// laid out as the four-point frame without numbers.
 int SegmentCount(double frameHeight, double segmentLength);
 
 inline constexpr int kMaxSegments = 1000;
