@@ -10,7 +10,8 @@
 namespace {
 
 const CommandDescription* FindCommand(const EditionDescription& edition, const VARIANT& argument) {
-  // The host passes the identifier as a BSTR; the text is copied before it is compared.
+  // The host passes the identifier as a BSTR; anything else would be read as a wild pointer.
+  if (argument.vt != VT_BSTR || !argument.bstrVal) return nullptr;
   const _bstr_t identifier(argument.bstrVal, true);
   for (const CommandDescription& command : edition.commands)
     if (identifier.view() == std::u16string_view(command.identifier)) return &command;
@@ -18,7 +19,7 @@ const CommandDescription* FindCommand(const EditionDescription& edition, const V
 }
 
 void RunCommand(CVGAppPlugin& plugin, const DISPPARAMS* params) {
-  if (!params || params->cArgs != 1) return;
+  if (!params || params->cArgs != 1 || !params->rgvarg) return;
   const CommandDescription* command = FindCommand(plugin.edition, params->rgvarg[0]);
   if (!command) return;
   if (command->reloadsSettings) LoadSettings(plugin);
@@ -27,8 +28,9 @@ void RunCommand(CVGAppPlugin& plugin, const DISPPARAMS* params) {
 }
 
 void AnswerCommandState(const CVGAppPlugin& plugin, const DISPPARAMS* params) {
-  if (!params || params->cArgs != 3) return;
+  if (!params || params->cArgs != 3 || !params->rgvarg) return;
   if (!FindCommand(plugin.edition, params->rgvarg[2])) return;
+  if (params->rgvarg[1].vt != (VT_BOOL | VT_BYREF)) return;
   VARIANT_BOOL* answer = params->rgvarg[1].pboolVal;
   if (answer) *answer = plugin.commandsEnabled ? VARIANT_TRUE : VARIANT_FALSE;
 }
