@@ -11,12 +11,12 @@ function(tavro_warnings target)
                          -Wno-sign-conversion -Werror)
 endfunction()
 
-# A GoogleTest binary registered with CTest, one test per case.
+# A GoogleTest binary registered with CTest, one test per case. Tests that need the build
+# or source tree get the paths as compile definitions.
 function(tavro_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   tavro_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TAVRO_BUILD_DIR=${CMAKE_BINARY_DIR};TAVRO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
