@@ -61,8 +61,9 @@ CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
 CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,
                               FlattenStepRange accepted) {
   // Chords collect in one scratch path; each path then gets its own storage in one piece,
-  // with room for the few segments that the later steps add (a split start, an overcut).
-  constexpr std::size_t kRoomForLaterSteps = 8;
+  // with room for the few segments that the later steps add: a split start, an overcut of a
+  // piece or two and a swivel arc of up to seven.
+  constexpr std::size_t kRoomForLaterSteps = 10;
   CutPathList paths;
   paths.reserve(curves.size());
   CutPath scratch;

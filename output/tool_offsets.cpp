@@ -113,7 +113,9 @@ CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, Swiv
     towardsNext.y2 = unshifted.y2 + (f.y2 - f.y1);
     const LineSegment v = ShiftSegment(towardsNext, knife);
     const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(q, v));
-    if (arc > 0) AppendAll(path, ArcPolyline(q, v, arc));
+    if (arc == 0) continue;
+    path.reserve(path.size() + static_cast<std::size_t>(arc));  // grow by the arc, not twofold
+    AppendAll(path, ArcPolyline(q, v, arc));
   }
   return paths;
 }
