@@ -19,18 +19,36 @@ const char* IconvName(UINT codePage) {
   }
 }
 
+// One open converter per direction and code page, kept for the thread's life: opening an
+// iconv descriptor costs far more than the short texts the plug-ins convert.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
+  Converter(const char* to, const char* from) : cd_(Cached(to, from)) {
+    if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t get() const { return cd_; }
 
  private:
+  struct Entry {
+    std::string key;
+    iconv_t cd;
+  };
+  struct Cache {
+    std::vector<Entry> entries;
+    ~Cache() {
+      for (const Entry& e : entries)
+        if (e.cd != reinterpret_cast<iconv_t>(-1)) iconv_close(e.cd);
+    }
+  };
+  static iconv_t Cached(const char* to, const char* from) {
+    thread_local Cache cache;
+    const std::string key = std::string(to) + '<' + from;
+    for (const Entry& e : cache.entries)
+      if (e.key == key) return e.cd;
+    cache.entries.push_back({key, iconv_open(to, from)});
+    return cache.entries.back().cd;
+  }
   iconv_t cd_;
 };
 
