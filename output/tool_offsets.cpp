@@ -51,6 +51,9 @@ namespace {
 // The tool path is built in scratch and handed back in the path's own storage, which keeps
 // the allocator out of the way on long lists.
 void OffsetInPlace(CutPath& work, double knife, double close, CutPath& tool) {
+  // A value that is no finite number (a settings text such as "inf") offsets nothing.
+  if (!std::isfinite(knife)) knife = 0.0;
+  if (!std::isfinite(close)) close = 0.0;
   if ((knife == 0.0 && close == 0.0) || work.empty()) return;
   const bool closed = IsClosedPath(work);
   if (std::none_of(work.begin(), work.end(), HasDirection)) return;
@@ -96,7 +99,7 @@ CutPath OffsetPathCorners(CutPath path, double knife, double close) {
 CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, SwivelArcs swivel) {
   CutPath tool;
   for (CutPath& path : paths) OffsetInPlace(path, knife, close, tool);
-  if (swivel == SwivelArcs::None || std::fabs(knife) <= 1e-12) return paths;
+  if (swivel == SwivelArcs::None || !std::isfinite(knife) || std::fabs(knife) <= 1e-12) return paths;
 
   for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
     CutPath& path = paths[i];

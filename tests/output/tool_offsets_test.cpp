@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
@@ -137,6 +138,16 @@ TEST(ApplyToolOffsets, SwivelArcsBetweenPathsButNotAfterTheLast) {
   }
   EXPECT_EQ(ApplyToolOffsets(in, kKnife, 0, SwivelArcs::None)[1].size(), 1u);
   EXPECT_EQ(ApplyToolOffsets(in, 1e-13, 0)[1].size(), 1u);
+}
+
+TEST(ApplyToolOffsets, ValuesThatAreNoFiniteNumbersOffsetNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const CutPathList in = {Rectangle(0, 0, 1, 1), Polyline({{2, 2}, {3, 2}})};
+  for (double bad : {inf, -inf, std::nan("")}) {
+    EXPECT_EQ(ApplyToolOffsets(in, bad, 0), in);
+    EXPECT_EQ(ApplyToolOffsets(in, 0, bad), in);
+    EXPECT_EQ(ApplyToolOffsets(in, bad, bad), in);
+  }
 }
 
 TEST(ApplyToolOffsets, EmptyPathsPassBothPasses) {
