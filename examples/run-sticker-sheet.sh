@@ -23,9 +23,18 @@ args=(
 
 # The registration marks round the stickers, and the Crease and Cut layers.
 args+=(--click DAD_AddMarkCircle)
+# The plot file of the sheet with its marks, saved in the shared work folder (".plt" is added).
+args+=(--click DAD_SavePltFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
 
 "$build/hostsim/hostsim" "${args[@]}"
 
+# The cutter's view of the plot file: hp2xx reads it and draws the cut paths as a picture.
+plot="$out/machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt"
+[ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
+hp2xx -q -m png -f "$out/sticker-sheet-plot.png" "$plot" </dev/null
+
 echo
 echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"
+echo "The plot file: $plot"
+echo "The plot file as hp2xx draws it: $out/sticker-sheet-plot.png (y across, x up: the cutter's axes)"
 echo "The simulated machine's drive C: $out/machine/C"
