@@ -9,6 +9,10 @@ endif()
 function(tavro_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                          -Wno-sign-conversion -Werror)
+  # GCC 12 at -O3 reports false overlaps inside libstdc++ for "literal" + std::string&&.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A GoogleTest binary registered with CTest, one test per case. Tests that need the build
