@@ -216,6 +216,37 @@ TEST_F(SavePltFile, ReloadsTheSettingsAfterTheDialog) {
   ExpectPlotFile(Native(u"C:\\Jobs.v2\\job.plt"));
 }
 
+TEST(SavePltFileSweep, AFailingHostCallAnywhereLeavesTheOldFileOrAWholeNewOne) {
+  const auto run = [](int failAt, std::size_t* calls) {
+    PlotPage page;
+    const std::filesystem::path folder = page.machine.Native(u"C:\\Jobs");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "job.plt") << "old plot";
+    page.AddMarks({{10, 10}, {200, 10}, {10, 287}, {200, 287}});
+    page.AddRectangle(u"Cut Layer", {50, 50}, {70, 70});
+    page.AddLine(u"Crease Layer", {20, 30}, {40, 30});
+    page.Layer(u"QR:50000001");
+    page.app->calls.Clear();
+    if (failAt > 0) page.app->calls.FailCall("", failAt, E_FAIL);
+    machine::QueueSaveDialogAnswer(u"C:\\Jobs\\job");
+    try {
+      OnSavePltFile(*page.plugin);
+    } catch (const _com_error&) {
+      // The dispatch catches it; what counts is what is left on disk.
+    }
+    if (calls) *calls = page.app->calls.records().size();
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"job.plt"})) << "failing call " << failAt;
+    const std::string text = ReadBytes(folder / "job.plt");
+    if (text != "old plot") {
+      EXPECT_TRUE(plotcheck::ReadPlotFile(text).file) << "failing call " << failAt << ": " << text;
+    }
+  };
+  std::size_t calls = 0;
+  run(0, &calls);
+  ASSERT_GT(calls, 20u);
+  for (int n = 1; n <= static_cast<int>(calls); ++n) run(n, nullptr);
+}
+
 TEST_F(SavePltFile, WithoutADocumentTheLookupFailsBeforeTheDialog) {
   page.app->CloseDocument(page.document);
   machine::QueueSaveDialogAnswer(u"C:\\Jobs.v2\\job");
