@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "output/path_records.h"
-
-// Millimetres as inches, divided the way the host's own lengths are (v / 25.4).
-constexpr double Millimetres(double v) { return v / 25.4; }
+#include "plugin/units.h"
 
 // What the layouts read of the settings and the page.
 struct MarkFrame {

@@ -12,8 +12,7 @@
 #include "plugin/cmyk_color.h"
 #include "plugin/edition.h"
 #include "plugin/layer_names.h"
-
-inline constexpr double kMillimetre = 1.0 / 25.4;  // in inches
+#include "plugin/units.h"
 
 class CVGAppPlugin final : public VGCore::IVGAppPlugin {
  public:
@@ -55,36 +54,36 @@ class CVGAppPlugin final : public VGCore::IVGAppPlugin {
   const char* qrLabelPrefix = kEnglishLayerNames.qrLabelPrefix;
   const char* cutLayerName = kEnglishLayerNames.cut;
   const char* creaseLayerName = kEnglishLayerNames.crease;
-  double pageWidth = 210 * kMillimetre;
-  double pageHeight = 297 * kMillimetre;
-  double TOP_BLANK = 9 * kMillimetre;
-  double LEFT_BLANK = 9 * kMillimetre;
-  double RIGHT_BLANK = 9 * kMillimetre;
-  double BOTTOM_BLANK = 9 * kMillimetre;
+  double pageWidth = Millimetres(210);
+  double pageHeight = Millimetres(297);
+  double TOP_BLANK = Millimetres(9);
+  double LEFT_BLANK = Millimetres(9);
+  double RIGHT_BLANK = Millimetres(9);
+  double BOTTOM_BLANK = Millimetres(9);
   std::int32_t MARK_POINT_MODE = 0;  // 0 four circle marks, 1 two at the top corners, else none
   bool PAGE_SEG_ENABLE = false;
-  double PAGE_SEG_LEN = 100 * kMillimetre;
+  double PAGE_SEG_LEN = Millimetres(100);
   double PAGE_SEG_OVERCUT = 0;
   bool AUTO_SORT_ENABLE = false;
   bool splitDashes = true;
   bool KNIFE_OFFSET_ENABLE = false;
-  double KNIFE_OFFSET = 0.3 * kMillimetre;
+  double KNIFE_OFFSET = Millimetres(0.3);
   bool CLOSE_OFFSET_ENABLE = false;
-  double CLOSE_OFFSET = 0.5 * kMillimetre;
-  double DIAMETER = 5 * kMillimetre;
-  double QR_SIZE = 10 * kMillimetre;
-  double QR_DIST_X = 0.5 * kMillimetre;
+  double CLOSE_OFFSET = Millimetres(0.5);
+  double DIAMETER = Millimetres(5);
+  double QR_SIZE = Millimetres(10);
+  double QR_DIST_X = Millimetres(0.5);
   double QR_DIST_Y = 0;
   bool QR_DIAGONAL = false;
-  double frameInset = 2.5 * kMillimetre;
-  double marginTop = 2.5 * kMillimetre;
-  double marginLeft = 2.5 * kMillimetre;
-  double marginRight = 2.5 * kMillimetre;
-  double marginBottom = 2.5 * kMillimetre;
-  double guideGap = 0.5 * kMillimetre;
-  double assistLineWidth = 0.25 * kMillimetre;
-  double duplicateTolerance = 0.25 * kMillimetre;
-  double reconnectTolerance = 0.25 * kMillimetre;
+  double frameInset = Millimetres(2.5);
+  double marginTop = Millimetres(2.5);
+  double marginLeft = Millimetres(2.5);
+  double marginRight = Millimetres(2.5);
+  double marginBottom = Millimetres(2.5);
+  double guideGap = Millimetres(0.5);
+  double assistLineWidth = Millimetres(0.25);
+  double duplicateTolerance = Millimetres(0.25);
+  double reconnectTolerance = Millimetres(0.25);
   bool PS_HEADER = true;
   std::int16_t OUTLINE_MODE = 0;  // 0 contour, anything else trace
   std::uint8_t THRESHOLD = 240;

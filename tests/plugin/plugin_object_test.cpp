@@ -92,6 +92,16 @@ TEST(PluginObject, StartsWithItsConstructionValues) {
   EXPECT_FALSE(plugin->settingsLoaded);
 }
 
+TEST(PluginObject, BuiltInLengthsEqualTheSameLengthsReadFromTheFile) {
+  // 5 mm must give 200 plotter units before the first load too; 5 * (1 / 25.4) gives 199.
+  PluginHandle plugin;
+  EXPECT_EQ(plugin->DIAMETER, 5 / 25.4);
+  EXPECT_EQ(static_cast<int>(plugin->DIAMETER * 1016), 200);
+  EXPECT_EQ(plugin->TOP_BLANK, 9 / 25.4);
+  EXPECT_EQ(plugin->KNIFE_OFFSET, 0.3 / 25.4);
+  EXPECT_EQ(plugin->CLOSE_OFFSET, 0.5 / 25.4);
+}
+
 TEST(AttachPlugin, CreatesOneObjectAndRegistersTheFileUpdateMessage) {
   MachineRoot machine;
   g_fileUpdateMessage = 0;
