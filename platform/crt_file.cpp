@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/bstr_t.h"
+#include "platform/file_mode.h"
 #include "platform/machine_state.h"
 
 errno_t fopen_s(std::FILE** file, const char* path, const char* mode) {
@@ -18,7 +19,7 @@ errno_t fopen_s(std::FILE** file, const char* path, const char* mode) {
   // A file with the read-only attribute (no write bit) opens for reading only, also for root.
   struct stat st {};
   const bool writes = std::strpbrk(mode, "wa+") != nullptr;
-  if (writes && stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return EACCES;
+  if (writes && stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return EACCES;
   errno = 0;
   *file = std::fopen(native->c_str(), mode);
   return *file ? 0 : (errno ? errno : EINVAL);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/file_mode.h"
 #include "platform/machine_state.h"
 #include "platform/utf8.h"
 #include "platform/winerror.h"
@@ -67,7 +68,7 @@ HANDLE FindFirstFileW(LPCWSTR path, LPWIN32_FIND_DATAW data) {
     return INVALID_HANDLE_VALUE;
   }
   data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (access(native->c_str(), W_OK) != 0) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+  if (IsReadOnlyMode(st.st_mode)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
   data->ftCreationTime = ToFileTime(st.st_ctim);
   data->ftLastAccessTime = ToFileTime(st.st_atim);
   data->ftLastWriteTime = ToFileTime(st.st_mtim);

@@ -11,6 +11,7 @@
 
 #include "platform/bstr_t.h"
 #include "platform/casefold.h"
+#include "platform/file_mode.h"
 #include "platform/machine_state.h"
 #include "platform/winerror.h"
 
@@ -180,7 +181,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   if (!path) return FALSE;
   struct stat st {};
   const bool exists = stat(path->c_str(), &st) == 0;
-  if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) {  // no write bit: read-only
+  if (exists && (!S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/file_mode.h"
 #include "platform/machine_state.h"
 #include "platform/winerror.h"
 
@@ -21,7 +22,7 @@ DWORD ErrorOf(int error) {
 }
 
 // The read-only attribute is the absence of every write bit, whoever asks.
-bool ReadOnlyOrFolder(const struct stat& st) { return !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0; }
+bool ReadOnlyOrFolder(const struct stat& st) { return !S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode); }
 
 BOOL Fail(DWORD error) {
   SetLastError(error);

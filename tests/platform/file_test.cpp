@@ -34,6 +34,18 @@ TEST_F(FileTest, FindFirstFileTellsWhatExistsAtAPath) {
   WIN32_FIND_DATAW data;
   const HANDLE h = FindFirstFileW(u"C:\\Users\\Public\\Documents\\Pirelon.ini", &data);
   EXPECT_EQ(data.nFileSizeLow, 10u);
+  EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+  FindClose(h);
+}
+
+TEST_F(FileTest, FindFirstFileReportsAFileWithoutWriteBitsReadOnlyEvenForRoot) {
+  const auto file = OnC("Users/Public/Documents/Pirelon.ini");
+  WriteBytes(file, "[Pirelon]\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  WIN32_FIND_DATAW data;
+  const HANDLE h = FindFirstFileW(u"C:\\Users\\Public\\Documents\\Pirelon.ini", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_NE(data.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
   FindClose(h);
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+// Windows' read-only attribute on a real file: no write bit at all. Tested on the mode rather
+// than with access(), which always succeeds for root.
+#include <sys/stat.h>
+
+inline bool IsReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
