@@ -1,5 +1,7 @@
 #include "plugin/settings_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,11 @@
 
 namespace {
 
-// atoi as the C library has it: leading digits, 0 without a number, the low 32 bits.
+// atoi as the Windows runtime has it: leading digits, 0 without a number, and a number beyond
+// the int range held at its end (so 4294967296 is no small mode or a switch that is off).
 std::int32_t ParseInteger(const std::string& text) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtol(text.c_str(), nullptr, 10)));
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 // Limits are in the key's unit; dividing (as the value itself was) keeps 5 mm exactly 5 / 25.4,

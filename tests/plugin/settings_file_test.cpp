@@ -71,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{u"MARK_POINT_MODE", "2", "2"}, ConversionCase{u"MARK_POINT_MODE", "-3", "-3"},
         ConversionCase{u"MARK_POINT_MODE", "1.9", "1"}, ConversionCase{u"MARK_POINT_MODE", "x", "0"},
         ConversionCase{u"PAGE_SEG_ENABLE", "-1", "0"}, ConversionCase{u"PAGE_SEG_ENABLE", "2", "1"},
+        // atoi holds numbers beyond 32 bits at the ends of the int range, it does not wrap them
+        ConversionCase{u"MARK_POINT_MODE", "4294967296", "2147483647"},
+        ConversionCase{u"MARK_POINT_MODE", "-4294967297", "-2147483648"},
+        ConversionCase{u"PAGE_SEG_ENABLE", "4294967296", "1"}, ConversionCase{u"ONLY_OUTSIDE", "-4294967296", "1"},
+        ConversionCase{u"THRESHOLD", "4294967396", "240"}, ConversionCase{u"OUTLINE_MODE", "99999999999", "-1"},
         ConversionCase{u"AUTO_SORT_ENABLE", "1", "1"}, ConversionCase{u"QR_DIAGONAL", "yes", "0"},
         ConversionCase{u"PS_HEADER", "0", "0"}, ConversionCase{u"ONLY_OUTSIDE", "-1", "1"},
         ConversionCase{u"ONLY_OUTSIDE", "0", "0"}, ConversionCase{u"ONLY_OUTSIDE", "x", "0"},
