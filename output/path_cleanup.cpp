@@ -105,6 +105,11 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
   std::size_t i = 0;
   double rest = p.dashes[0] * p.unit;
   for (LineSegment s : path) {
+    // Switches in a row that left the start where it was. A remainder of a few ulps, or a zero
+    // entry, switches on the spot and the walk goes on; only when a whole cycle of the pattern
+    // cannot move a coordinate (far from the origin) does the rest of the segment count as the
+    // current dash or gap instead of standing still.
+    std::size_t standing = 0;
     while (true) {
       const double length = SegmentLength(s);
       if (!std::isfinite(length)) break;
@@ -113,9 +118,14 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
         rest -= length;
         break;
       }
-      // Far from the origin a short dash may not move a coordinate at all; the walk then
-      // treats the rest of the segment as the current dash or gap instead of standing still.
-      const bool endsHere = NearlyEqual(length, rest) || (rest > 0.0 && !MovesStart(s, rest / length));
+      bool endsHere = NearlyEqual(length, rest);
+      if (!endsHere) {
+        if (MovesStart(s, rest / length)) {
+          standing = 0;
+        } else if (++standing > 2 * k) {
+          endsHere = true;
+        }
+      }
       if (drawing) {
         LineSegment piece = s;
         if (!endsHere) {

@@ -84,6 +84,41 @@ TEST(SplitDashedPaths, PatternRunsOnAcrossCornersAndSwitchesAtExactEnds) {
   EXPECT_DOUBLE_EQ(out[2].y2, 4.0);
 }
 
+TEST(SplitDashedPaths, ADashOrGapEndingAtACornerUpToRoundingLeavesTheNextSegmentDashed) {
+  // Out along a 2.5 inch leg and back along it, unit 1/8 inch. The pattern reaches the corner
+  // with a remainder of a few 1e-17 inch, too small to move a coordinate there; the walk
+  // switches there and goes on dashing the second leg.
+  struct Case {
+    std::int32_t dash, gap;
+    std::size_t pieces;
+    double drawn;  // inches
+  };
+  const Case cases[] = {
+      {3, 2, 8, 8 * 0.375},  // a gap ends at the corner
+      {2, 4, 7, 7 * 0.25},   // a dash ends at the corner
+  };
+  for (const auto& c : cases) {
+    const CutPath vee = Dashed(Polyline({{3.25, 0}, {1.25, 1.5}, {3.25, 0}}), 0.125, {c.dash}, {c.gap});
+    const CutPath out = SplitDashedPaths({vee})[0];
+    double drawn = 0;
+    for (const LineSegment& s : out) {
+      EXPECT_LE(std::hypot(s.x2 - s.x1, s.y2 - s.y1), c.dash * 0.125 + 1e-12);
+      drawn += std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    }
+    EXPECT_EQ(out.size(), c.pieces) << c.dash << "/" << c.gap;
+    EXPECT_NEAR(drawn, c.drawn, 1e-12) << c.dash << "/" << c.gap;
+  }
+}
+
+TEST(SplitDashedPaths, FarFromTheOriginAPatternThatMovesNothingStillEnds) {
+  // At 1e15 inch a coordinate moves in steps of 1/8 inch: no 0.01 inch dash or gap moves it.
+  const double f = 1e15;
+  const CutPath far = Dashed({Seg(f, f, f + 4, f), Seg(f + 4, f, f + 4, f + 2)}, 0.01, {1}, {1});
+  const CutPath out = SplitDashedPaths({far})[0];
+  EXPECT_LE(out.size(), 2u);
+  for (const LineSegment& s : out) EXPECT_TRUE(std::isfinite(s.x1) && std::isfinite(s.x2));
+}
+
 TEST(SplitDashedPaths, PatternsThatCannotAdvanceCutSolid) {
   struct Case {
     double unit;
