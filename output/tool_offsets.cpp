@@ -16,6 +16,8 @@ void AppendOvercut(CutPath& path, double close) {
     const double length = SegmentLength(s);
     if (!(length > 0.0) || !std::isfinite(length)) continue;
     if (close > length) {
+      // An overcut so long that a segment no longer shortens it would go round for ever.
+      if (close - length == close) return;
       path.push_back(s);
       close -= length;
     } else if (NearlyEqual(length, close)) {

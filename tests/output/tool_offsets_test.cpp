@@ -76,6 +76,13 @@ TEST(OffsetPathCorners, LongOvercutGoesRoundAgain) {
   EXPECT_EQ(EndOf(out.back()), (Point2D{0, 0.5}));
 }
 
+TEST(OffsetPathCorners, AnOvercutBeyondWhatASegmentCanShortenEnds) {
+  // 1e300 minus a segment's length is 1e300: the walk must end instead of growing for ever.
+  const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), 0, 1e300);
+  EXPECT_LE(out.size(), 4u * 6);
+  for (const LineSegment& s : out) EXPECT_TRUE(std::isfinite(s.x2) && std::isfinite(s.y2));
+}
+
 TEST(OffsetPathCorners, KnifeArcsTurnAboutEachInnerCorner) {
   const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), kKnife, 0);
   ASSERT_EQ(out.size(), 4u + 3 * 5);
