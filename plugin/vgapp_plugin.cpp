@@ -46,8 +46,15 @@ HRESULT CVGAppPlugin::OnNotifyB() { return S_OK; }
 std::int32_t AttachPluginFor(const EditionDescription& edition, VGCore::IVGAppPlugin** out) {
   constexpr std::int32_t kPluginVersion = 0x100;
   if (!out) return kPluginVersion;
-  auto* plugin = new (std::nothrow) CVGAppPlugin(edition);
-  *out = plugin;
-  if (plugin) g_fileUpdateMessage = RegisterWindowMessageW(u"TAVRO_FILE_UPDATE");
+  *out = nullptr;
+  try {
+    auto* plugin = new (std::nothrow) CVGAppPlugin(edition);
+    *out = plugin;
+    if (plugin) g_fileUpdateMessage = RegisterWindowMessageW(u"TAVRO_FILE_UPDATE");
+  } catch (...) {
+    // No exception may reach the host; an object that could not be set up is no object.
+    if (*out) (*out)->Release();
+    *out = nullptr;
+  }
   return kPluginVersion;
 }
