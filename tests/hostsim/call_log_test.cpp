@@ -7,7 +7,7 @@
 
 namespace {
 
-using hostsim_test::ExpectComError;
+
 using hostsim_test::HostFixture;
 
 TEST_F(HostFixture, LogRecordsOperationsAndArgumentsInOrder) {

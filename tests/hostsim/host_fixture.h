@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hostsim/handles.h"
+#include "support/expect_com_error.h"
 
 namespace hostsim_test {
 
@@ -17,16 +18,5 @@ class HostFixture : public ::testing::Test {
   hostsim::Page& ModelPage() { return *doc->activePage; }
   hostsim::Layer& ModelLayer() { return *ModelPage().activeLayer; }
 };
-
-// Expects a call to raise _com_error with that status.
-template <class F>
-void ExpectComError(HRESULT expected, F&& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no _com_error";
-  } catch (const _com_error& e) {
-    EXPECT_EQ(e.Error(), expected) << std::hex << e.Error();
-  }
-}
 
 }  // namespace hostsim_test

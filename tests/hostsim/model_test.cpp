@@ -8,7 +8,7 @@
 namespace {
 
 using hostsim::kObjectDeleted;
-using hostsim_test::ExpectComError;
+
 using hostsim_test::HostFixture;
 
 constexpr double kTol = 1e-12;

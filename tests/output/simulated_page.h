@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hostsim/handles.h"
+#include "support/expect_com_error.h"
 
 class SimulatedPage : public ::testing::Test {
  protected:
@@ -15,13 +16,3 @@ class SimulatedPage : public ::testing::Test {
   std::shared_ptr<hostsim::Layer> AddLayer(const char16_t* name) { return Page().AddLayer(name); }
 };
 
-// Expects the call to raise _com_error with that status.
-template <class F>
-void ExpectComError(HRESULT expected, F&& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no _com_error";
-  } catch (const _com_error& e) {
-    EXPECT_EQ(e.Error(), expected) << std::hex << e.Error();
-  }
-}
