@@ -366,21 +366,6 @@ json Parse(std::string_view text) {
 double Mm(double inches) { return std::round(inches * kMillimetresPerInch * 1e6) / 1e6; }
 ordered_json Xy(Point p) { return ordered_json::array({Mm(p.x), Mm(p.y)}); }
 
-std::string Utf8(const std::u16string& text) {
-  // Unpaired surrogates cannot be written as JSON text; they become U+FFFD.
-  if (auto utf8 = Utf16ToUtf8(text)) return *utf8;
-  std::u16string mended = text;
-  for (std::size_t i = 0; i < mended.size(); ++i) {
-    const char16_t c = mended[i];
-    const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
-    if (high && i + 1 < mended.size() && mended[i + 1] >= 0xDC00 && mended[i + 1] <= 0xDFFF)
-      ++i;
-    else if (high || low)
-      mended[i] = u'\uFFFD';
-  }
-  return Utf16ToUtf8(mended).value_or("");
-}
-
 ordered_json ColorJson(const Color& c) {
   if (c.model == kColorModelCmyk) return {{"cmyk", {c.components[0], c.components[1], c.components[2], c.components[3]}}};
   if (c.model == kColorModelRgb) return {{"rgb", {c.components[0], c.components[1], c.components[2]}}};
@@ -456,8 +441,8 @@ ordered_json ShapeJson(const Shape& shape) {
       const auto& t = shape.text;
       j["kind"] = "text";
       j["at"] = Xy(t.anchor);
-      j["text"] = Utf8(t.text);
-      j["font"] = Utf8(t.font);
+      j["text"] = Utf16ToUtf8Lossy(t.text);
+      j["font"] = Utf16ToUtf8Lossy(t.font);
       j["size"] = t.size;
       const double em = static_cast<double>(t.size) / 72.0;
       if (!(t.em == Point{em, 0}) || !(t.up == Point{0, em})) {
@@ -548,7 +533,7 @@ std::string WriteDocumentJson(const Document& document) {
   ordered_json j = {{"units", "mm"}, {"page", {{"width", Mm(page.width)}, {"height", Mm(page.height)}}}};
   j["layers"] = ordered_json::array();
   for (const auto& layer : page.layers) {
-    ordered_json l = {{"name", Utf8(layer->name)},
+    ordered_json l = {{"name", Utf16ToUtf8Lossy(layer->name)},
                       {"printable", layer->printable},
                       {"visible", layer->visible},
                       {"editable", layer->editable}};

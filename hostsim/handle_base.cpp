@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "hostsim/text_outline.h"
+#include "platform/utf8.h"
 
 namespace hostsim {
 
@@ -81,7 +81,7 @@ void AppendArgument(std::string& out, VARIANT_BOOL value) { AppendNumber(out, st
 
 void AppendArgument(std::string& out, const OLECHAR* text) {
   out += '"';
-  out += ToUtf8(BstrText(const_cast<BSTR>(text)));
+  out += Utf16ToUtf8Lossy(BstrText(const_cast<BSTR>(text)));
   out += '"';
 }
 

@@ -3,22 +3,13 @@
 #include <cairo.h>
 
 #include "hostsim/shape.h"
-#include "platform/codepage.h"
+#include "platform/utf8.h"
 
 // Fontconfig keeps what it loads for the life of the process, and some of it where the leak checker
 // of sanitizer builds cannot see it; those blocks are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace hostsim {
-
-std::string ToUtf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
-  return out;
-}
 
 namespace {
 // Glyphs are laid out at this many units per em and scaled back, so hinting-free outlines keep
@@ -42,7 +33,7 @@ void CloseSubPath(std::vector<SubPath>& paths) {
 
 std::vector<SubPath> GlyphOutlines(const TextGeometry& text) {
   std::vector<SubPath> paths;
-  const std::string utf8 = ToUtf8(text.text);
+  const std::string utf8 = Utf16ToUtf8Lossy(text.text);
   if (utf8.empty()) return paths;
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);

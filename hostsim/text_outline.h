@@ -14,7 +14,4 @@ struct TextGeometry;
 // in for the plug-ins' "Consolas"; one em is the size in points.
 std::vector<SubPath> GlyphOutlines(const TextGeometry& text);
 
-// UTF-8 of UTF-16 text.
-std::string ToUtf8(std::u16string_view text);
-
 }  // namespace hostsim

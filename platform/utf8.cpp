@@ -1,16 +1,17 @@
 #include "platform/utf8.h"
 
-std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
+namespace {
+// False at an unpaired surrogate unless it may be replaced.
+bool Encode(std::u16string_view text, bool replaceUnpaired, std::string& out) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
       ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return std::nullopt;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (!replaceUnpaired) return false;
+      c = 0xFFFD;
     }
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
@@ -28,6 +29,19 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  if (!Encode(text, false, out)) return std::nullopt;
+  return out;
+}
+
+std::string Utf16ToUtf8Lossy(std::u16string_view text) {
+  std::string out;
+  Encode(text, true, out);
   return out;
 }
 

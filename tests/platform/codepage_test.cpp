@@ -4,6 +4,7 @@
 
 #include "platform/bstr_t.h"
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace {
 struct CodePageGuard {
@@ -71,3 +72,26 @@ TEST(CodePage, SizingCallsAndBufferLimits) {
   EXPECT_EQ(GetACP(), 936u);
 }
 }  // namespace
+
+TEST(Utf8, UnpairedSurrogatesFailTheStrictFormAndBecomeReplacementsInTheLossyOne) {
+  const struct {
+    std::u16string wide;
+    bool strictOk;
+    std::string lossy;
+  } cases[] = {
+      {u"Kiss-cut \u00E9", true, "Kiss-cut \xC3\xA9"},
+      {u"\U0001F600", true, "\xF0\x9F\x98\x80"},
+      {std::u16string(u"a") + char16_t(0xD800) + u"b", false, "a\xEF\xBF\xBD" "b"},
+      {std::u16string(u"a") + char16_t(0xDC00), false, "a\xEF\xBF\xBD"},
+      {std::u16string(1, char16_t(0xD83D)), false, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lossy);
+    const auto strict = Utf16ToUtf8(c.wide);
+    EXPECT_EQ(strict.has_value(), c.strictOk);
+    if (strict) {
+      EXPECT_EQ(*strict, c.lossy);
+    }
+    EXPECT_EQ(Utf16ToUtf8Lossy(c.wide), c.lossy);
+  }
+}
