@@ -8,6 +8,7 @@
 
 #include "platform/file_mode.h"
 #include "platform/machine_state.h"
+#include "platform/terminated_copy.h"
 #include "platform/utf8.h"
 #include "platform/winerror.h"
 
@@ -78,9 +79,7 @@ HANDLE FindFirstFileW(LPCWSTR path, LPWIN32_FIND_DATAW data) {
     data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
   }
   const std::u16string name = Utf8ToUtf16(native->filename().string());
-  const std::size_t n = std::min<std::size_t>(name.size(), MAX_PATH - 1);  // native names fit: at most 255 bytes
-  name.copy(data->cFileName, n);
-  data->cFileName[n] = 0;
+  CopyTerminated(name, data->cFileName, MAX_PATH);  // native names fit: at most 255 bytes
   const HANDLE handle = machine::detail::NewHandle();
   FindHandles().insert(handle);
   return handle;

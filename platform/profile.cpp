@@ -13,6 +13,7 @@
 #include "platform/casefold.h"
 #include "platform/file_mode.h"
 #include "platform/machine_state.h"
+#include "platform/terminated_copy.h"
 #include "platform/winerror.h"
 
 namespace {
@@ -154,10 +155,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
     text = defaultText;
     while (!text.empty() && text.back() == u' ') text.pop_back();  // as Windows trims the default
   }
-  const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-  text.copy(buffer, n);
-  buffer[n] = 0;
-  return static_cast<DWORD>(n);
+  return static_cast<DWORD>(CopyTerminated(text, buffer, size));
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/machine_state.h"
+#include "platform/terminated_copy.h"
 #include "platform/utf8.h"
 #include "platform/winerror.h"
 
@@ -78,9 +79,7 @@ bool Fill(HANDLE snapshot, LPPROCESSENTRY32W entry, bool first) {
   entry->th32ParentProcessID = p.parent;
   entry->cntThreads = p.threads;
   entry->pcPriClassBase = 8;
-  const std::size_t n = std::min<std::size_t>(p.exeFile.size(), MAX_PATH - 1);
-  p.exeFile.copy(entry->szExeFile, n);
-  entry->szExeFile[n] = 0;
+  CopyTerminated(p.exeFile, entry->szExeFile, MAX_PATH);
   return true;
 }
 }  // namespace

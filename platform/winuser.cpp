@@ -2,6 +2,7 @@
 
 #include "platform/casefold.h"
 #include "platform/machine_state.h"
+#include "platform/terminated_copy.h"
 #include "platform/winerror.h"
 
 using machine::detail::state;
@@ -52,10 +53,7 @@ int GetWindowTextW(HWND window, LPWSTR text, int maxCount) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  const std::size_t n = std::min(w->title.size(), static_cast<std::size_t>(maxCount - 1));
-  w->title.copy(text, n);
-  text[n] = 0;
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTerminated(w->title, text, static_cast<std::size_t>(maxCount)));
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
