@@ -179,7 +179,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   if (!path) return FALSE;
   struct stat st {};
   const bool exists = stat(path->c_str(), &st) == 0;
-  if (exists && (!S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode))) {
+  if (exists && ReadOnlyOrFolder(st)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

@@ -21,9 +21,6 @@ DWORD ErrorOf(int error) {
   }
 }
 
-// The read-only attribute is the absence of every write bit, whoever asks.
-bool ReadOnlyOrFolder(const struct stat& st) { return !S_ISREG(st.st_mode) || IsReadOnlyMode(st.st_mode); }
-
 BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
