@@ -41,7 +41,7 @@ TEST_F(FileTest, FindFirstFileTellsWhatExistsAtAPath) {
 TEST_F(FileTest, FindFirstFileReportsAFileWithoutWriteBitsReadOnlyEvenForRoot) {
   const auto file = OnC("Users/Public/Documents/Pirelon.ini");
   WriteBytes(file, "[Pirelon]\n");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  MakeReadOnly(file);
   WIN32_FIND_DATAW data;
   const HANDLE h = FindFirstFileW(u"C:\\Users\\Public\\Documents\\Pirelon.ini", &data);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

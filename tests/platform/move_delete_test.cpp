@@ -11,12 +11,7 @@
 
 namespace {
 
-class MoveDeleteTest : public MachineTest {
- protected:
-  void MakeReadOnly(const std::filesystem::path& path) {
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  }
-};
+using MoveDeleteTest = MachineTest;
 
 TEST_F(MoveDeleteTest, MoveReplacesOnlyWhenAskedAndNeverAReadOnlyFileOrAFolder) {
   struct Case {

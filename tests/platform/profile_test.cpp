@@ -178,7 +178,7 @@ TEST_F(ProfileTest, WriteFailsWithoutATrace) {
   EXPECT_FALSE(std::filesystem::exists(OnC("Missing")));
   // Read-only file: unchanged.
   WriteBytes(IniFile(), "[Pirelon]\nK=1\n");
-  std::filesystem::permissions(IniFile(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  MakeReadOnly(IniFile());
   EXPECT_FALSE(WritePrivateProfileStringW(u"Pirelon", u"K", u"2", kIni));
   EXPECT_FALSE(WritePrivateProfileStringW(u"Pirelon", u"NEW", u"2", kIni));
   EXPECT_EQ(ReadBytes(IniFile()), "[Pirelon]\nK=1\n");
