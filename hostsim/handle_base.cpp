@@ -65,9 +65,7 @@ void AppendNumber(std::string& out, Number value) {
 
 HRESULT ReportFailure(HRESULT hr, std::string_view description) {
   if (FAILED(hr)) {
-    std::u16string wide;
-    for (unsigned char c : description) wide += static_cast<char16_t>(c);
-    auto* info = new ErrorInfoObject(wide);
+    auto* info = new ErrorInfoObject(Utf8ToUtf16(description));
     SetErrorInfo(0, info);
     info->Release();
   }
