@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hex_digit.h"
 #include "platform/wintypes.h"
 
 struct GUID {
@@ -26,15 +27,6 @@ using REFGUID = const GUID&;
 
 inline constexpr GUID GUID_NULL{};
 
-namespace guid_detail {
-constexpr int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace guid_detail
-
 // Accepts "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", with or without braces.
 constexpr std::optional<GUID> ParseGuid(std::string_view text) {
   if (text.size() == 38) {
@@ -47,8 +39,8 @@ constexpr std::optional<GUID> ParseGuid(std::string_view text) {
   int n = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i == 8 || i == 13 || i == 18 || i == 23) continue;
-    const int h = guid_detail::HexDigit(text[i]);
-    const int l = guid_detail::HexDigit(text[i + 1]);
+    const int h = HexDigit(text[i]);
+    const int l = HexDigit(text[i + 1]);
     if (h < 0 || l < 0) return std::nullopt;
     bytes[n++] = static_cast<unsigned char>(h * 16 + l);
     ++i;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/casefold.h"
+#include "platform/hex_digit.h"
 #include "platform/machine.h"
 #include "platform/utf8.h"
 
@@ -40,15 +41,9 @@ std::optional<std::vector<BYTE>> ParseHex(const std::string& hex) {
   if (hex.size() % 2) return std::nullopt;
   std::vector<BYTE> out;
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int v = 0;
-    for (std::size_t k = i; k < i + 2; ++k) {
-      const char c = hex[k];
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                   : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (d < 0) return std::nullopt;
-      v = v * 16 + d;
-    }
-    out.push_back(static_cast<BYTE>(v));
+    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out.push_back(static_cast<BYTE>(high * 16 + low));
   }
   return out;
 }
