@@ -114,6 +114,25 @@ bool NarrowToWide(UINT codePage, const char* narrow, std::size_t n, std::u16stri
   }
   return true;
 }
+
+// The units to convert: a length of -1 counts the text with its terminator, which is converted too.
+template <class Char>
+std::size_t UnitsToConvert(const Char* text, int length) {
+  if (length >= 0) return static_cast<std::size_t>(length);
+  std::size_t n = 0;
+  while (text[n]) ++n;
+  return n + 1;
+}
+
+// The size needed when asked with a size of 0, else the units written; 0 when they do not fit
+// (ERROR_INSUFFICIENT_BUFFER).
+template <class Text>
+int Deliver(const Text& out, typename Text::value_type* buffer, int size) {
+  if (size == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<std::size_t>(size)) return 0;
+  out.copy(buffer, out.size());
+  return static_cast<int>(out.size());
+}
 }  // namespace
 
 UINT GetACP() { return g_ansiCodePage; }
@@ -127,36 +146,18 @@ bool SetAnsiCodePage(UINT codePage) {
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR narrow, int narrowSize,
                         LPCSTR defaultChar, BOOL* usedDefault) {
   if (!wide || narrowSize < 0 || (narrowSize > 0 && !narrow)) return 0;
-  std::size_t n = 0;
-  if (wideLength < 0) {
-    while (wide[n]) ++n;
-    ++n;  // the terminator is converted too
-  } else {
-    n = static_cast<std::size_t>(wideLength);
-  }
   std::string out;
   bool used = false;
-  if (!WideToNarrow(codePage, wide, n, out, defaultChar && *defaultChar ? *defaultChar : '?', used)) return 0;
+  if (!WideToNarrow(codePage, wide, UnitsToConvert(wide, wideLength), out,
+                    defaultChar && *defaultChar ? *defaultChar : '?', used))
+    return 0;
   if (usedDefault) *usedDefault = used ? TRUE : FALSE;
-  if (narrowSize == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(narrowSize)) return 0;  // ERROR_INSUFFICIENT_BUFFER
-  for (std::size_t i = 0; i < out.size(); ++i) narrow[i] = out[i];
-  return static_cast<int>(out.size());
+  return Deliver(out, narrow, narrowSize);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR narrow, int narrowLength, LPWSTR wide, int wideSize) {
   if (!narrow || wideSize < 0 || (wideSize > 0 && !wide)) return 0;
-  std::size_t n = 0;
-  if (narrowLength < 0) {
-    while (narrow[n]) ++n;
-    ++n;
-  } else {
-    n = static_cast<std::size_t>(narrowLength);
-  }
   std::u16string out;
-  if (!NarrowToWide(codePage, narrow, n, out)) return 0;
-  if (wideSize == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(wideSize)) return 0;
-  for (std::size_t i = 0; i < out.size(); ++i) wide[i] = out[i];
-  return static_cast<int>(out.size());
+  if (!NarrowToWide(codePage, narrow, UnitsToConvert(narrow, narrowLength), out)) return 0;
+  return Deliver(out, wide, wideSize);
 }
