@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr double kMm = 1.0 / 25.4;
-constexpr double kMargin = 10 * kMm;
+constexpr double kMargin = Millimetres(10);
 
 struct SheetExtent {
   double width;
@@ -42,7 +41,7 @@ void LayOut(hostsim::Application& app, const CurvePathList& sheet, SheetExtent p
   for (int row = 0; row < markRows; ++row) {
     const double y = page.height - kMargin / 2 - (page.height - kMargin) * row / (markRows - 1);
     for (double x : {kMargin / 2, page.width - kMargin / 2}) {
-      marks->Add(hostsim::Shape::Ellipse({x, y}, 2.5 * kMm, 2.5 * kMm, 0, 360));
+      marks->Add(hostsim::Shape::Ellipse({x, y}, Millimetres(2.5), Millimetres(2.5), 0, 360));
     }
   }
   auto cut = p.AddLayer(u"Cut Layer");
@@ -74,7 +73,7 @@ void PlotText(benchmark::State& state, int markRows) {
     plugin->AUTO_SORT_ENABLE = true;
     plugin->KNIFE_OFFSET_ENABLE = true;
     plugin->CLOSE_OFFSET_ENABLE = true;
-    plugin->PAGE_SEG_OVERCUT = 2 * kMm;
+    plugin->PAGE_SEG_OVERCUT = Millimetres(2);
     state.ResumeTiming();
 
     const std::string text = BuildPlotText(*plugin);

@@ -8,24 +8,24 @@
 #include "output/path_cleanup.h"
 #include "output/path_ordering.h"
 #include "output/tool_offsets.h"
+#include "plugin/units.h"
 
 namespace {
 
-constexpr double kMm = 1.0 / 25.4;
 
 void CutChain(benchmark::State& state, bool shuffled) {
   const CurvePathList sheet = LabelSheet(static_cast<std::size_t>(state.range(0)), shuffled);
   std::size_t segments = 0;
   for (auto _ : state) {
-    CutPathList paths = FlattenCurvePaths(sheet, 0.0125, 0.0125 * kMm);
+    CutPathList paths = FlattenCurvePaths(sheet, 0.0125, Millimetres(0.0125));
     paths = SortPathsByRows(std::move(paths));
     paths = OrderInnerPathsFirst(std::move(paths));
     paths = RotateClosedPathStarts(std::move(paths));
     paths = OrientOpenPaths(std::move(paths));
     paths = RemoveZeroSegments(std::move(paths));
     paths = SplitDashedPaths(std::move(paths));
-    paths = TranslatePaths(std::move(paths), {10 * kMm, 10 * kMm});
-    paths = ApplyToolOffsets(std::move(paths), 0.3 * kMm, 0.5 * kMm);
+    paths = TranslatePaths(std::move(paths), {Millimetres(10), Millimetres(10)});
+    paths = ApplyToolOffsets(std::move(paths), Millimetres(0.3), Millimetres(0.5));
     segments = 0;
     for (const CutPath& p : paths) segments += p.size();
     benchmark::DoNotOptimize(paths.data());

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <random>
 
+#include "plugin/units.h"
+
 namespace {
 
-constexpr double kMm = 1.0 / 25.4;
-constexpr double kWidth = 50 * kMm;
-constexpr double kHeight = 30 * kMm;
-constexpr double kCorner = 3 * kMm;
-constexpr double kHoleRadius = 2.5 * kMm;
-constexpr double kHoleTop = 3 * kMm;
-constexpr double kPitchX = 55 * kMm;
-constexpr double kPitchY = 35 * kMm;
+constexpr double kWidth = Millimetres(50);
+constexpr double kHeight = Millimetres(30);
+constexpr double kCorner = Millimetres(3);
+constexpr double kHoleRadius = Millimetres(2.5);
+constexpr double kHoleTop = Millimetres(3);
+constexpr double kPitchX = Millimetres(55);
+constexpr double kPitchY = Millimetres(35);
 constexpr double kKappa = 0.5522847498307936;  // cubic handle length of a quarter circle
 
 CurveSegment Line(Point2D a, Point2D b) { return {a, a, b, b, 2, 0.0, {}, {}}; }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const float kSegmentNumberSize = static_cast<float>(150 / 25.4);
+const float kSegmentNumberSize = static_cast<float>(Millimetres(150));
 
 MarkFrame MarkFrameOf(const CVGAppPlugin& plugin) {
   return {

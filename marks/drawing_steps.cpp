@@ -1,6 +1,6 @@
 #include "marks/drawing_steps.h"
 
-#include "marks/mark_geometry.h"
+#include "plugin/units.h"
 
 namespace {
 

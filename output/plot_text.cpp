@@ -163,7 +163,7 @@ PlotPieces PageWithMarks(CVGAppPlugin& plugin, const PlotFileFormat& format, con
 
 const PlotFileFormat kVelmoraPlotFile{
     .codes = {.noMarks = 3, .twoMarks = {6, 7}, .markFrame = {4, 5}},
-    .chains = {.tolerance = 0.0125 / 25.4,
+    .chains = {.tolerance = Millimetres(0.0125),
                .accepted = kFirstEditionStepRange,
                .crease = {0.0125, kCreaseSortSteps},
                .cut = {0.0125, kCutSortSteps},

@@ -20,10 +20,10 @@ std::int32_t ParseInteger(const std::string& text) {
   return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-// Limits are in the key's unit; dividing (as the value itself was) keeps 5 mm exactly 5 / 25.4,
-// which the plot file's truncated units need (5 * (1 / 25.4) truncates to 199 units, not 200).
-double Limited(double value, const SettingKey& key, double unitsPerField) {
-  const auto field = [unitsPerField](double limit) { return limit / unitsPerField; };
+// Limits are in the key's unit and converted as the value itself was, so that 5 mm stays exactly
+// Millimetres(5), which the plot file's truncated units need (5 * (1 / 25.4) truncates to 199
+// units, not 200).
+double Limited(double value, const SettingKey& key, double (*field)(double limit)) {
   if (key.snap) return value < field(key.snap->below) ? field(key.snap->low) : field(key.snap->high);
   if (key.lowest && value < field(*key.lowest)) return field(*key.lowest);
   if (key.highest && value > field(*key.highest)) return field(*key.highest);
@@ -32,7 +32,7 @@ double Limited(double value, const SettingKey& key, double unitsPerField) {
 
 template <class Integer>
 Integer LimitedInteger(Integer value, const SettingKey& key) {
-  return static_cast<Integer>(Limited(static_cast<double>(value), key, 1.0));
+  return static_cast<Integer>(Limited(static_cast<double>(value), key, [](double limit) { return limit; }));
 }
 
 std::string Printed(const char* format, auto value) {
@@ -55,7 +55,7 @@ void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_v
           std::memcpy(language, text.data(), n);
           std::memset(language + n, 0, sizeof language - n);
         } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {
-          plugin.*field = Limited(std::atof(text.c_str()) / 25.4, key, 25.4);
+          plugin.*field = Limited(Millimetres(std::atof(text.c_str())), key, Millimetres);
         } else if constexpr (std::is_same_v<Field, bool CVGAppPlugin::*>) {
           const std::int32_t n = ParseInteger(text);
           plugin.*field = key.switchRule == SwitchRule::Positive ? n > 0 : n != 0;
