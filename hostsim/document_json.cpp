@@ -14,8 +14,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-constexpr double kMillimetresPerInch = 25.4;
-
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   throw DocumentFormatError((where.empty() ? std::string("(top level)") : where) + ": " + what);
 }

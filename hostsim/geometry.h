@@ -4,6 +4,8 @@
 
 namespace hostsim {
 
+inline constexpr double kMillimetresPerInch = 25.4;
+
 struct Point {
   double x = 0;
   double y = 0;

@@ -14,8 +14,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr double kMillimetresPerInch = 25.4;
-
 struct Rgb {
   double r, g, b;
 };

@@ -67,7 +67,7 @@ void WriteWholeFile(const fs::path& file, const std::string& text) {
 
 std::string Millimetres(double inches) {
   std::ostringstream s;
-  s << std::setprecision(6) << inches * 25.4;
+  s << std::setprecision(6) << inches * hostsim::kMillimetresPerInch;
   return s.str();
 }
 
