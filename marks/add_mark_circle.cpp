@@ -4,6 +4,7 @@
 
 #include "marks/circle_marks.h"
 #include "marks/plot_layers.h"
+#include "plugin/command_bar.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_queries.h"
 #include "plugin/velmora_edition.h"
@@ -13,25 +14,14 @@ namespace {
 
 constexpr std::u16string_view kCommandId = u"DAD_AddMarkCircle";
 
-HostControlsPtr BarControls(const CVGAppPlugin& plugin) {
-  return plugin.application->GetCommandBars()->Item(_variant_t(_bstr_t(plugin.edition.barName)))->GetControls();
-}
-
-// The index of the first button on the bar that runs the command, or 0. Bar and controls are
-// fetched anew for every button, as the user may change the bar at any time.
-LONG FindCommandButton(const CVGAppPlugin& plugin) {
-  for (LONG i = 1;; ++i) {
-    if (i > BarControls(plugin)->GetCount()) return 0;
-    if (BarControls(plugin)->Item(i)->GetCommandId().view() == kCommandId) return i;
-  }
-}
-
+// Bar and controls are fetched anew for every button, as the user may change the bar at any time.
 void ShowLayoutOnButton(CVGAppPlugin& plugin) {
-  const LONG button = FindCommandButton(plugin);
+  HostApplication& application = *plugin.application;
+  const LONG button = FindCommandButton(application, plugin.edition, kCommandId);
   const char16_t* bitmap = MarkCircleBitmap(plugin);
   if (button == 0 || !bitmap) return;
-  const _bstr_t path = plugin.application->GetProgramPath() + _bstr_t(bitmap);
-  BarControls(plugin)->Item(button)->SetIconFromFile(path);
+  const _bstr_t path = application.GetProgramPath() + _bstr_t(bitmap);
+  BarControls(application, plugin.edition)->Item(button)->SetIconFromFile(path);
 }
 
 using MarkDrawer = void (*)(CVGAppPlugin& plugin);

@@ -1,18 +1,24 @@
 #include "plugin/command_bar.h"
 
-#include <string_view>
-
 #include "plugin/vgapp_plugin.h"
 
 namespace {
 
 constexpr LONG kNewBarPosition = 4;
 
+}  // namespace
+
 HostControlsPtr BarControls(HostApplication& application, const EditionDescription& edition) {
   return application.GetCommandBars()->Item(_variant_t(_bstr_t(edition.barName)))->GetControls();
 }
 
-}  // namespace
+LONG FindCommandButton(HostApplication& application, const EditionDescription& edition,
+                       std::u16string_view identifier) {
+  for (LONG i = 1;; ++i) {
+    if (i > BarControls(application, edition)->GetCount()) return 0;
+    if (BarControls(application, edition)->Item(i)->GetCommandId().view() == identifier) return i;
+  }
+}
 
 void EnsureCommandBar(HostApplication& application, const EditionDescription& edition) {
   for (int i = 1;; ++i) {
@@ -25,12 +31,8 @@ void EnsureCommandBar(HostApplication& application, const EditionDescription& ed
 
 void RemoveCommandButtons(HostApplication& application, const EditionDescription& edition) {
   for (const CommandDescription& command : edition.commands) {
-    for (LONG j = 1; j <= BarControls(application, edition)->GetCount(); ++j) {
-      if (BarControls(application, edition)->Item(j)->GetCommandId().view() == std::u16string_view(command.identifier)) {
-        BarControls(application, edition)->Remove(j);
-        break;
-      }
-    }
+    if (const LONG button = FindCommandButton(application, edition, command.identifier))
+      BarControls(application, edition)->Remove(button);
   }
 }
 
