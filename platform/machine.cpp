@@ -205,20 +205,6 @@ bool DestroyTopLevelWindow(HWND window) {
   return false;
 }
 
-bool SetWindowTitle(HWND window, std::u16string_view title) {
-  detail::Window* w = detail::FindWindow(window);
-  if (!w) return false;
-  w->title = title;
-  return true;
-}
-
-bool SetWindowRect(HWND window, RECT rect) {
-  detail::Window* w = detail::FindWindow(window);
-  if (!w) return false;
-  w->rect = rect;
-  return true;
-}
-
 const std::vector<PostedMessage>& PostedMessages() { return state().posted; }
 
 void SetSystemMetric(int index, int value) { state().metrics[index] = value; }

@@ -43,8 +43,6 @@ bool DeleteRegistryKey(std::u16string_view keyPath);
 // Top-level windows, enumerated in creation order.
 HWND CreateTopLevelWindow(std::u16string_view title, RECT rect = {});
 bool DestroyTopLevelWindow(HWND window);
-bool SetWindowTitle(HWND window, std::u16string_view title);
-bool SetWindowRect(HWND window, RECT rect);
 
 struct PostedMessage {
   HWND window;
