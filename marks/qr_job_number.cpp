@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "marks/drawing_steps.h"
 #include "plugin/batch_mode.h"
+#include "plugin/host_queries.h"
 #include "plugin/text_conversion.h"
 #include "plugin/vgapp_plugin.h"
 
@@ -30,16 +30,12 @@ std::u16string FindQRJobNumber(CVGAppPlugin& plugin) {
   const std::string_view prefix(plugin.qrLabelPrefix);
 
   std::string number;
-  const LONG count = ActivePage(application)->GetLayers()->GetCount();
-  ActivePage(application)->GetLayers()->GetFirstLayer()->Activate();
-  for (LONG i = 1; i <= count; ++i) {
-    HostLayerPtr layer = ActivePage(application)->GetActiveLayer();
+  ForEachPageLayer(application, [&](const HostLayerPtr& layer) {
     const std::string name = AnsiFromWide(layer->GetName().c_str());
     const std::string_view looked(name.data(), std::min(name.size(), kNameBytes));
     // A later job layer replaces an earlier one, also when its name holds no number.
     if (looked.substr(0, prefix.size()) == prefix) number = JobNumberBehindPrefix(looked, prefix);
-    if (i < count) layer->GetNextLayer(1)->Activate();
-  }
+  });
   batchMode.Finish();
   return WideFromAnsi(number);
 }
