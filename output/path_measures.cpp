@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -9,26 +10,26 @@ bool RelativelyEqual(double a, double b, double factor) {
   return std::min(std::fabs(a), std::fabs(b)) >= std::fabs(a - b) * factor;
 }
 
-}  // namespace
-
-Point2D PathMinCorner(const CutPath& path) {
+// The corner that `extreme` (std::min or std::max of three values) picks over all end points.
+template <typename Extreme>
+Point2D PathCorner(const CutPath& path, Extreme extreme) {
   if (path.empty()) return kEmptyCorner;
   Point2D corner{path.front().x1, path.front().y1};
   for (const LineSegment& s : path) {
-    corner.x = std::min({corner.x, s.x1, s.x2});
-    corner.y = std::min({corner.y, s.y1, s.y2});
+    corner.x = extreme({corner.x, s.x1, s.x2});
+    corner.y = extreme({corner.y, s.y1, s.y2});
   }
   return corner;
 }
 
+}  // namespace
+
+Point2D PathMinCorner(const CutPath& path) {
+  return PathCorner(path, [](std::initializer_list<double> v) { return std::min(v); });
+}
+
 Point2D PathMaxCorner(const CutPath& path) {
-  if (path.empty()) return kEmptyCorner;
-  Point2D corner{path.front().x1, path.front().y1};
-  for (const LineSegment& s : path) {
-    corner.x = std::max({corner.x, s.x1, s.x2});
-    corner.y = std::max({corner.y, s.y1, s.y2});
-  }
-  return corner;
+  return PathCorner(path, [](std::initializer_list<double> v) { return std::max(v); });
 }
 
 Point2D PathListMinCorner(const CutPathList& paths) {
