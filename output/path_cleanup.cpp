@@ -6,22 +6,17 @@
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
+#include "output/plot_units.h"
 
 namespace {
-
-// The plotter unit a coordinate falls into; out of range counts as the lowest unit.
-std::int64_t PlotterUnitOf(double v) {
-  const double units = std::trunc(v * kPlotterUnitsPerInch);
-  if (!(units >= -2147483648.0 && units <= 2147483647.0)) return INT32_MIN;
-  return static_cast<std::int64_t>(units);
-}
 
 bool IsFinite(const LineSegment& s) {
   return std::isfinite(s.x1) && std::isfinite(s.y1) && std::isfinite(s.x2) && std::isfinite(s.y2);
 }
 
+// Both ends in the same plotter unit (out of range counts as the lowest unit).
 bool WithinOnePlotterUnit(const LineSegment& s) {
-  return PlotterUnitOf(s.x1) == PlotterUnitOf(s.x2) && PlotterUnitOf(s.y1) == PlotterUnitOf(s.y2);
+  return TruncatedPlotUnits(s.x1) == TruncatedPlotUnits(s.x2) && TruncatedPlotUnits(s.y1) == TruncatedPlotUnits(s.y2);
 }
 
 // Compacts the path in place.
