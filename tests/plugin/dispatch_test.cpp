@@ -7,6 +7,7 @@
 #include "plugin/batch_mode.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_queries.h"
+#include "test_edition.h"
 
 namespace {
 
@@ -181,26 +182,13 @@ void FailingHostCommand(CVGAppPlugin& plugin) {
   ++g_runs;
 }
 void ThrowingCommand(CVGAppPlugin&) { throw std::runtime_error("not a host failure"); }
-const SettingKey kMarkerKey[] = {{u"TOP_BLANK", 260, u"9", &CVGAppPlugin::TOP_BLANK}};
 const CommandDescription kTestCommands[] = {
     {u"T_NeedsPage", u"Needs Page", nullptr, nullptr, CountingCommand, true, true},
     {u"T_HostFailure", u"Host Failure", nullptr, nullptr, FailingHostCommand, false, false},
     {u"T_Throws", u"Throws", nullptr, nullptr, ThrowingCommand, false, false},
 };
-const EditionDescription kTestEdition{
-    .barName = u"Test Bar",
-    .buttonCategory = u"00000000-0000-0000-0000-000000000002",
-    .commands = kTestCommands,
-    .settingsPath = u"C:\\Users\\Public\\Documents\\Pirelon.ini",
-    .settingsSection = u"Pirelon",
-    .settingsFileName = u"Pirelon.ini",
-    .settingKeys = kMarkerKey,
-    .sharedFolders = {},
-    .editorProgram = "Plugins64\\Dastrel.exe",
-    .aboutCaption = u"",
-    .aboutPrefix = u"",
-    .closeWindows = nullptr,
-};
+const EditionDescription kTestEdition =
+    TestEdition(u"Test Bar", u"00000000-0000-0000-0000-000000000002", kTestCommands);
 
 class TestEditionDispatch : public HostTest {
  protected:

@@ -7,6 +7,7 @@
 
 #include "host_fixture.h"
 #include "plugin/velmora_edition.h"
+#include "test_edition.h"
 
 namespace {
 
@@ -199,23 +200,10 @@ TEST_F(LoadUnloadTest, SharedFolderInTheWayOfAFileIsTriedAndSkipped) {
 const char16_t* ThrowingBitmap(const CVGAppPlugin&) { throw std::runtime_error("bitmap"); }
 void ThrowingClose(CVGAppPlugin&) { throw std::logic_error("close"); }
 void NoCommand(CVGAppPlugin&) {}
-const SettingKey kOneKey[] = {{u"TOP_BLANK", 260, u"9", &CVGAppPlugin::TOP_BLANK}};
 const CommandDescription kThrowingCommands[] = {
     {u"T_One", u"One", nullptr, ThrowingBitmap, NoCommand, false, false}};
-const EditionDescription kThrowingEdition{
-    .barName = u"Tavro Standard",
-    .buttonCategory = u"00000000-0000-0000-0000-000000000001",
-    .commands = kThrowingCommands,
-    .settingsPath = u"C:\\Users\\Public\\Documents\\Pirelon.ini",
-    .settingsSection = u"Pirelon",
-    .settingsFileName = u"Pirelon.ini",
-    .settingKeys = kOneKey,
-    .sharedFolders = {},
-    .editorProgram = "Plugins64\\Dastrel.exe",
-    .aboutCaption = u"",
-    .aboutPrefix = u"",
-    .closeWindows = ThrowingClose,
-};
+const EditionDescription kThrowingEdition =
+    TestEdition(u"Tavro Standard", u"00000000-0000-0000-0000-000000000001", kThrowingCommands, ThrowingClose);
 
 TEST_F(LoadUnloadTest, NoExceptionOfAnyKindReachesTheHost) {
   PluginHandle plugin(kThrowingEdition);
