@@ -77,6 +77,16 @@ bool CanAdvance(const DashPattern& p) {
   return static_cast<double>(cycle) * p.unit >= kPlotterUnit;
 }
 
+// Dashes along the whole path, zero-length ones included: they cost a step of the walk too.
+// A path of infinite length gives an infinite count.
+double DashCount(const CutPath& path, const DashPattern& p) {
+  double cycle = 0.0;
+  for (std::size_t i = 0; i < p.dashes.size(); ++i) cycle += static_cast<double>(p.dashes[i]) + p.gaps[i];
+  double length = 0.0;
+  for (const LineSegment& s : path) length += SegmentLength(s);
+  return length / (cycle * p.unit) * static_cast<double>(p.dashes.size());
+}
+
 Point2D Along(const LineSegment& s, double fraction) {
   return {s.x1 + (s.x2 - s.x1) * fraction, s.y1 + (s.y2 - s.y1) * fraction};
 }
@@ -162,6 +172,8 @@ CutPathList SplitDashedPaths(CutPathList paths) {
     if (first.dashLengths.empty() && first.gapLengths.empty()) continue;
     const DashPattern pattern{first.dashLengths, first.gapLengths, first.dashUnit};
     if (!CanAdvance(pattern)) continue;
+    // Written so that a NaN length counts as too many as well.
+    if (!(DashCount(path, pattern) <= kDashPieceLimit)) continue;
     path = DrawnPieces(path, pattern);
   }
   return paths;

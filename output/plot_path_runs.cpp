@@ -40,7 +40,10 @@ void AppendPathRuns(std::string& text, const CutPathList& paths, const PathRunSt
     Point2D previous{first.x1, first.y1};
     bool down = false;
     for (const LineSegment& s : path) {
-      if (!style.sameCoordinate(previous.x, s.x1) || !style.sameCoordinate(previous.y, s.y1)) {
+      // The first segment starts where the pen went up, whatever its coordinates: compared with
+      // itself a NaN would break the run before it had begun, a pen-up without its pen-down.
+      const bool joins = &s == &first || (style.sameCoordinate(previous.x, s.x1) && style.sameCoordinate(previous.y, s.y1));
+      if (!joins) {
         text.pop_back();  // the "," after the previous point
         text += ";PU";
         AppendPoint(text, s.x1, s.y1);

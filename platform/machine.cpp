@@ -153,6 +153,7 @@ void reset() {
   s.saveAnswers.clear();
   s.saveDialogs.clear();
   s.messageBoxes.clear();
+  s.debugOutput.clear();
   s.messageBoxAnswer = 1;
   s.shellExecutes.clear();
   s.snapshotFails = false;
@@ -214,6 +215,7 @@ void QueueSaveDialogCancel() { state().saveAnswers.emplace_back(std::nullopt); }
 const std::vector<SaveDialogRecord>& SaveDialogs() { return state().saveDialogs; }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return state().messageBoxes; }
+const std::vector<std::u16string>& DebugOutput() { return state().debugOutput; }
 void SetMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
 
 const std::vector<ShellExecuteRecord>& ShellExecutes() { return state().shellExecutes; }

@@ -91,6 +91,9 @@ struct ShellExecuteRecord {
   INT_PTR result;
 };
 const std::vector<ShellExecuteRecord>& ShellExecutes();
+// The texts given to OutputDebugStringW, in order.
+const std::vector<std::u16string>& DebugOutput();
+
 // Splits a parameter text by the Windows command-line rules (blanks between arguments, quotes
 // group, backslashes escape only before a quote, "" inside quotes is a literal quote).
 std::vector<std::u16string> SplitArguments(std::u16string_view parameters);

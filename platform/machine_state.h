@@ -29,6 +29,7 @@ struct State {
   std::vector<MessageBoxRecord> messageBoxes;
   int messageBoxAnswer = 1;
   std::vector<ShellExecuteRecord> shellExecutes;
+  std::vector<std::u16string> debugOutput;
   bool snapshotFails = false;
   std::vector<Icon> icons;
   std::uintptr_t nextIcon = 0x20010;

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/commdlg.h"
 #include "platform/crt_file.h"
+#include "platform/debugapi.h"
 #include "platform/fileapi.h"
 #include "platform/profile.h"
 #include "platform/shellapi.h"

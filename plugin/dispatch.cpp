@@ -3,6 +3,7 @@
 // command table says so.
 #include <string_view>
 
+#include "plugin/failure_report.h"
 #include "plugin/host_queries.h"
 #include "plugin/settings_file.h"
 #include "plugin/vgapp_plugin.h"
@@ -62,6 +63,11 @@ HRESULT CVGAppPlugin::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, 
     HandleHostEvent(*this, id, params);
   } catch (...) {
     // A failing command stops where it failed; the host still hears success.
+    const CommandDescription* command =
+        id == host_events::kRunCommand && params && params->cArgs == 1 && params->rgvarg
+            ? FindCommand(edition, params->rgvarg[0])
+            : nullptr;
+    ReportCaughtFailure(edition.barName, command ? std::u16string_view(command->identifier) : u"an event");
   }
   return S_OK;
 }

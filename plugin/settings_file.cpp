@@ -1,6 +1,7 @@
 #include "plugin/settings_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,13 @@ Integer LimitedInteger(Integer value, const SettingKey& key) {
   return static_cast<Integer>(Limited(static_cast<double>(value), key, [](double limit) { return limit; }));
 }
 
+// atof of the millimetres; "nan", "inf" or a number beyond the double range reads as 0, as the
+// settings editor reads it, so no later step sees a length that is not a number.
+double FiniteMillimetres(const std::string& text) {
+  const double value = std::atof(text.c_str());
+  return std::isfinite(value) ? value : 0.0;
+}
+
 std::string Printed(const char* format, auto value) {
   const int n = std::snprintf(nullptr, 0, format, value);
   std::string text(static_cast<std::size_t>(n), '\0');
@@ -55,7 +63,7 @@ void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_v
           std::memcpy(language, text.data(), n);
           std::memset(language + n, 0, sizeof language - n);
         } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {
-          plugin.*field = Limited(Millimetres(std::atof(text.c_str())), key, Millimetres);
+          plugin.*field = Limited(Millimetres(FiniteMillimetres(text)), key, Millimetres);
         } else if constexpr (std::is_same_v<Field, bool CVGAppPlugin::*>) {
           const std::int32_t n = ParseInteger(text);
           plugin.*field = key.switchRule == SwitchRule::Positive ? n > 0 : n != 0;

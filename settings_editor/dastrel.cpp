@@ -17,10 +17,11 @@ const char *const byteTransparent = "ISO-8859-1";
 const char *const marginKeys[] = {"TOP_BLANK", "LEFT_BLANK", "RIGHT_BLANK", "BOTTOM_BLANK"};
 
 // On Windows this is clearing the read-only attribute; here it is giving the owner read and
-// write on top of the present mode. Group and others keep exactly what they had.
+// write on top of the present mode. Group and others keep exactly what they had. Only a
+// regular file is a settings file: a folder, FIFO or device given as the path keeps its mode.
 void makeWritable(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo(path).isFile())
         return;
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     const QFile::Permissions present = QFile::permissions(path) & ~userBits;

@@ -107,18 +107,24 @@ void PrintBars(const Application& app, hostsim::PluginLoader& loader, std::ostre
   }
 }
 
-void Click(const Application& app, hostsim::PluginLoader& loader, const std::string& id, std::ostream& out) {
+// Returns false when the plug-in told the debugger that the command stopped on a failure it
+// caught: the host hears success either way, so this is the only sign of it.
+bool Click(const Application& app, hostsim::PluginLoader& loader, const std::string& id, std::ostream& out) {
   const std::u16string commandId = Utf8ToUtf16(id);
   if (!FindControl(app, commandId)) throw Fault("no button for command " + id + " on the command bars");
   // A disabled button cannot be pressed.
   if (loader.QueryEnabled(commandId) == VARIANT_FALSE) throw Fault("the button for command " + id + " is disabled");
   out << "click " << id << " " << Caption(app, commandId) << "\n";
+  const std::size_t toldBefore = machine::DebugOutput().size();
   const HRESULT status = loader.Click(commandId);
   if (FAILED(status)) {
     std::ostringstream hex;
     hex << std::hex << std::uppercase << static_cast<unsigned long>(status) % 0x100000000ul;
     out << "  the plug-in answered the click with 0x" << hex.str() << "\n";
   }
+  const auto& told = machine::DebugOutput();
+  for (std::size_t i = toldBefore; i < told.size(); ++i) out << "  the plug-in reported: " << Utf8(told[i]) << "\n";
+  return told.size() == toldBefore;
 }
 
 void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
@@ -181,7 +187,9 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
       << " shapes\n";
   if (loader.loaded()) PrintBars(*app, loader, out);
 
-  for (const auto& id : o.clicks) Click(*app, loader, id, out);
+  std::string stopped;  // the commands that stopped on a caught failure
+  for (const auto& id : o.clicks)
+    if (!Click(*app, loader, id, out)) stopped += (stopped.empty() ? "" : ", ") + id;
 
   if (loader.loaded()) {
     const ULONG left = loader.Unload();
@@ -209,6 +217,7 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
     }
     out << "wrote " << o.outPng.string() << "\n";
   }
+  if (!stopped.empty()) throw Fault("a failure inside the plug-in stopped " + stopped);
   return 0;
 }
 

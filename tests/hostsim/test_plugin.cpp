@@ -1,9 +1,11 @@
 // A tiny plug-in for the loader tests: one command "Test_Hello" on the bar "Test Bar", which draws
 // a 1 x 1 inch square on the active layer. TEST_PLUGIN_VARIANT picks a misbehaving variant:
-// 1 gives no object, 2 a failing AttachPlugin result, 3 a failing OnLoad.
+// 1 gives no object, 2 a failing AttachPlugin result, 3 a failing OnLoad, 4 a command that
+// stops on an exception after drawing, which it catches and tells the debugger.
 #include <atomic>
 
 #include "host/host.h"
+#include "platform/debugapi.h"
 
 #ifndef TEST_PLUGIN_VARIANT
 #define TEST_PLUGIN_VARIANT 0
@@ -47,7 +49,10 @@ class TestPlugin : public VGCore::IVGAppPlugin {
           break;
         case 20:
           if (params && params->cArgs == 1 && IsCommand(params->rgvarg[0]))
+          {
             app_->GetActiveDocument()->GetActivePage()->GetActiveLayer()->CreateRectangle(1, 2, 2, 1, 0, 0, 0, 0);
+            if (TEST_PLUGIN_VARIANT == 4) throw 4;
+          }
           break;
         case 21:
           if (params && params->cArgs == 3 && IsCommand(params->rgvarg[2]) &&
@@ -58,6 +63,8 @@ class TestPlugin : public VGCore::IVGAppPlugin {
           break;
       }
     } catch (const _com_error&) {
+    } catch (int) {
+      OutputDebugStringW(u"Test Bar: Test_Hello stopped: on purpose");
     }
     return S_OK;
   }

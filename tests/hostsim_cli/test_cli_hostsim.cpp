@@ -235,6 +235,22 @@ TEST_F(HostsimTest, AnOutputThatCannotBeWrittenEndsTheRun) {
   EXPECT_FALSE(fs::exists(dir_ / "out.png")) << "the run went on after a failed output";
 }
 
+TEST_F(HostsimTest, ACommandThePluginReportsAsStoppedFailsTheRunAfterItsEnd) {
+  // The plug-in answers the click with success, as it must; only its report shows the failure.
+  const fs::path json = dir_ / "out.json";
+  const ProgramRun run = Hostsim({"--root", (dir_ / "machine").string(), "--plugin", TEST_PLUGIN_THAT_STOPS,
+                                  "--document", Example().string(), "--click", "Test_Hello", "--click",
+                                  "Test_Hello", "--out-json", json.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Messages(), "hostsim: a failure inside the plug-in stopped Test_Hello, Test_Hello\n");
+  const std::string told = "click Test_Hello \"Hello\"\n  the plug-in reported: Test Bar: Test_Hello stopped: on purpose\n";
+  EXPECT_NE(run.out.find(told + told), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("answered the click"), std::string::npos) << run.out;
+  // The run went on to its end: the plug-in was unloaded and the document written.
+  EXPECT_NE(run.out.find("unloaded "), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(json));
+}
+
 TEST_F(HostsimTest, UnusedSaveAnswersAreReported) {
   auto arguments = SheetArguments();
   arguments.insert(arguments.end(), {"--save-answer", "C:\\Users\\Public\\Documents\\job.plt"});

@@ -135,6 +135,33 @@ TEST(SplitDashedPaths, PatternsThatCannotAdvanceCutSolid) {
   }
 }
 
+TEST(SplitDashedPaths, APatternBeyondThePieceLimitCutsSolid) {
+  constexpr double mm = 1 / 25.4;
+  // A 2 km square with 0.03 mm dashes and gaps: over 100 million dashes.
+  const CutPath square = Dashed(Rectangle(0, 0, 2e6 * mm, 2e6 * mm), 0.03 * mm, {1}, {1});
+  EXPECT_TRUE(Identical(SplitDashedPaths({square}), {square}));
+  // A 1e11 mm line of empty dashes 5 mm apart: it would draw nothing, 2e10 times over.
+  const CutPath line = Dashed({Seg(0, 0, 1e11 * mm, 0)}, 1 * mm, {0}, {5});
+  EXPECT_TRUE(Identical(SplitDashedPaths({line}), {line}));
+  // A segment of infinite length has no count at all.
+  const CutPath endless = Dashed({Seg(0, 0, std::numeric_limits<double>::infinity(), 0)}, 1, {1}, {1});
+  EXPECT_TRUE(Identical(SplitDashedPaths({endless}), {endless}));
+}
+
+TEST(SplitDashedPaths, APatternUpToThePieceLimitIsSplit) {
+  // Dash 2, gap 1: one dash every 3 inch. 300,000 inch hold exactly 100,000 dashes, the
+  // limit; one inch more starts dash 100,001 and the path is cut solid. The limit counts per
+  // path: the split path beside the solid one is cut all the same.
+  const CutPath atLimit = Dashed({Seg(0, 0, 150000, 0), Seg(150000, 0, 300000, 0)}, 1.0, {2}, {1});
+  const CutPath beyond = Dashed({Seg(0, 1, 300001, 1)}, 1.0, {2}, {1});
+  const CutPathList out = SplitDashedPaths({atLimit, beyond});
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[0].size(), 100000u);
+  EXPECT_DOUBLE_EQ(out[0].back().x1, 299997);
+  EXPECT_DOUBLE_EQ(out[0].back().x2, 299999);
+  EXPECT_TRUE(Identical({out[1]}, {beyond}));
+}
+
 TEST(SplitDashedPaths, ZeroDashesEmitNoZeroLengthPieces) {
   const CutPath line = Dashed({Seg(0, 0, 6, 0)}, 1.0, {0, 2}, {1, 1});
   const CutPath out = SplitDashedPaths({line})[0];

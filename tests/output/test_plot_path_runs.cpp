@@ -2,8 +2,11 @@
 // does not start at the previous end, and the pen selects of a page without marks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "output/path_measures.h"
 #include "output/plot_path_runs.h"
+#include "plot_grammar.h"
 
 namespace {
 
@@ -75,6 +78,36 @@ TEST(PathRuns, TheContinuityTestIsTheEditionsChoice) {
   EXPECT_EQ(Runs({{first, hair}}, PenSelects::None), "PU100,100;PD100,200,100,300;");
   EXPECT_EQ(Runs({{first, hair}}, PenSelects::None, ExactlyEqual), "PU100,100;PD100,200;PU100,200;PD100,300;");
   EXPECT_EQ(Runs({{first, apart}}, PenSelects::None), "PU100,100;PD100,200;PU100,200;PD100,300;");
+}
+
+TEST(PathRuns, CoordinatesThatAreNoNumbersStillGiveWholeRuns) {
+  // A NaN equals nothing, not even itself; out-of-range and NaN units are written as the
+  // lowest 32-bit value. Every run must still be a pen-up followed by its pen-down.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string m = "-2147483648";
+  struct Case {
+    const char* name;
+    CutPathList paths;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a path of one NaN segment", {{Seg(nan, nan, nan, nan)}}, "PU" + m + "," + m + ";PD" + m + "," + m + ";"},
+      {"two NaN segments: the second breaks the run",
+       {{Seg(nan, nan, nan, nan), Seg(nan, nan, nan, nan)}},
+       "PU" + m + "," + m + ";PD" + m + "," + m + ";PU" + m + "," + m + ";PD" + m + "," + m + ";"},
+      {"a NaN start only", {{Seg(nan, 0, 1, 1)}}, "PU0," + m + ";PD1,1;"},
+      {"an infinite end, then a segment from there",
+       {{Seg(0, 0, inf, 0), Seg(inf, 0, 1, 1)}}, "PU0,0;PD0," + m + ";PU0," + m + ";PD1,1;"},
+      {"coordinates beyond 32 bits", {{Seg(1e12, -1e12, 5, 5)}}, "PU" + m + "," + m + ";PD5,5;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string runs = Runs(c.paths, PenSelects::None);
+    EXPECT_EQ(runs, c.expected);
+    const plotcheck::PlotReading reading = plotcheck::ReadPlotFile("MD0,0,1,1,3;IN;PA;" + runs + "PU;!PG;");
+    EXPECT_TRUE(reading.file) << reading.error;
+  }
 }
 
 TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {

@@ -1,9 +1,11 @@
 // Invoke: the host's state events, the state query, the run-command event and what it runs.
 #include <gmock/gmock.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "host_fixture.h"
+#include "platform/machine.h"
 #include "plugin/batch_mode.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_queries.h"
@@ -182,10 +184,14 @@ void FailingHostCommand(CVGAppPlugin& plugin) {
   ++g_runs;
 }
 void ThrowingCommand(CVGAppPlugin&) { throw std::runtime_error("not a host failure"); }
+void OutOfMemoryCommand(CVGAppPlugin&) { throw std::bad_alloc(); }
+void ThrowingAnIntCommand(CVGAppPlugin&) { throw 7; }
 const CommandDescription kTestCommands[] = {
     {u"T_NeedsPage", u"Needs Page", nullptr, nullptr, CountingCommand, true, true},
     {u"T_HostFailure", u"Host Failure", nullptr, nullptr, FailingHostCommand, false, false},
     {u"T_Throws", u"Throws", nullptr, nullptr, ThrowingCommand, false, false},
+    {u"T_OutOfMemory", u"Out Of Memory", nullptr, nullptr, OutOfMemoryCommand, false, false},
+    {u"T_ThrowsInt", u"Throws Int", nullptr, nullptr, ThrowingAnIntCommand, false, false},
 };
 const EditionDescription kTestEdition =
     TestEdition(u"Test Bar", u"00000000-0000-0000-0000-000000000002", kTestCommands);
@@ -226,6 +232,32 @@ TEST_F(TestEditionDispatch, ExceptionOfAnyKindStopsInsideThePlugin) {
   app_->OpenDocument(8.5, 11);
   RunCommand(*testPlugin_, u"T_NeedsPage");
   EXPECT_EQ(g_runs, 1);
+}
+
+TEST_F(TestEditionDispatch, ACaughtFailureIsToldToTheDebuggerAndTheHostHearsSuccess) {
+  struct Case {
+    const char16_t* command;
+    std::u16string expected;  // empty: nothing is told
+  };
+  const Case cases[] = {
+      {u"T_Throws", u"Test Bar: T_Throws stopped: not a host failure"},
+      {u"T_OutOfMemory", u"Test Bar: T_OutOfMemory stopped: out of memory"},
+      {u"T_ThrowsInt", u"Test Bar: T_ThrowsInt stopped: an unknown exception"},
+      {u"T_HostFailure", u"Test Bar: T_HostFailure stopped: host failure 0x"},
+      {u"T_NeedsPage", u""},  // no page: a quiet stop is no failure
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(_bstr_t(c.command)));
+    const std::size_t before = machine::DebugOutput().size();
+    EXPECT_EQ(RunCommand(*testPlugin_, c.command), S_OK);
+    const auto& told = machine::DebugOutput();
+    if (c.expected.empty()) {
+      EXPECT_EQ(told.size(), before);
+    } else {
+      ASSERT_EQ(told.size(), before + 1);
+      EXPECT_EQ(told.back().substr(0, c.expected.size()), c.expected);
+    }
+  }
 }
 
 }  // namespace

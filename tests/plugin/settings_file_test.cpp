@@ -47,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{u"RIGHT_BLANK", "12abc", "12.000000"}, ConversionCase{u"BOTTOM_BLANK", "abc", "0.000000"},
         ConversionCase{u"PAGE_SEG_LEN", "-3", "-3.000000"}, ConversionCase{u"KNIFE_OFFSET", "0.3", "0.300000"},
         ConversionCase{u"OUTLINE_OFFSET", "-1.5", "-1.500000"}, ConversionCase{u"QR_DIST_Y", " 4", "4.000000"},
+        // a length that is no finite number reads as 0, before the snaps and clamps
+        ConversionCase{u"TOP_BLANK", "nan", "0.000000"}, ConversionCase{u"LEFT_BLANK", "-inf", "0.000000"},
+        ConversionCase{u"RIGHT_BLANK", "1e309", "0.000000"}, ConversionCase{u"BOTTOM_BLANK", "-1e999", "0.000000"},
+        ConversionCase{u"PAGE_SEG_LEN", "infinity", "0.000000"}, ConversionCase{u"CLOSE_OFFSET", "NAN(0x1)", "0.000000"},
+        ConversionCase{u"DIAMETER", "inf", "3.500000"}, ConversionCase{u"QR_SIZE", "nan", "8.000000"},
+        ConversionCase{u"QR_SIZE", "-inf", "8.000000"}, ConversionCase{u"OUTLINE_OFFSET", "-nan", "0.000000"},
         // the diameter snaps to one of the two mark sizes
         ConversionCase{u"DIAMETER", "3.9", "3.500000"}, ConversionCase{u"DIAMETER", "4", "5.000000"},
         ConversionCase{u"DIAMETER", "2", "3.500000"}, ConversionCase{u"DIAMETER", "12", "5.000000"},

@@ -61,6 +61,8 @@ private slots:
     void marginsGoToTheKeysOfTheCheckedMode();
     void readOnlyFileIsMadeWritableForItsOwnerOnly_data();
     void readOnlyFileIsMadeWritableForItsOwnerOnly();
+    void onlyARegularFileHasItsModeMended_data();
+    void onlyARegularFileHasItsModeMended();
     void outsideChangeReloads();
     void fileReplacedByRenameKeepsBeingWatched();
     void onlyTheCurrentFileIsWatched();
@@ -322,6 +324,35 @@ void DastrelFileTest::readOnlyFileIsMadeWritableForItsOwnerOnly()
     window->saveConfig(path);
     QCOMPARE(modeOf(path), after);
     QCOMPARE(rawSection(path, "Pirelon").value("TOP_BLANK"), QStringLiteral("9"));
+}
+
+void DastrelFileTest::onlyARegularFileHasItsModeMended_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<unsigned>("mode");
+    QTest::newRow("folder") << QStringLiteral("folder") << 0500u;
+    QTest::newRow("folder without rights") << QStringLiteral("folder") << 0000u;
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << 0400u;
+}
+
+void DastrelFileTest::onlyARegularFileHasItsModeMended()
+{
+    QFETCH(QString, kind);
+    QFETCH(unsigned, mode);
+    const QString path = folder->filePath(QStringLiteral("Pirelon.ini"));
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    setMode(path, mode);
+
+    // Neither a load nor a save opens it (a FIFO would block them) or changes its mode.
+    window->loadConfig(path);
+    QCOMPARE(modeOf(path), mode);
+    window->saveConfig(path);
+    QCOMPARE(modeOf(path), mode);
+    setMode(path, 0700);
 }
 
 void DastrelFileTest::outsideChangeReloads()
