@@ -106,4 +106,8 @@ void SetProcessSnapshotFails(bool fails);
 // Icon resources that LoadIconW finds in a module.
 HICON AddIconResource(HINSTANCE module, WORD id);
 
+// How many times the private-profile functions have parsed a settings file since the program
+// started (a file is parsed again only when it changed on disk).
+std::size_t ProfileParseCount();
+
 }  // namespace machine

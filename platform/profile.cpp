@@ -4,99 +4,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "platform/bstr_t.h"
-#include "platform/casefold.h"
 #include "platform/file_mode.h"
+#include "platform/machine.h"
 #include "platform/machine_state.h"
+#include "platform/profile_cache.h"
 #include "platform/terminated_copy.h"
 #include "platform/winerror.h"
 
 namespace {
-enum class Kind { Other, Section, Key };
+using profile::LineKind;
+using profile::ProfileText;
 
-// One line of the file: its bytes are [begin, end), its line break runs to next.
-struct Line {
-  std::size_t begin, end, next;
-  Kind kind = Kind::Other;
-  std::u16string name;  // section or key name
-  std::u16string value;
-};
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+std::u16string Trimmed(LPCWSTR name) {
+  std::u16string_view s(name);
+  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
+  return std::u16string(s);
 }
 
-Line Parse(const std::string& bytes, std::size_t begin) {
-  Line line{begin, begin, begin, Kind::Other, {}, {}};
-  std::size_t nl = bytes.find('\n', begin);
-  line.next = nl == std::string::npos ? bytes.size() : nl + 1;
-  line.end = nl == std::string::npos ? bytes.size() : nl;
-  if (line.end > begin && bytes[line.end - 1] == '\r') --line.end;
-  const std::u16string wide = FromAnsi(std::string_view(bytes).substr(begin, line.end - begin));
-  const std::u16string_view text = Trim(wide);
-  if (text.empty() || text.front() == u';') return line;
-  if (text.front() == u'[') {
-    const std::size_t close = text.find(u']');
-    if (close == std::u16string_view::npos) return line;  // malformed: not a section
-    line.kind = Kind::Section;
-    line.name = Trim(text.substr(1, close - 1));
-    return line;
-  }
-  const std::size_t eq = text.find(u'=');
-  if (eq == std::u16string_view::npos) return line;  // malformed: no value
-  const std::u16string_view key = Trim(text.substr(0, eq));
-  if (key.empty()) return line;
-  std::u16string_view value = Trim(text.substr(eq + 1));
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  line.kind = Kind::Key;
-  line.name = key;
-  line.value = value;
-  return line;
-}
-
-std::vector<Line> ParseAll(const std::string& bytes) {
-  std::vector<Line> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    lines.push_back(Parse(bytes, at));
-    at = lines.back().next;
-  }
-  return lines;
-}
-
-// Where a key is in the file: its line, or the sections that would hold it.
-struct Place {
-  const Line* key = nullptr;
-  const Line* sectionEnd = nullptr;  // the last key line of the first matching section, or its header
-};
-
-Place Locate(const std::vector<Line>& lines, std::u16string_view section, std::u16string_view key) {
-  Place place;
-  bool inSection = false;
-  bool firstSection = false;
-  for (const Line& line : lines) {
-    if (line.kind == Kind::Section) {
-      inSection = EqualNoCase(line.name, section);
-      firstSection = inSection && !place.sectionEnd;
-      if (firstSection) place.sectionEnd = &line;
-    } else if (line.kind == Kind::Key && inSection) {
-      if (EqualNoCase(line.name, key)) {
-        place.key = &line;
-        return place;
-      }
-      if (firstSection) place.sectionEnd = &line;
-    }
-  }
-  return place;
+bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool IsQuoted(std::u16string_view text) {
+  return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
 }
 
 std::optional<std::filesystem::path> ProfilePath(LPCWSTR file) {
@@ -107,28 +39,103 @@ std::optional<std::filesystem::path> ProfilePath(LPCWSTR file) {
   return machine::detail::MapPathArgument(file);
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::shared_ptr<const ProfileText> LoadFile(LPCWSTR file) {
+  const auto path = ProfilePath(file);
+  return path ? profile::Load(*path) : nullptr;
 }
 
-// The value, or null for a missing file, section or key.
-std::optional<std::u16string> Lookup(LPCWSTR section, LPCWSTR key, LPCWSTR file) {
-  if (!section || !key) return std::nullopt;
-  const auto path = ProfilePath(file);
-  if (!path) return std::nullopt;
-  const auto bytes = ReadFile(*path);
-  if (!bytes) return std::nullopt;
-  const auto lines = ParseAll(*bytes);
-  const Place place = Locate(lines, section, key);
-  if (!place.key) return std::nullopt;
-  return place.key->value;
+// What a read finds, before it is cut to the caller's buffer.
+struct Found {
+  bool list = false;   // names, each terminated
+  std::u16string text;  // the names, or a value or default with its quotes
+};
+
+std::u16string SectionNames(const ProfileText& text) {
+  std::u16string names;
+  for (const profile::Line& line : text.lines())
+    if (line.kind == LineKind::Section) names.append(line.name).push_back(0);
+  return names;
+}
+
+std::u16string KeyNames(const ProfileText& text, std::u16string_view section) {
+  std::u16string names;
+  if (const auto place = text.FindSection(section))
+    for (std::size_t i = place->header + 1; i < place->end; ++i)
+      if (text.lines()[i].kind == LineKind::Key) names.append(text.lines()[i].name).push_back(0);
+  return names;
+}
+
+std::u16string DefaultText(LPCWSTR defaultText) {
+  std::u16string text = defaultText ? defaultText : u"";
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  return text;
+}
+
+Found Find(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR file) {
+  const auto text = LoadFile(file);
+  if (!section) return {true, text ? SectionNames(*text) : std::u16string()};
+  if (!key) {
+    std::u16string names = text ? KeyNames(*text, Trimmed(section)) : std::u16string();
+    if (!names.empty()) return {true, std::move(names)};
+  } else if (text) {
+    if (const auto place = text->FindSection(Trimmed(section)))
+      if (const profile::Line* line = text->FindKey(*place, Trimmed(key))) return {false, line->value};
+  }
+  return {false, DefaultText(defaultText)};
+}
+
+DWORD CopyList(std::u16string_view names, LPWSTR buffer, DWORD size) {
+  if (names.size() + 1 < size) {
+    names.copy(buffer, names.size());
+    buffer[names.size()] = 0;
+    return static_cast<DWORD>(names.size());
+  }
+  if (size == 1) {
+    buffer[0] = 0;
+    return 0;
+  }
+  const std::size_t n = size - 2;
+  names.copy(buffer, n);
+  buffer[n] = buffer[n + 1] = 0;
+  return static_cast<DWORD>(n);
+}
+
+// The text after its opening quote is copied as far as it fits, closing quote included; when the
+// buffer is large enough to have held the closing quote, the last unit copied is dropped for it.
+DWORD CopyValue(std::u16string_view text, LPWSTR buffer, DWORD size) {
+  if (!IsQuoted(text)) return static_cast<DWORD>(CopyTerminated(text, buffer, size));
+  std::size_t n = CopyTerminated(text.substr(1), buffer, size);
+  if (size >= text.size() - 1 && n > 0) buffer[--n] = 0;
+  return static_cast<DWORD>(n);
+}
+
+UINT ParseInteger(std::u16string_view text) {
+  std::size_t i = 0;
+  const bool negative = i < text.size() && text[i] == u'-';
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+  UINT base = 10;
+  if (i + 1 < text.size() && text[i] == u'0') {
+    const char16_t prefix = text[i + 1];
+    base = prefix == u'x' ? 16 : prefix == u'o' ? 8 : prefix == u'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  UINT n = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    UINT digit = base;
+    if (c >= u'0' && c <= u'9') digit = static_cast<UINT>(c - u'0');
+    else if (c >= u'a' && c <= u'f') digit = static_cast<UINT>(c - u'a' + 10);
+    else if (c >= u'A' && c <= u'F') digit = static_cast<UINT>(c - u'A' + 10);
+    if (digit >= base) break;
+    n = n * base + digit;
+  }
+  return negative ? 0u - n : n;
 }
 
 // Writes the new content over the same file from the first changed byte, then cuts it to size.
 bool Rewrite(const std::filesystem::path& path, const std::string& old, const std::string& content, bool exists) {
-  const int fd = exists ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = exists ? open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                        : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   std::size_t from = 0;
   while (from < old.size() && from < content.size() && old[from] == content[from]) ++from;
@@ -143,37 +150,51 @@ bool Rewrite(const std::filesystem::path& path, const std::string& old, const st
   ok = close(fd) == 0 && ok;
   return ok;
 }
-}  // namespace
 
-DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
-                               LPCWSTR file) {
-  if (!buffer || size == 0) return 0;
-  std::u16string text;
-  if (auto value = Lookup(section, key, file)) {
-    text = std::move(*value);
-  } else if (defaultText) {
-    text = defaultText;
-    while (!text.empty() && text.back() == u' ') text.pop_back();  // as Windows trims the default
+// The change one write makes to the text; false when there is nothing to change.
+bool Apply(ProfileText& text, std::u16string_view section, LPCWSTR key, LPCWSTR value) {
+  const auto place = text.FindSection(section);
+  if (!key) {
+    if (!place) return false;
+    text.Replace(text.lines()[place->header].begin, text.EndOf(*place), u"");
+    return true;
   }
-  return static_cast<DWORD>(CopyTerminated(text, buffer, size));
+  const std::u16string name = Trimmed(key);
+  const profile::Line* line = place ? text.FindKey(*place, name) : nullptr;
+  if (!value) {
+    if (!line) return false;
+    text.Replace(line->begin, line->next, u"");
+    return true;
+  }
+  const std::u16string eol(text.LineBreak());
+  const std::u16string entry = name + u"=" + value;
+  if (line) {
+    text.Replace(line->nameEnd, line->end, u"=" + std::u16string(value));
+  } else if (place) {
+    std::size_t last = place->header;  // a new key goes after the section's last line that says something
+    for (std::size_t i = place->header + 1; i < place->end; ++i)
+      if (text.lines()[i].kind != LineKind::Blank) last = i;
+    const profile::Line& after = text.lines()[last];
+    if (after.next == after.end)  // the text ends on this line, without a line break
+      text.Replace(after.end, after.end, eol + entry);
+    else
+      text.Replace(after.next, after.next, entry + eol);
+  } else {
+    const std::size_t end = text.textEnd();
+    const std::u16string header = u"[" + std::u16string(section) + u"]";
+    text.Replace(end, end, (text.AtLineStart(end) ? u"" : eol) + header + eol + entry + eol);
+  }
+  return true;
 }
 
-UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
-  const auto value = Lookup(section, key, file);
-  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
-  std::size_t i = 0;
-  const bool negative = (*value)[0] == u'-';
-  if ((*value)[0] == u'-' || (*value)[0] == u'+') ++i;
-  UINT n = 0;
-  for (; i < value->size() && (*value)[i] >= u'0' && (*value)[i] <= u'9'; ++i)
-    n = n * 10u + static_cast<UINT>((*value)[i] - u'0');
-  return negative ? 0u - n : n;
-}
-
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
-  if (!section || !key) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  if (!section) {
+    if (key || value) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
+    profile::ForgetAll();
+    return TRUE;
   }
   const auto path = ProfilePath(file);
   if (!path) return FALSE;
@@ -183,43 +204,55 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  std::string old;
-  if (exists) {
-    auto bytes = ReadFile(*path);
-    if (!bytes) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return FALSE;
-    }
-    old = std::move(*bytes);
+  const auto kept = exists ? profile::Load(*path) : nullptr;
+  if (exists && !kept) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
   }
-  const std::size_t crlf = old.find('\n');
-  const std::string eol = crlf != std::string::npos && (crlf == 0 || old[crlf - 1] != '\r') ? "\n" : "\r\n";
-
-  const auto lines = ParseAll(old);
-  const Place place = Locate(lines, section, key);
-  std::string content = old;
-  if (place.key) {
-    const Line& line = *place.key;
-    if (value)
-      content.replace(line.begin, line.end - line.begin, ToAnsi(line.name) + "=" + ToAnsi(value));
-    else
-      content.erase(line.begin, line.next - line.begin);
-  } else if (!value) {
-    return TRUE;  // nothing to remove
-  } else if (place.sectionEnd) {
-    const Line& last = *place.sectionEnd;
-    const std::string entry = ToAnsi(key) + "=" + ToAnsi(value);
-    if (last.next == last.end)  // the file ends on this line, without a line break
-      content.insert(last.next, eol + entry);
-    else
-      content.insert(last.next, entry + eol);
-  } else {
-    if (!content.empty() && content.back() != '\n') content += eol;
-    content += "[" + ToAnsi(section) + "]" + eol + ToAnsi(key) + "=" + ToAnsi(value) + eol;
-  }
-  if (!Rewrite(*path, old, content, exists)) {
+  if (!exists && (!key || !value)) return TRUE;  // nothing to remove
+  ProfileText text = kept ? *kept : ProfileText(std::string());
+  const std::string old = text.Bytes();
+  if (!Apply(text, Trimmed(section), key, value)) return TRUE;
+  profile::Forget(*path);
+  if (!Rewrite(*path, old, text.Bytes(), exists)) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return FALSE;
   }
   return TRUE;
 }
+}  // namespace
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
+                               LPCWSTR file) {
+  if (!buffer || size == 0) return 0;
+  try {
+    const Found found = Find(section, key, defaultText, file);
+    return found.list ? CopyList(found.text, buffer, size) : CopyValue(found.text, buffer, size);
+  } catch (...) {  // out of memory
+    buffer[0] = 0;
+    return 0;
+  }
+}
+
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
+  try {
+    const Found found = Find(section, key, nullptr, file);
+    std::u16string_view text = found.text;
+    if (found.list) text = text.substr(0, text.find(u'\0'));
+    else if (IsQuoted(text)) text = text.substr(1, text.size() - 2);
+    return text.empty() ? static_cast<UINT>(defaultValue) : ParseInteger(text);
+  } catch (...) {
+    return static_cast<UINT>(defaultValue);
+  }
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  try {
+    return Write(section, key, value, file);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+std::size_t machine::ProfileParseCount() { return profile::ParseCount(); }

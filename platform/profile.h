@@ -1,19 +1,29 @@
 #pragma once
-// Private-profile (INI) files: real files on the machine's drives, narrow text in the ANSI code
-// page. Sections and keys match without regard to case; values lose surrounding blanks and one
-// pair of enclosing quotes. Lines that are neither a section, a key=value pair, a comment (;) nor
-// blank are skipped. A bare file name means the file in "C:\Windows".
+// Private-profile (INI) files: real files on the machine's drives, in the ANSI code page or in
+// UTF-16 (a file that starts with its byte order mark is read and written as UTF-16). Sections
+// and keys match without regard to case, and blanks around the names a caller passes do not
+// count; of two sections with the same name only the first counts. Values lose surrounding
+// blanks and one pair of enclosing quotes. A bare file name means the file in "C:\Windows". A
+// path that is not a regular file (a folder, a FIFO, a device) reads as a missing file. These
+// functions never throw.
 #include "platform/wintypes.h"
 
-// Copies the value, or the default (null: empty) for a missing file, section or key, cut to
-// size - 1 units and terminated. Returns the units copied.
+// Copies the value, or the default (null: empty; trailing blanks and one pair of enclosing quotes
+// removed) for a missing file, section or key, cut to size - 1 units and terminated. Returns the
+// units copied. A quoted value is cut as Windows cuts it: its closing quote takes a unit of the
+// buffer, so a buffer of exactly the text's length plus one loses the text's last unit.
+// A null section lists the section names, a null key the section's key names (the default when
+// it has none): each name terminated, the list ending with one more terminator; a list that does
+// not fit is cut to size - 2 units and ends with two terminators, and the count is then size - 2.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
                                LPCWSTR file);
-// The value's leading decimal integer (with its sign, wrapping at 32 bits), 0 for text without
-// one; the default for a missing or empty value.
+// The value's leading integer: an optional sign, then decimal digits or, after "0x", "0o" or
+// "0b", hexadecimal, octal or binary ones (leading zeros are decimal), wrapping at 32 bits; 0 for
+// text without one. The default for a missing or empty value.
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
-// Sets one key: its line is rewritten in place, a missing key goes to the end of its section, a
-// missing section and file are created. A null value removes the key. Every other byte of the
-// file stays; the file is rewritten in place (same file, not a replacement) so watchers keep it.
-// FALSE, with nothing changed, for a missing folder or a read-only file.
+// Sets one key: its line is rewritten in place, a missing key goes after the last line of its
+// section, a missing section and file are created. A null value removes the key, a null key the
+// whole section. Every other byte of the file stays; the file is rewritten in place (same file,
+// not a replacement) so watchers keep it. FALSE, with nothing changed, for a missing folder or a
+// read-only file. A null section with a null key and value drops what is kept of parsed files.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);

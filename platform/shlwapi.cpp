@@ -16,33 +16,33 @@ LPWSTR PathFindFileNameW(LPCWSTR path) {
 
 void PathRemoveExtensionW(LPWSTR path) {
   if (!path) return;
+  // Only a backslash ends a component here, and a blank after a dot means the dot starts no
+  // extension; a later dot may still start one.
   LPWSTR dot = nullptr;
   for (LPWSTR p = path; *p; ++p) {
     if (*p == u'.')
       dot = p;
-    else if (IsSeparator(*p))
+    else if (*p == u'\\' || *p == u' ')
       dot = nullptr;
   }
   if (dot) *dot = 0;
 }
 
 BOOL PathRemoveFileSpecW(LPWSTR path) {
-  if (!path || !*path) return FALSE;
-  const std::size_t n = wcslen(path);
-  // The root part that stays: "C:\", "C:", "\" or nothing.
-  std::size_t root = 0;
-  if (n >= 2 && path[1] == u':') root = n >= 3 && path[2] == u'\\' ? 3 : 2;
-  else if (path[0] == u'\\') root = 1;
-  std::size_t last = n;  // position of the last backslash after the root
-  for (std::size_t i = root; i < n; ++i)
-    if (path[i] == u'\\') last = i;
-  if (last != n) {
-    path[last] = 0;
-    return TRUE;
+  if (!path) return FALSE;
+  // Up to two leading backslashes stay ("\\server" keeps "\\"); after that the path is cut at
+  // its last backslash, or just after its last colon and the backslash that follows it ("C:\").
+  std::size_t cut = 0;
+  while (cut < 2 && path[cut] == u'\\') ++cut;
+  for (std::size_t i = cut; path[i]; ++i) {
+    if (path[i] == u'\\') {
+      cut = i;
+    } else if (path[i] == u':') {
+      cut = i + 1;
+      if (path[cut] == u'\\') i = cut++;
+    }
   }
-  if (root < n) {  // one name after the root, or a bare name
-    path[root] = 0;
-    return TRUE;
-  }
-  return FALSE;
+  if (!path[cut]) return FALSE;
+  path[cut] = 0;
+  return TRUE;
 }

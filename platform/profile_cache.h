@@ -1,0 +1,20 @@
+#pragma once
+// Settings files as last parsed, kept until they change on disk: reading many keys of a large
+// file parses it once. Reads never block and never throw: anything but a regular file (a folder,
+// a FIFO, a device) reads as a missing file.
+#include <filesystem>
+#include <memory>
+
+#include "platform/profile_text.h"
+
+namespace profile {
+
+// The parsed file, or null when it is missing, not a regular file or cannot be read.
+std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexcept;
+// Drops what is kept of one file, or of every file.
+void Forget(const std::filesystem::path& path) noexcept;
+void ForgetAll() noexcept;
+// How many times a file was parsed since the program started.
+std::size_t ParseCount() noexcept;
+
+}  // namespace profile
