@@ -227,7 +227,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
   if (!buffer || size == 0) return 0;
   try {
     const Found found = Find(section, key, defaultText, file);
-    return found.list ? CopyList(found.text, buffer, size) : CopyValue(found.text, buffer, size);
+    if (!found.list) return CopyValue(found.text, buffer, size);
+    const DWORD n = CopyList(found.text, buffer, size);
+    // Key names cut to nothing give the default, as a section without keys does.
+    return n > 0 || !section ? n : CopyValue(DefaultText(defaultText), buffer, size);
   } catch (...) {  // out of memory
     buffer[0] = 0;
     return 0;

@@ -101,6 +101,8 @@ TEST_F(SavePltFile, TheFileAlwaysEndsInPlt) {
       {u"C:\\Jobs.v2\\job", u"C:\\Jobs.v2\\job.plt"},  // a dot in a folder name is no extension
       {u"C:\\Jobs.v2\\job.plt", u"C:\\Jobs.v2\\job.plt"},
       {u"C:\\Jobs.v2\\a.b.c", u"C:\\Jobs.v2\\a.b.plt"},
+      {u"C:\\Jobs.v2\\job 1.5 final", u"C:\\Jobs.v2\\job 1.5 final.plt"},  // a blank after the dot: no extension
+      {u"C:\\Jobs.v2\\job 1.5 final.txt", u"C:\\Jobs.v2\\job 1.5 final.plt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));

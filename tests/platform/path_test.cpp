@@ -20,6 +20,18 @@ TEST(PathFunctions, RemoveExtensionTouchesOnlyTheLastComponent) {
       {u"C:\\Jobs\\.hidden", u"C:\\Jobs\\"},
       {u"name.", u"name"},
       {u"", u""},
+      // A blank after the last dot: no extension.
+      {u"job 1.5 final", u"job 1.5 final"},
+      {u"C:\\Jobs\\job 1.5 final", u"C:\\Jobs\\job 1.5 final"},
+      {u"a.b ", u"a.b "},
+      {u"job 1.5 final.txt", u"job 1.5 final"},
+      {u"a .b", u"a "},
+      {u"a.b\tc", u"a"},  // only a space counts as a blank here
+      {u"a..b", u"a."},
+      // Only the backslash separates folders.
+      {u"C:\\x/y.txt", u"C:\\x/y"},
+      {u"C:\\dir.v/file", u"C:\\dir"},
+      {u"\\\\server.x", u"\\\\server"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.in.begin(), c.in.end()));
@@ -39,6 +51,18 @@ TEST(PathFunctions, RemoveFileSpecDropsTheLastComponent) {
       {u"\\Cutter.exe", u"\\", TRUE},
       {u"C:\\a\\b\\", u"C:\\a\\b", TRUE},
       {u"", u"", FALSE},
+      // Server names keep their two leading backslashes.
+      {u"\\\\server", u"\\\\", TRUE},
+      {u"\\\\server\\share", u"\\\\server", TRUE},
+      {u"\\\\server\\", u"\\\\server", TRUE},
+      {u"\\\\", u"\\\\", FALSE},
+      {u"\\", u"\\", FALSE},
+      // A colon ends a name too; a slash does not.
+      {u"C:a", u"C:", TRUE},
+      {u"a:b", u"a:", TRUE},
+      {u"\\\\?\\C:\\a.b", u"\\\\?\\C:\\", TRUE},
+      {u"C:\\x/y.txt", u"C:\\", TRUE},
+      {u"a/b/", u"", TRUE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.in.begin(), c.in.end()));

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "machine_fixture.h"
@@ -17,7 +18,31 @@ class ProfileTest : public MachineTest {
     EXPECT_EQ(n, std::char_traits<char16_t>::length(buf.c_str()));
     return buf.c_str();
   }
+
+  // A list read: the count and the buffer's units; units the read did not write stay '#'.
+  struct Raw {
+    DWORD count;
+    std::u16string units;
+  };
+  Raw ReadRaw(const char16_t* section, const char16_t* key, DWORD size) {
+    std::u16string buf(size + 1, u'#');
+    const DWORD n = GetPrivateProfileStringW(section, key, u"d", buf.data(), size, kIni);
+    EXPECT_EQ(buf[size], u'#') << "wrote past the buffer";
+    return {n, buf.substr(0, size)};
+  }
 };
+
+// A UTF-16 LE file with its byte order mark.
+std::string Utf16File(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+std::u16string Units(const char16_t* text, std::size_t n) { return std::u16string(text, n); }
 
 struct ReadCase {
   const char* name;
@@ -47,9 +72,39 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsMatchingAndTrimming) {
       {"key before any section", "K=1\n[S]\nA=1\n", u"S", u"K", u"default"},
       {"line without equals is skipped", "[S]\nK\nK=2\n", u"S", u"K", u"2"},
       {"unclosed bracket is not a section", "[S]\n[T\nK=3\n", u"S", u"K", u"3"},
-      {"comment line", "[S]\n;K=1\nK=2\n", u"S", u"K", u"2"},
-      {"empty key name skipped", "[S]\n=5\nK=4\n", u"S", u"K", u"4"},
+      {"a ; key is another key", "[S]\n;K=1\nK=2\n", u"S", u"K", u"2"},
+      {"an empty key name is another key", "[S]\n=5\nK=4\n", u"S", u"K", u"4"},
       {"bytes after bracket", "[S] junk\nK=5\n", u"S", u"K", u"5"},
+      // Line ends.
+      {"lone CR ends a line", "[S]\rK=v\rL=w\r", u"S", u"L", u"w"},
+      {"CR, LF and CR LF in one file", "[S]\r\nA=1\rB=2\nC=3", u"S", u"C", u"3"},
+      {"CR CR LF is a line and an empty line", "[S]\r\r\nK=v\r\r\n", u"S", u"K", u"v"},
+      // A UTF-8 byte order mark is text of the first line.
+      {"UTF-8 mark spoils the first header", "\xEF\xBB\xBF[S]\r\nK=v\r\n", u"S", u"K", u"default"},
+      {"UTF-8 mark on a line of its own", "\xEF\xBB\xBF\r\n[S]\r\nK=v\r\n", u"S", u"K", u"v"},
+      {"UTF-8 value read as ANSI", "[S]\r\nK=\xC3\xA9\r\n", u"S", u"K", u"\u00C3\u00A9"},
+      // Names.
+      {"blanks around the caller's names", "[S]\r\nK=v\r\n", u"  S \t", u"\t K  ", u"v"},
+      {"empty key finds =value", "[S]\r\nK=1\r\n  = val \r\n", u"S", u"", u"val"},
+      {"blank key finds =value", "[S]\r\n=val\r\n", u"S", u"  ", u"val"},
+      {"; starts a key, not a comment", "[S]\r\n;K=1\r\n", u"S", u";K", u"1"},
+      {"; line is no header", "[S]\r\n;[T]\r\nK=1\r\n", u"S", u"K", u"1"},
+      {"# starts a key", "[S]\r\n#K=1\r\n", u"S", u"#K", u"1"},
+      {"second section of a name does not count", "[S]\r\nA=1\r\n[T]\r\n[s]\r\nB=2\r\n", u"S", u"B", u"default"},
+      {"first section of a name counts", "[S]\r\nA=1\r\n[T]\r\n[s]\r\nA=2\r\n", u"S", u"A", u"1"},
+      {"header name ends at the last ]", "[a]b]\r\nK=1\r\n", u"a]b", u"K", u"1"},
+      {"header name is not cut at the first ]", "[a]b]\r\nK=1\r\n", u"a", u"K", u"default"},
+      {"empty section name is []", "K=top\r\n[]\r\nK=e\r\n", u"", u"K", u"e"},
+      {"Latin letters fold", "[\xC9t\xE9]\r\nK=1\r\n", u"\u00E9T\u00C9", u"K", u"1"},
+      // Bytes that end the text.
+      {"end-of-file character after the value", "[S]\r\nK=v\x1A", u"S", u"K", u"v"},
+      {"end-of-file characters after blanks", "[S]\r\nK=v \x1A\x1A", u"S", u"K", u"v"},
+      {"end-of-file character inside a value", "[S]\r\nK=a\x1A" "b\r\n", u"S", u"K", u"a\x1A" "b"},
+      {"NUL ends the value", std::string("[S]\r\nK=a\0b\r\nL=2\r\n", 16), u"S", u"K", u"a"},
+      {"NUL does not end the line", std::string("[S]\r\nK=a\0b\r\nL=2\r\n", 16), u"S", u"L", u"2"},
+      // Values.
+      {"one pair of quotes only", "[S]\r\nK=\"\"a\"\"\r\n", u"S", u"K", u"\"a\""},
+      {"a lone quote stays", "[S]\r\nK=\"\r\n", u"S", u"K", u"\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,10 +113,45 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsMatchingAndTrimming) {
   }
 }
 
-TEST_F(ProfileTest, MissingFileGivesTheDefaultTrimmedOfTrailingBlanks) {
-  EXPECT_EQ(Read(u"Pirelon", u"TOP_BLANK", u"9"), u"9");
-  EXPECT_EQ(Read(u"Pirelon", u"TOP_BLANK", u"EN  "), u"EN");
-  EXPECT_EQ(Read(u"Pirelon", u"TOP_BLANK", nullptr), u"");
+TEST_F(ProfileTest, MissingFileGivesTheDefaultTrimmedAndUnquotedLikeAValue) {
+  const struct {
+    const char16_t* defaultText;
+    DWORD size;
+    std::u16string expected;
+  } cases[] = {
+      {u"9", 260, u"9"},
+      {u"EN  ", 260, u"EN"},
+      {nullptr, 260, u""},
+      {u"\"abc\"", 260, u"abc"},
+      {u"'abc'", 260, u"abc"},
+      {u"\"a \"", 260, u"a "},
+      {u"\"abc", 260, u"\"abc"},
+      {u"\"x'", 260, u"\"x'"},
+      {u"\"", 260, u"\""},
+      {u"  x", 260, u"  x"},                   // leading blanks stay
+      {u"  \"a b\"  ", 260, u"  \"a b\""},  // so the quotes are not enclosing
+      {u"\"abcdef\"", 4, u"abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.defaultText ? std::string(c.defaultText, c.defaultText + std::char_traits<char16_t>::length(c.defaultText)) : "null");
+    EXPECT_EQ(Read(u"Pirelon", u"TOP_BLANK", c.defaultText, c.size), c.expected);
+  }
+}
+
+TEST_F(ProfileTest, QuotedValueCutByASmallBufferAsWindowsCutsIt) {
+  // The closing quote takes a unit of the buffer: 7 units hold "abcde", not "abcdef".
+  WriteBytes(IniFile(), "[S]\r\nK=\"abcdef\"\r\nP=abcdef\r\n");
+  const struct {
+    DWORD size;
+    std::u16string quoted, plain;
+  } cases[] = {{1, u"", u""},           {2, u"a", u"a"},           {4, u"abc", u"abc"},
+               {6, u"abcde", u"abcde"}, {7, u"abcde", u"abcdef"}, {8, u"abcdef", u"abcdef"},
+               {9, u"abcdef", u"abcdef"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(Read(u"S", u"K", u"", c.size), c.quoted);
+    EXPECT_EQ(Read(u"S", u"P", u"", c.size), c.plain);
+  }
 }
 
 TEST_F(ProfileTest, ReadIsCutToBufferSizeMinusOne) {
@@ -98,14 +188,27 @@ TEST_F(ProfileTest, GetIntParsesTheLeadingSignedInteger) {
       {"50000123", 50000123u}, {"42abc", 42u},   {"abc", 0u},           {"-5", static_cast<UINT>(-5)},
       {"+7", 7u},              {"  12  ", 12u},  {"3.9", 3u},           {"4294967297", 1u},
       {"\"15\"", 15u},
+      // Base prefixes are lower case; leading zeros are decimal.
+      {"0x10", 16u},           {"0X1f", 0u},            {"0x", 0u},              {"0xg", 0u},
+      {"-0x10", static_cast<UINT>(-16)}, {"+0x10", 16u}, {"0xffffffff", 4294967295u}, {"0x100000001", 1u},
+      {"0x1G", 1u},            {"010", 10u},            {"0010", 10u},           {"08", 8u},
+      {"00x10", 0u},           {"0b101", 5u},           {"0B11", 0u},            {"0b2", 0u},
+      {"0o17", 15u},           {"0O17", 0u},            {"0o8", 0u},             {"1e3", 1u},
+      {"- 5", 0u},             {"--5", 0u},             {"+-5", 0u},             {"\"0x10\"", 16u},
+      {"2147483648", 2147483648u}, {"-2147483649", 2147483647u}, {"0xFFFFFFFFF", 4294967295u},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     WriteBytes(IniFile(), std::string("[Pirelon]\nQRCODE=") + c.value + "\n");
     EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"QRCODE", 50000000, kIni), c.expected);
   }
-  WriteBytes(IniFile(), "[Pirelon]\nQRCODE=\nOTHER=1\n");
+  WriteBytes(IniFile(), "[Pirelon]\nQRCODE=\nOTHER=1\nQUOTES=\"\"\n");
   EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"QRCODE", 50000000, kIni), 50000000u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"QUOTES", 50000000, kIni), 50000000u);
+  // The null forms read the first name of their list, which is no number.
+  EXPECT_EQ(GetPrivateProfileIntW(nullptr, u"QRCODE", 5, kIni), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", nullptr, 5, kIni), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Missing", nullptr, 5, kIni), 5u);
   EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"MISSING", 50000000, kIni), 50000000u);
   std::filesystem::remove(IniFile());
   EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"QRCODE", -3, kIni), static_cast<UINT>(-3));
@@ -143,6 +246,40 @@ TEST_F(ProfileTest, WriteChangesOnlyTheKeyAndKeepsEveryOtherByte) {
        "[Pirelon]\ngarbage line\n[broken\nK=2\n"},
       {"null value removes the key", "[Pirelon]\nA=1\nK=2\nB=3\n", u"Pirelon", u"K", nullptr,
        "[Pirelon]\nA=1\nB=3\n"},
+      {"null value removes the first of two keys", "[S]\r\nK=1\r\nK=2\r\n", u"S", u"K", nullptr, "[S]\r\nK=2\r\n"},
+      {"null value for a missing key", "[S]\r\nA=1\r\n", u"S", u"K", nullptr, "[S]\r\nA=1\r\n"},
+      // A null key removes the section: its header and every line up to the next header.
+      {"null key removes the section", "[S]\r\nA=1\r\n;c\r\ngarbage\r\n\r\n[T]\r\nB=2\r\n", u"S", nullptr, u"x",
+       "[T]\r\nB=2\r\n"},
+      {"null key removes the last section", "[T]\r\nB=2\r\n[S]\r\nA=1\r\n", u"S", nullptr, nullptr, "[T]\r\nB=2\r\n"},
+      {"null key removes the first of two sections", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n[S]\r\nC=3\r\n", u"S", nullptr,
+       nullptr, "[T]\r\nB=2\r\n[S]\r\nC=3\r\n"},
+      {"null key keeps the end-of-file character", "[T]\r\n[S]\r\nA=1\r\n\x1A", u"S", nullptr, nullptr, "[T]\r\n\x1A"},
+      {"null key for a missing section", "[T]\r\nB=2\r\n", u"S", nullptr, nullptr, "[T]\r\nB=2\r\n"},
+      // Line ends: new lines take the file's own.
+      {"CR file takes a key in the right section", "[S]\rA=1\r[T]\rB=2\r", u"S", u"N", u"v", "[S]\rA=1\rN=v\r[T]\rB=2\r"},
+      {"CR file changes a key", "[S]\rA=1\r[T]\rB=2\r", u"T", u"B", u"3", "[S]\rA=1\r[T]\rB=3\r"},
+      {"CR file takes a section", "[S]\rA=1\r", u"U", u"N", u"v", "[S]\rA=1\r[U]\rN=v\r"},
+      {"LF file takes a key", "[S]\nA=1\n[T]\n", u"S", u"N", u"v", "[S]\nA=1\nN=v\n[T]\n"},
+      // Names.
+      {"blanks around the caller's names", "[S]\r\nK=1\r\n", u" S\t", u"\tK ", u"2", "[S]\r\nK=2\r\n"},
+      {"new names without their blanks", "", u" S ", u" K ", u" v ", "[S]\r\nK= v \r\n"},
+      {"indented key keeps its indent", "[S]\r\n  K = 1\r\n", u"S", u"K", u"2", "[S]\r\n  K=2\r\n"},
+      {"new key goes into the first section of a name", "[S]\r\nA=1\r\n[T]\r\n[S]\r\nB=2\r\n", u"S", u"B", u"3",
+       "[S]\r\nA=1\r\nB=3\r\n[T]\r\n[S]\r\nB=2\r\n"},
+      {"new key after the section's last line that says something", "[S]\r\nA=1\r\n;c\r\n\r\n[T]\r\n", u"S", u"K",
+       u"2", "[S]\r\nA=1\r\n;c\r\nK=2\r\n\r\n[T]\r\n"},
+      {"; key is changed like any key", "[S]\r\n;K=1\r\n", u"S", u";K", u"2", "[S]\r\n;K=2\r\n"},
+      {"empty key name", "[S]\r\n=1\r\n", u"S", u"", u"2", "[S]\r\n=2\r\n"},
+      {"header name up to the last ]", "[a]b]\r\nK=1\r\n", u"a]b", u"K", u"2", "[a]b]\r\nK=2\r\n"},
+      {"UTF-8 mark hides the first header", "\xEF\xBB\xBF[S]\r\nK=1\r\n", u"S", u"K", u"2",
+       "\xEF\xBB\xBF[S]\r\nK=1\r\n[S]\r\nK=2\r\n"},
+      {"quotes are written as given", "", u"S", u"K", u"\"q\"", "[S]\r\nK=\"q\"\r\n"},
+      // The end-of-file character stays last.
+      {"new key before the end-of-file character", "[S]\r\nA=1\r\n\x1A", u"S", u"N", u"v", "[S]\r\nA=1\r\nN=v\r\n\x1A"},
+      {"changed key before the end-of-file character", "[S]\r\nA=1\x1A", u"S", u"A", u"2", "[S]\r\nA=2\x1A"},
+      {"new section before the end-of-file character", "[S]\r\nA=1\x1A", u"U", u"N", u"v",
+       "[S]\r\nA=1\r\n[U]\r\nN=v\r\n\x1A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,5 +342,157 @@ TEST_F(ProfileTest, BareFileNameIsInTheWindowsFolder) {
   std::filesystem::create_directories(OnC("Windows"));
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"v", u"win.ini"));
   EXPECT_EQ(ReadBytes(OnC("Windows/win.ini")), "[S]\r\nK=v\r\n");
+}
+
+struct ListCase {
+  const char* name;
+  std::string file;
+  const char16_t* section;  // null: the section names
+  DWORD size;
+  DWORD count;
+  std::u16string units;  // the start of the buffer; the rest stays untouched
+};
+
+TEST_F(ProfileTest, NullSectionOrKeyListsTheNamesCutAsWindowsCutsThem) {
+  const std::string sections = "[a]\r\nk=1\r\n[ bb ]\r\n[c]\r\n";
+  const std::string keys = "[S]\r\nk1=1\r\nk2 = 2\r\nnokey\r\n=v\r\n;c=1\r\n k1=3\r\n";
+  const ListCase cases[] = {
+      {"sections", sections, nullptr, 100, 7, Units(u"a\0bb\0c\0\0#", 9)},
+      {"sections with one unit to spare", sections, nullptr, 9, 7, Units(u"a\0bb\0c\0\0#", 9)},
+      {"sections exactly fitting are cut", sections, nullptr, 8, 6, Units(u"a\0bb\0c\0\0", 8)},
+      {"sections cut after a terminator", sections, nullptr, 7, 5, Units(u"a\0bb\0\0\0", 7)},
+      {"sections cut inside a name", sections, nullptr, 5, 3, Units(u"a\0b\0\0", 5)},
+      {"sections in two units", sections, nullptr, 2, 0, Units(u"\0\0", 2)},
+      {"sections in one unit", sections, nullptr, 1, 0, Units(u"\0", 1)},
+      {"no sections: one terminator", "k=1\r\n", nullptr, 10, 0, Units(u"\0#", 2)},
+      {"every header, also a repeated name", "[a]\r\n[b]\r\n[A]\r\n", nullptr, 100, 6, Units(u"a\0b\0A\0\0#", 8)},
+      {"header names up to the last ]", "[a] x\r\n[b]c]d\r\n[e\r\n", nullptr, 100, 6, Units(u"a\0b]c\0\0#", 8)},
+      {"sections of a CR file", "[S]\rK=1\r[T]\r", nullptr, 100, 4, Units(u"S\0T\0\0#", 6)},
+      {"keys, empty and repeated names and ; too", keys, u"S", 100, 13, Units(u"k1\0k2\0\0;c\0k1\0\0#", 15)},
+      {"keys cut inside a name", keys, u"S", 7, 5, Units(u"k1\0k2\0\0", 7)},
+      {"keys cut to nothing give the default", keys, u"S", 2, 1, Units(u"d\0", 2)},
+      {"keys of the first section of a name", "[S]\r\na=1\r\n[T]\r\n[s]\r\nb=2\r\n", u"S", 100, 2, Units(u"a\0\0#", 4)},
+      {"no keys: the default", "[S]\r\n[T]\r\nx=1\r\n", u"S", 10, 1, Units(u"d\0#", 3)},
+      {"no section: the default", "[T]\r\nx=1\r\n", u"S", 10, 1, Units(u"d\0#", 3)},
+      {"keys of a section named with blanks", "[S]\r\nk=1\r\n", u" S ", 10, 2, Units(u"k\0\0#", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(IniFile(), c.file);
+    const Raw raw = c.section ? ReadRaw(c.section, nullptr, c.size) : ReadRaw(nullptr, u"k", c.size);
+    EXPECT_EQ(raw.count, c.count);
+    EXPECT_EQ(raw.units.substr(0, c.units.size()), c.units);
+  }
+  std::filesystem::remove(IniFile());
+  EXPECT_EQ(ReadRaw(nullptr, u"k", 10).units.substr(0, 2), Units(u"\0#", 2));
+  EXPECT_EQ(ReadRaw(u"S", nullptr, 10).units.substr(0, 3), Units(u"d\0#", 3));
+}
+
+TEST_F(ProfileTest, Utf16FileIsReadAndWrittenBackAsUtf16) {
+  const std::string file = Utf16File(u"[S]\r\nK=v\u00E9\u4E2D\r\n[T]\r\n");
+  WriteBytes(IniFile(), file);
+  EXPECT_EQ(Read(u"S", u"K", u""), u"v\u00E9\u4E2D");  // no code page in the way
+  const Raw sections = ReadRaw(nullptr, u"K", 10);
+  EXPECT_EQ(sections.units.substr(0, 5), Units(u"S\0T\0\0", 5));
+  const struct {
+    const char* name;
+    const char16_t *section, *key, *value;
+    std::u16string after;
+  } cases[] = {
+      {"changed key", u"S", u"K", u"w\u00FC", u"[S]\r\nK=w\u00FC\r\n[T]\r\n"},
+      {"new key", u"S", u"N", u"\u4E2D", u"[S]\r\nK=v\u00E9\u4E2D\r\nN=\u4E2D\r\n[T]\r\n"},
+      {"new section", u"U", u"N", u"x", u"[S]\r\nK=v\u00E9\u4E2D\r\n[T]\r\n[U]\r\nN=x\r\n"},
+      {"removed key", u"S", u"K", nullptr, u"[S]\r\n[T]\r\n"},
+      {"removed section", u"S", nullptr, nullptr, u"[T]\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(IniFile(), file);
+    EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, kIni));
+    EXPECT_EQ(ReadBytes(IniFile()), Utf16File(c.after));
+  }
+}
+
+TEST_F(ProfileTest, WriteWithoutASectionChangesNothing) {
+  WriteBytes(IniFile(), "[S]\r\nK=1\r\n");
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"K", u"2", kIni));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));  // flushes only
+  EXPECT_EQ(ReadBytes(IniFile()), "[S]\r\nK=1\r\n");
+  // Removing from a missing file creates none.
+  std::filesystem::remove(IniFile());
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", nullptr, nullptr, kIni));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", nullptr, kIni));
+  EXPECT_FALSE(std::filesystem::exists(IniFile()));
+}
+
+TEST_F(ProfileTest, APathThatIsNoRegularFileReadsAsMissingAndIsNeverWritten) {
+  const auto expectMissing = [&] {
+    EXPECT_EQ(Read(u"Pirelon", u"LANGUAGE", u"EN"), u"EN");
+    EXPECT_EQ(ReadRaw(nullptr, u"K", 4).units.substr(0, 2), Units(u"\0#", 2));
+    EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", u"QRCODE", 50000000, kIni), 50000000u);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"Pirelon", u"LANGUAGE", u"CN", kIni));
+    EXPECT_FALSE(WritePrivateProfileStringW(u"Pirelon", nullptr, nullptr, kIni));
+  };
+  {
+    SCOPED_TRACE("folder");
+    std::filesystem::create_directories(IniFile());
+    expectMissing();
+    EXPECT_TRUE(std::filesystem::is_directory(IniFile()));
+    std::filesystem::remove(IniFile());
+  }
+  {
+    SCOPED_TRACE("FIFO");  // would block a reader that opened it
+    ASSERT_EQ(mkfifo(IniFile().c_str(), 0644), 0);
+    expectMissing();
+    EXPECT_TRUE(std::filesystem::is_fifo(IniFile()));
+    std::filesystem::remove(IniFile());
+  }
+  {
+    SCOPED_TRACE("device");  // endless bytes
+    std::filesystem::create_symlink("/dev/zero", IniFile());
+    expectMissing();
+    std::filesystem::remove(IniFile());
+  }
+}
+
+TEST_F(ProfileTest, AFileIsParsedOnceUntilItChangesOnDisk) {
+  std::string file = "[Pirelon]\r\n";
+  for (int i = 0; i < 2000; ++i) file += "KEY" + std::to_string(i) + "=" + std::to_string(i % 10) + "\r\n";
+  WriteBytes(IniFile(), file);
+  const auto key = [](int i) {
+    const std::string name = "KEY" + std::to_string(i);
+    return std::u16string(name.begin(), name.end());
+  };
+  const std::size_t start = machine::ProfileParseCount();
+  for (int i = 0; i < 2000; i += 40) {
+    EXPECT_EQ(Read(u"Pirelon", key(i).c_str(), u""), std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+    EXPECT_EQ(GetPrivateProfileIntW(u"Pirelon", key(i + 1).c_str(), -1, kIni), static_cast<UINT>((i + 1) % 10));
+  }
+  EXPECT_EQ(machine::ProfileParseCount() - start, 1u);
+
+  // Another program changes a value at once, keeping the size: the next read sees it.
+  file.replace(file.find("KEY7=7"), 6, "KEY7=8");
+  WriteBytes(IniFile(), file);
+  EXPECT_EQ(Read(u"Pirelon", u"KEY7", u""), u"8");
+  // Also with the old modification time put back.
+  struct stat before {};
+  ASSERT_EQ(stat(IniFile().c_str(), &before), 0);
+  file.replace(file.find("KEY7=8"), 6, "KEY7=9");
+  WriteBytes(IniFile(), file);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, IniFile().c_str(), times, 0), 0);
+  EXPECT_EQ(Read(u"Pirelon", u"KEY7", u""), u"9");
+  // A write of our own, and the file gone.
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"KEY8", u"x", kIni));
+  EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"x");
+  const std::size_t changed = machine::ProfileParseCount();
+  EXPECT_EQ(changed - start, 4u);
+  EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));  // drops what is kept
+  EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"x");
+  EXPECT_EQ(machine::ProfileParseCount() - changed, 1u);
+  std::filesystem::remove(IniFile());
+  EXPECT_EQ(Read(u"Pirelon", u"KEY8", u"gone"), u"gone");
 }
 }  // namespace

@@ -1,0 +1,89 @@
+// The settings functions on a settings file of about 1 MB (the plug-in's own section first,
+// then thousands of foreign sections, as a file shared with other programs may grow): the
+// plug-in's LoadSettings (every key of its table), one key read, one key written, and a first
+// read that has to parse the file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/profile.h"
+#include "plugin/settings_file.h"
+#include "plugin/velmora_edition.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+constexpr char16_t kIni[] = u"C:\\Users\\Public\\Documents\\Pirelon.ini";
+
+class LargeSettingsFile {
+ public:
+  LargeSettingsFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavro-profile-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    machine::SetRoot(root_);
+    const auto path = *machine::ToNative(kIni);
+    std::filesystem::create_directories(path.parent_path());
+    std::string text = "[Pirelon]\r\nLANGUAGE=EN\r\nTOP_BLANK=9.000000\r\n";
+    for (int i = 0; text.size() < 1'000'000; ++i)
+      text += "[Other" + std::to_string(i) + "]\r\nName=a value of some length " + std::to_string(i) + "\r\nFlag=1\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+    bytes_ = text.size();
+  }
+  ~LargeSettingsFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::filesystem::path root_;
+  std::size_t bytes_ = 0;
+};
+
+void LoadSettingsOfLargeFile(benchmark::State& state) {
+  LargeSettingsFile file;
+  VGCore::IVGAppPlugin* object = nullptr;
+  AttachPluginFor(VelmoraEdition(), &object);
+  auto* plugin = static_cast<CVGAppPlugin*>(object);
+  const std::size_t parses = machine::ProfileParseCount();
+  for (auto _ : state) LoadSettings(*plugin);
+  state.counters["parses"] = static_cast<double>(machine::ProfileParseCount() - parses);
+  state.counters["bytes"] = static_cast<double>(file.bytes());
+  plugin->Release();
+}
+
+void ReadOneKey(benchmark::State& state) {
+  LargeSettingsFile file;
+  char16_t buffer[64];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GetPrivateProfileStringW(u"Pirelon", u"TOP_BLANK", u"", buffer, 64, kIni));
+}
+
+void FirstReadParses(benchmark::State& state) {
+  LargeSettingsFile file;
+  char16_t buffer[64];
+  for (auto _ : state) {
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni);  // drop the parse kept
+    benchmark::DoNotOptimize(GetPrivateProfileStringW(u"Pirelon", u"TOP_BLANK", u"", buffer, 64, kIni));
+  }
+}
+
+void WriteOneKey(benchmark::State& state) {
+  LargeSettingsFile file;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    WritePrivateProfileStringW(u"Pirelon", u"TOP_BLANK", flip ? u"1.000000" : u"2.000000", kIni);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(LoadSettingsOfLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOneKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstReadParses)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOneKey)->Unit(benchmark::kMillisecond);
