@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/machine.h"
 #include "platform/profile.h"
@@ -19,9 +21,11 @@ namespace {
 
 constexpr char16_t kIni[] = u"C:\\Users\\Public\\Documents\\Pirelon.ini";
 
+// Arg 0: the file was just written, so its bytes are compared on every read; arg 1: it has
+// settled (not modified for a few seconds), so its times alone say it is unchanged.
 class LargeSettingsFile {
  public:
-  LargeSettingsFile() {
+  explicit LargeSettingsFile(const benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tavro-profile-bench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     machine::SetRoot(root_);
@@ -32,6 +36,7 @@ class LargeSettingsFile {
       text += "[Other" + std::to_string(i) + "]\r\nName=a value of some length " + std::to_string(i) + "\r\nFlag=1\r\n";
     std::ofstream(path, std::ios::binary) << text;
     bytes_ = text.size();
+    if (state.range(0) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   }
   ~LargeSettingsFile() {
     std::error_code ec;
@@ -45,7 +50,7 @@ class LargeSettingsFile {
 };
 
 void LoadSettingsOfLargeFile(benchmark::State& state) {
-  LargeSettingsFile file;
+  LargeSettingsFile file(state);
   VGCore::IVGAppPlugin* object = nullptr;
   AttachPluginFor(VelmoraEdition(), &object);
   auto* plugin = static_cast<CVGAppPlugin*>(object);
@@ -57,14 +62,14 @@ void LoadSettingsOfLargeFile(benchmark::State& state) {
 }
 
 void ReadOneKey(benchmark::State& state) {
-  LargeSettingsFile file;
+  LargeSettingsFile file(state);
   char16_t buffer[64];
   for (auto _ : state)
     benchmark::DoNotOptimize(GetPrivateProfileStringW(u"Pirelon", u"TOP_BLANK", u"", buffer, 64, kIni));
 }
 
 void FirstReadParses(benchmark::State& state) {
-  LargeSettingsFile file;
+  LargeSettingsFile file(state);
   char16_t buffer[64];
   for (auto _ : state) {
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni);  // drop the parse kept
@@ -73,7 +78,7 @@ void FirstReadParses(benchmark::State& state) {
 }
 
 void WriteOneKey(benchmark::State& state) {
-  LargeSettingsFile file;
+  LargeSettingsFile file(state);
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
@@ -83,7 +88,8 @@ void WriteOneKey(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(LoadSettingsOfLargeFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadOneKey)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FirstReadParses)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteOneKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSettingsOfLargeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOneKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstReadParses)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOneKey)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
