@@ -3,59 +3,24 @@
 // layer's shapes through the host interfaces, the whole chain with sorting and both offsets,
 // and the text. The document is laid out afresh before each run (outside the timing), because
 // the reader converts and breaks apart the shapes it reads.
+//
+// WholeProgram runs the `hostsim` program as a user does, from process start to exit with the
+// plot file written, through the sheet's JSON document; its time is the process's wall time and
+// peak_MB its peak resident memory. The plot files stay in bench-work/ of the build tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 #include "hostsim/handles.h"
 #include "label_sheet.h"
 #include "output/plot_text.h"
 #include "plugin/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
+#include "sheet_on_host.h"
+#include "whole_program.h"
 
 namespace {
-
-constexpr double kMargin = Millimetres(10);
-
-struct SheetExtent {
-  double width;
-  double height;
-};
-
-SheetExtent ExtentOf(const CurvePathList& sheet) {
-  SheetExtent extent{0, 0};
-  for (const CurvePath& path : sheet) {
-    for (const CurveSegment& s : path) {
-      extent.width = std::max({extent.width, s.start.x, s.end.x});
-      extent.height = std::max({extent.height, s.start.y, s.end.y});
-    }
-  }
-  return {extent.width + kMargin, extent.height + kMargin};
-}
-
-// One closed curve shape per label outline or hole, in the host's frame (y up).
-void LayOut(hostsim::Application& app, const CurvePathList& sheet, SheetExtent page, int markRows) {
-  auto document = app.OpenDocument(page.width, page.height);
-  auto& p = *document->activePage;
-  auto marks = p.AddLayer(u"Mark Layer");
-  for (int row = 0; row < markRows; ++row) {
-    const double y = page.height - kMargin / 2 - (page.height - kMargin) * row / (markRows - 1);
-    for (double x : {kMargin / 2, page.width - kMargin / 2}) {
-      marks->Add(hostsim::Shape::Ellipse({x, y}, Millimetres(2.5), Millimetres(2.5), 0, 360));
-    }
-  }
-  auto cut = p.AddLayer(u"Cut Layer");
-  const auto host = [&](Point2D q) { return hostsim::Point{q.x, page.height - q.y}; };
-  for (const CurvePath& path : sheet) {
-    hostsim::SubPath sub;
-    sub.closed = true;
-    for (const CurveSegment& s : path) {
-      sub.nodes.push_back(host(s.start));
-      sub.segments.push_back({hostsim::SegmentType::Cubic, host(s.control1), host(s.control2)});
-    }
-    cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({sub})));
-  }
-}
 
 void PlotText(benchmark::State& state, int markRows) {
   const CurvePathList sheet = LabelSheet(static_cast<std::size_t>(state.range(0)), true);
@@ -94,8 +59,34 @@ void PlotText(benchmark::State& state, int markRows) {
 void FourMarks(benchmark::State& state) { PlotText(state, 2); }
 void ThreeStrips(benchmark::State& state) { PlotText(state, 4); }
 
+// Arguments: labels, and 1 for the shuffled order.
+void WholeProgram(benchmark::State& state) {
+  const auto labels = static_cast<std::size_t>(state.range(0));
+  const bool shuffled = state.range(1) != 0;
+  const std::filesystem::path folder = std::filesystem::path(TAVRO_BENCH_WORK_DIR) /
+                                       (std::to_string(labels) + (shuffled ? "-shuffled" : "-grid"));
+  PrepareWholeProgramRun(folder, labels, shuffled);
+  double peak = 0;
+  for (auto _ : state) {
+    const ProgramRunFigures run = RunWholeProgram(folder);
+    if (run.status != 0) {
+      state.SkipWithError(("hostsim failed, see " + (folder / "hostsim-output.txt").string()).c_str());
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakMegabytes);
+  }
+  state.counters["peak_MB"] = peak;
+  state.SetLabel(WholeProgramPlotFile(folder).string());
+}
+
 }  // namespace
 
+BENCHMARK(WholeProgram)
+    ->ArgsProduct({{1000, 5000, 10000}, {0, 1}})
+    ->ArgNames({"labels", "shuffled"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FourMarks)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeStrips)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
