@@ -1,9 +1,15 @@
 #include "hostsim/document_json.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <optional>
+#include <vector>
 
 #include "platform/utf8.h"
 
@@ -11,115 +17,211 @@ namespace hostsim {
 
 namespace {
 
-using nlohmann::json;
+using Value = rapidjson::Value;
 using nlohmann::ordered_json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw DocumentFormatError((where.empty() ? std::string("(top level)") : where) + ": " + what);
+// Where a value sits in the document, kept as a chain of stack frames and spelt out as a JSON
+// pointer only when a fault is reported, so that reading costs no string per field and deep
+// nesting no quadratic text.
+class Place {
+ public:
+  Place() = default;
+  Place(const Place& parent, std::string_view key) : parent_(&parent), key_(key) {}
+  Place(const Place& parent, std::size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+  std::string Pointer() const {
+    std::vector<const Place*> chain;
+    for (const Place* p = this; p->parent_; p = p->parent_) chain.push_back(p);
+    if (chain.empty()) return "(top level)";
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      out += '/';
+      if ((*it)->isIndex_) {
+        out += std::to_string((*it)->index_);
+      } else {
+        for (char c : (*it)->key_) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+      }
+    }
+    return out;
+  }
+
+ private:
+  const Place* parent_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = 0;
+  bool isIndex_ = false;
+};
+
+[[noreturn]] void Fail(const Place& where, const std::string& what) {
+  throw DocumentFormatError(where.Pointer() + ": " + what);
 }
 
-std::string Child(const std::string& where, std::string_view key) { return where + "/" + std::string(key); }
-std::string Child(const std::string& where, std::size_t index) { return where + "/" + std::to_string(index); }
+// Field access.
+std::string_view Name(const Value& key) { return {key.GetString(), key.GetStringLength()}; }
+void RequireObject(const Value& j, const Place& at) {
+  if (!j.IsObject()) Fail(at, "must be an object");
+}
+void RequireArray(const Value& j, const Place& at) {
+  if (!j.IsArray()) Fail(at, "must be an array");
+}
+const Value* Optional(const Value& object, std::string_view key) {
+  for (const auto& member : object.GetObject())
+    if (Name(member.name) == key) return &member.value;
+  return nullptr;
+}
+const Value& Required(const Value& object, const Place& at, std::string_view key) {
+  const Value* value = Optional(object, key);
+  if (!value) Fail(Place(at, key), "missing");
+  return *value;
+}
+// Every field is one the object may have, and none is given twice.
+void AllowOnly(const Value& object, const Place& at, std::initializer_list<std::string_view> keys) {
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    const std::string_view key = Name(m->name);
+    bool known = false;
+    for (std::string_view k : keys) known = known || key == k;
+    if (!known) Fail(Place(at, key), "unknown field");
+    for (auto earlier = object.MemberBegin(); earlier != m; ++earlier)
+      if (Name(earlier->name) == key) Fail(Place(at, key), "given twice");
+  }
+}
+
+// Values.
+double Number(const Value& j, const Place& at) {
+  if (!j.IsNumber()) Fail(at, "must be a number");
+  const double value = j.GetDouble();
+  if (!std::isfinite(value)) Fail(at, "must be a finite number");
+  return value;
+}
+LONG Integer(const Value& j, const Place& at, LONG min, LONG max) {
+  const double value = Number(j, at);
+  if (value != std::floor(value)) Fail(at, "must be an integer");
+  if (value < min || value > max) Fail(at, "must be from " + std::to_string(min) + " to " + std::to_string(max));
+  return static_cast<LONG>(value);
+}
+std::string String(const Value& j, const Place& at) {
+  if (!j.IsString()) Fail(at, "must be a string");
+  return {j.GetString(), j.GetStringLength()};
+}
+std::u16string Text(const Value& j, const Place& at) { return Utf8ToUtf16(String(j, at)); }
+bool IsString(const Value& j, std::string_view text) { return j.IsString() && Name(j) == text; }
+void ReadFlag(const Value& object, const Place& at, std::string_view key, bool& flag) {
+  const Value* value = Optional(object, key);
+  if (!value) return;
+  if (!value->IsBool()) Fail(Place(at, key), "must be true or false");
+  flag = value->GetBool();
+}
+double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
 // Reads one document file; every length is multiplied by `inchesPerUnit`.
 class Reader {
  public:
-  struct LayerSpec {
-    std::u16string name;
-    bool printable = true, visible = true, editable = true, active = false;
-    std::vector<std::shared_ptr<Shape>> shapes;
-  };
-  struct PageSpec {
-    double width = 0, height = 0;
-    std::vector<LayerSpec> layers;
-  };
-
-  PageSpec ReadTop(const json& top) {
-    const std::string here;
+  DocumentContent ReadTop(const Value& top) {
+    const Place here;
     RequireObject(top, here);
     AllowOnly(top, here, {"units", "page", "layers"});
-    if (const json* units = Optional(top, "units")) {
-      const std::string unit = String(*units, Child(here, "units"));
+    if (const Value* units = Optional(top, "units")) {
+      const std::string unit = String(*units, Place(here, "units"));
       if (unit == "mm")
         inchesPerUnit_ = 1.0 / kMillimetresPerInch;
       else if (unit == "in")
         inchesPerUnit_ = 1.0;
       else
-        Fail(Child(here, "units"), "unknown unit \"" + unit + "\" (\"mm\" or \"in\")");
+        Fail(Place(here, "units"), "unknown unit \"" + unit + "\" (\"mm\" or \"in\")");
     }
-    PageSpec page;
-    const std::string pageAt = Child(here, "page");
-    const json& pageJson = Required(top, here, "page");
+    DocumentContent content;
+    const Place pageAt(here, "page");
+    const Value& pageJson = Required(top, here, "page");
     RequireObject(pageJson, pageAt);
     AllowOnly(pageJson, pageAt, {"width", "height"});
-    page.width = PositiveLength(Required(pageJson, pageAt, "width"), Child(pageAt, "width"));
-    page.height = PositiveLength(Required(pageJson, pageAt, "height"), Child(pageAt, "height"));
+    content.pageWidth = PositiveLength(Required(pageJson, pageAt, "width"), Place(pageAt, "width"));
+    content.pageHeight = PositiveLength(Required(pageJson, pageAt, "height"), Place(pageAt, "height"));
 
-    const std::string layersAt = Child(here, "layers");
-    const json& layers = Required(top, here, "layers");
+    const Place layersAt(here, "layers");
+    const Value& layers = Required(top, here, "layers");
     RequireArray(layers, layersAt);
     bool haveActive = false;
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-      page.layers.push_back(ReadLayer(layers[i], Child(layersAt, i)));
-      if (page.layers.back().active) {
-        if (haveActive) Fail(Child(Child(layersAt, i), "active"), "only one layer can be active");
+    for (rapidjson::SizeType i = 0; i < layers.Size(); ++i) {
+      const Place layerAt(layersAt, i);
+      content.layers.push_back(ReadLayer(layers[i], layerAt));
+      if (content.layers.back().active) {
+        if (haveActive) Fail(Place(layerAt, "active"), "only one layer can be active");
         haveActive = true;
       }
     }
-    return page;
+    return content;
   }
 
  private:
-  LayerSpec ReadLayer(const json& j, const std::string& at) {
+  LayerContent ReadLayer(const Value& j, const Place& at) {
     RequireObject(j, at);
     AllowOnly(j, at, {"name", "printable", "visible", "editable", "active", "shapes"});
-    LayerSpec layer;
-    layer.name = Text(Required(j, at, "name"), Child(at, "name"));
+    LayerContent layer;
+    layer.name = Text(Required(j, at, "name"), Place(at, "name"));
     ReadFlag(j, at, "printable", layer.printable);
     ReadFlag(j, at, "visible", layer.visible);
     ReadFlag(j, at, "editable", layer.editable);
     ReadFlag(j, at, "active", layer.active);
-    if (const json* shapes = Optional(j, "shapes")) layer.shapes = ReadShapes(*shapes, Child(at, "shapes"));
+    if (const Value* shapes = Optional(j, "shapes")) layer.shapes = ReadShapes(*shapes, Place(at, "shapes"), 0);
     return layer;
   }
 
-  std::vector<std::shared_ptr<Shape>> ReadShapes(const json& j, const std::string& at) {
+  // `depth` counts the groups around the list.
+  std::vector<std::shared_ptr<Shape>> ReadShapes(const Value& j, const Place& at, int depth) {
     RequireArray(j, at);
     std::vector<std::shared_ptr<Shape>> shapes;
-    for (std::size_t i = 0; i < j.size(); ++i) shapes.push_back(ReadShape(j[i], Child(at, i)));
+    shapes.reserve(j.Size());
+    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) shapes.push_back(ReadShape(j[i], Place(at, i), depth));
     return shapes;
   }
 
-  std::shared_ptr<Shape> ReadShape(const json& j, const std::string& at) {
+  // One entry per shape kind: its name, its own fields and its reader. Every kind but the group
+  // also takes "outline" and "fill".
+  using KindReader = std::shared_ptr<Shape> (Reader::*)(const Value&, const Place&, int depth);
+  struct ShapeKind {
+    std::string_view name;
+    bool styled;
+    std::initializer_list<std::string_view> fields;
+    KindReader read;
+  };
+  static const ShapeKind* FindKind(std::string_view name) {
+    static const ShapeKind kinds[] = {
+        {"rectangle", true, {"x", "y", "width", "height", "upperLeft", "across", "down"}, &Reader::ReadRectangle},
+        {"ellipse",
+         true,
+         {"center", "radiusX", "radiusY", "axisU", "axisV", "startAngle", "endAngle", "pie"},
+         &Reader::ReadEllipse},
+        {"line", true, {"from", "to"}, &Reader::ReadLine},
+        {"curve", true, {"subPaths"}, &Reader::ReadCurve},
+        {"text", true, {"at", "text", "font", "size", "em", "up"}, &Reader::ReadText},
+        {"group", false, {"shapes"}, &Reader::ReadGroup},
+    };
+    for (const ShapeKind& kind : kinds)
+      if (kind.name == name) return &kind;
+    return nullptr;
+  }
+
+  std::shared_ptr<Shape> ReadShape(const Value& j, const Place& at, int depth) {
     RequireObject(j, at);
-    const std::string kind = String(Required(j, at, "kind"), Child(at, "kind"));
-    std::shared_ptr<Shape> shape;
-    if (kind == "rectangle") {
-      shape = ReadRectangle(j, at);
-    } else if (kind == "ellipse") {
-      shape = ReadEllipse(j, at);
-    } else if (kind == "line") {
-      AllowOnly(j, at, {"kind", "outline", "fill", "from", "to"});
-      shape = Shape::Line(PointAt(j, at, "from"), PointAt(j, at, "to"));
-    } else if (kind == "curve") {
-      shape = ReadCurve(j, at);
-    } else if (kind == "text") {
-      shape = ReadText(j, at);
-    } else if (kind == "group") {
-      AllowOnly(j, at, {"kind", "shapes"});
-      auto members = ReadShapes(Required(j, at, "shapes"), Child(at, "shapes"));
-      if (members.empty()) Fail(Child(at, "shapes"), "a group needs at least one shape");
-      return Shape::Group(std::move(members));
-    } else {
-      Fail(Child(at, "kind"), "unknown shape kind \"" + kind + "\"");
+    const std::string name = String(Required(j, at, "kind"), Place(at, "kind"));
+    const ShapeKind* kind = FindKind(name);
+    if (!kind) Fail(Place(at, "kind"), "unknown shape kind \"" + name + "\"");
+    for (auto m = j.MemberBegin(); m != j.MemberEnd(); ++m) {
+      const std::string_view key = Name(m->name);
+      bool known = key == "kind" || (kind->styled && (key == "outline" || key == "fill"));
+      for (std::string_view k : kind->fields) known = known || key == k;
+      if (!known) Fail(Place(at, key), "unknown field");
+      for (auto earlier = j.MemberBegin(); earlier != m; ++earlier)
+        if (Name(earlier->name) == key) Fail(Place(at, key), "given twice");
     }
-    if (const json* outline = Optional(j, "outline")) shape->outline = ReadOutline(*outline, Child(at, "outline"));
-    if (const json* fill = Optional(j, "fill")) shape->fill = ReadFill(*fill, Child(at, "fill"));
+    std::shared_ptr<Shape> shape = (this->*kind->read)(j, at, depth);
+    if (!kind->styled) return shape;
+    if (const Value* outline = Optional(j, "outline")) shape->outline = ReadOutline(*outline, Place(at, "outline"));
+    if (const Value* fill = Optional(j, "fill")) shape->fill = ReadFill(*fill, Place(at, "fill"));
     return shape;
   }
 
-  std::shared_ptr<Shape> ReadRectangle(const json& j, const std::string& at) {
-    AllowOnly(j, at, {"kind", "outline", "fill", "x", "y", "width", "height", "upperLeft", "across", "down"});
+  std::shared_ptr<Shape> ReadRectangle(const Value& j, const Place& at, int) {
     if (Optional(j, "upperLeft") || Optional(j, "across") || Optional(j, "down")) {
       if (Optional(j, "x") || Optional(j, "y") || Optional(j, "width") || Optional(j, "height"))
         Fail(at, "give either x, y, width, height or upperLeft, across, down");
@@ -128,20 +230,18 @@ class Reader {
       if (Cross(shape->rectangle.across, shape->rectangle.down) == 0) Fail(at, "the rectangle's edges are parallel");
       return shape;
     }
-    const double x = Length(Required(j, at, "x"), Child(at, "x"));
-    const double y = Length(Required(j, at, "y"), Child(at, "y"));
-    const double width = PositiveLength(Required(j, at, "width"), Child(at, "width"));
-    const double height = PositiveLength(Required(j, at, "height"), Child(at, "height"));
+    const double x = Length(Required(j, at, "x"), Place(at, "x"));
+    const double y = Length(Required(j, at, "y"), Place(at, "y"));
+    const double width = PositiveLength(Required(j, at, "width"), Place(at, "width"));
+    const double height = PositiveLength(Required(j, at, "height"), Place(at, "height"));
     return Shape::Rectangle({x, y + height}, {x + width, y});
   }
 
-  std::shared_ptr<Shape> ReadEllipse(const json& j, const std::string& at) {
-    AllowOnly(j, at, {"kind", "outline", "fill", "center", "radiusX", "radiusY", "axisU", "axisV", "startAngle",
-                      "endAngle", "pie"});
+  std::shared_ptr<Shape> ReadEllipse(const Value& j, const Place& at, int) {
     const Point center = PointAt(j, at, "center");
     double start = 0, end = 360;
-    if (const json* a = Optional(j, "startAngle")) start = Number(*a, Child(at, "startAngle"));
-    if (const json* a = Optional(j, "endAngle")) end = Number(*a, Child(at, "endAngle"));
+    if (const Value* a = Optional(j, "startAngle")) start = Number(*a, Place(at, "startAngle"));
+    if (const Value* a = Optional(j, "endAngle")) end = Number(*a, Place(at, "endAngle"));
     std::shared_ptr<Shape> shape;
     if (Optional(j, "axisU") || Optional(j, "axisV")) {
       if (Optional(j, "radiusX") || Optional(j, "radiusY")) Fail(at, "give either radiusX, radiusY or axisU, axisV");
@@ -150,37 +250,43 @@ class Reader {
       shape->ellipse.axisV = PointAt(j, at, "axisV");
       if (Cross(shape->ellipse.axisU, shape->ellipse.axisV) == 0) Fail(at, "the ellipse's axes are parallel");
     } else {
-      shape = Shape::Ellipse(center, PositiveLength(Required(j, at, "radiusX"), Child(at, "radiusX")),
-                             PositiveLength(Required(j, at, "radiusY"), Child(at, "radiusY")), start, end);
+      shape = Shape::Ellipse(center, PositiveLength(Required(j, at, "radiusX"), Place(at, "radiusX")),
+                             PositiveLength(Required(j, at, "radiusY"), Place(at, "radiusY")), start, end);
     }
     ReadFlag(j, at, "pie", shape->ellipse.pie);
     return shape;
   }
 
-  std::shared_ptr<Shape> ReadCurve(const json& j, const std::string& at) {
-    AllowOnly(j, at, {"kind", "outline", "fill", "subPaths"});
-    const std::string pathsAt = Child(at, "subPaths");
-    const json& paths = Required(j, at, "subPaths");
+  std::shared_ptr<Shape> ReadLine(const Value& j, const Place& at, int) {
+    return Shape::Line(PointAt(j, at, "from"), PointAt(j, at, "to"));
+  }
+
+  std::shared_ptr<Shape> ReadCurve(const Value& j, const Place& at, int) {
+    const Place pathsAt(at, "subPaths");
+    const Value& paths = Required(j, at, "subPaths");
     RequireArray(paths, pathsAt);
-    if (paths.empty()) Fail(pathsAt, "a curve needs at least one sub-path");
+    if (paths.Empty()) Fail(pathsAt, "a curve needs at least one sub-path");
     std::vector<SubPath> subPaths;
-    for (std::size_t i = 0; i < paths.size(); ++i) subPaths.push_back(ReadSubPath(paths[i], Child(pathsAt, i)));
+    subPaths.reserve(paths.Size());
+    for (rapidjson::SizeType i = 0; i < paths.Size(); ++i) subPaths.push_back(ReadSubPath(paths[i], Place(pathsAt, i)));
     return Shape::FromCurve(Curve(std::move(subPaths)));
   }
 
-  SubPath ReadSubPath(const json& j, const std::string& at) {
+  SubPath ReadSubPath(const Value& j, const Place& at) {
     RequireObject(j, at);
     AllowOnly(j, at, {"start", "closed", "segments"});
     SubPath path;
     path.nodes.push_back(PointAt(j, at, "start"));
     ReadFlag(j, at, "closed", path.closed);
-    const std::string segmentsAt = Child(at, "segments");
-    const json& segments = Required(j, at, "segments");
+    const Place segmentsAt(at, "segments");
+    const Value& segments = Required(j, at, "segments");
     RequireArray(segments, segmentsAt);
-    if (segments.empty()) Fail(segmentsAt, "a sub-path needs at least one segment");
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      const std::string segmentAt = Child(segmentsAt, i);
-      const json& s = segments[i];
+    if (segments.Empty()) Fail(segmentsAt, "a sub-path needs at least one segment");
+    path.nodes.reserve(segments.Size() + 1);
+    path.segments.reserve(segments.Size());
+    for (rapidjson::SizeType i = 0; i < segments.Size(); ++i) {
+      const Place segmentAt(segmentsAt, i);
+      const Value& s = segments[i];
       RequireObject(s, segmentAt);
       AllowOnly(s, segmentAt, {"to", "c1", "c2"});
       const Point from = path.nodes.back();
@@ -195,22 +301,21 @@ class Reader {
     if (path.closed) {
       // The closing segment returns to node 0 rather than adding a node of its own.
       if (!(path.nodes.back() == path.nodes.front()))
-        Fail(Child(Child(segmentsAt, segments.size() - 1), "to"), "a closed sub-path must end at its start");
+        Fail(Place(Place(segmentsAt, segments.Size() - 1), "to"), "a closed sub-path must end at its start");
       path.nodes.pop_back();
     }
     return path;
   }
 
-  std::shared_ptr<Shape> ReadText(const json& j, const std::string& at) {
-    AllowOnly(j, at, {"kind", "outline", "fill", "at", "text", "font", "size", "em", "up"});
+  std::shared_ptr<Shape> ReadText(const Value& j, const Place& at, int) {
     const Point anchor = PointAt(j, at, "at");
-    std::u16string text = Text(Required(j, at, "text"), Child(at, "text"));
+    std::u16string text = Text(Required(j, at, "text"), Place(at, "text"));
     std::u16string font = u"Arial";
-    if (const json* f = Optional(j, "font")) font = Text(*f, Child(at, "font"));
+    if (const Value* f = Optional(j, "font")) font = Text(*f, Place(at, "font"));
     double size = 12;
-    if (const json* s = Optional(j, "size")) {
-      size = Number(*s, Child(at, "size"));
-      if (size <= 0) Fail(Child(at, "size"), "must be greater than 0");
+    if (const Value* s = Optional(j, "size")) {
+      size = Number(*s, Place(at, "size"));
+      if (size <= 0) Fail(Place(at, "size"), "must be greater than 0");
     }
     auto shape = Shape::Text(anchor, std::move(text), std::move(font), static_cast<float>(size));
     if (Optional(j, "em") || Optional(j, "up")) {
@@ -221,143 +326,118 @@ class Reader {
     return shape;
   }
 
-  Outline ReadOutline(const json& j, const std::string& at) {
+  std::shared_ptr<Shape> ReadGroup(const Value& j, const Place& at, int depth) {
+    if (depth >= kMaxGroupDepth)
+      Fail(at, "groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+    const Place membersAt(at, "shapes");
+    auto members = ReadShapes(Required(j, at, "shapes"), membersAt, depth + 1);
+    if (members.empty()) Fail(membersAt, "a group needs at least one shape");
+    return Shape::Group(std::move(members));
+  }
+
+  Outline ReadOutline(const Value& j, const Place& at) {
     Outline outline;
-    if (j.is_string() && j.get<std::string>() == "none") {
+    if (IsString(j, "none")) {
       outline.kind = kOutlineNone;
       return outline;
     }
-    if (!j.is_object()) Fail(at, "must be \"none\" or an object");
+    if (!j.IsObject()) Fail(at, "must be \"none\" or an object");
     AllowOnly(j, at, {"width", "color", "dashes"});
-    if (const json* w = Optional(j, "width")) {
-      outline.width = Length(*w, Child(at, "width"));
-      if (outline.width < 0) Fail(Child(at, "width"), "must not be negative");
+    if (const Value* w = Optional(j, "width")) {
+      outline.width = Length(*w, Place(at, "width"));
+      if (outline.width < 0) Fail(Place(at, "width"), "must not be negative");
     }
-    if (const json* c = Optional(j, "color")) outline.color = ReadColor(*c, Child(at, "color"));
-    if (const json* d = Optional(j, "dashes")) {
-      const std::string dashesAt = Child(at, "dashes");
+    if (const Value* c = Optional(j, "color")) outline.color = ReadColor(*c, Place(at, "color"));
+    if (const Value* d = Optional(j, "dashes")) {
+      const Place dashesAt(at, "dashes");
       RequireArray(*d, dashesAt);
-      for (std::size_t i = 0; i < d->size(); ++i) {
-        const std::string entryAt = Child(dashesAt, i);
-        const json& entry = (*d)[i];
-        if (!entry.is_array() || entry.size() != 2) Fail(entryAt, "must be [dash, gap]");
-        outline.dashes.push_back({Integer(entry[0], Child(entryAt, 0), 0, 10000),
-                                  Integer(entry[1], Child(entryAt, 1), 0, 10000)});
+      for (rapidjson::SizeType i = 0; i < d->Size(); ++i) {
+        const Place entryAt(dashesAt, i);
+        const Value& entry = (*d)[i];
+        if (!entry.IsArray() || entry.Size() != 2) Fail(entryAt, "must be [dash, gap]");
+        outline.dashes.push_back(
+            {Integer(entry[0], Place(entryAt, 0), 0, 10000), Integer(entry[1], Place(entryAt, 1), 0, 10000)});
       }
     }
     return outline;
   }
 
-  Fill ReadFill(const json& j, const std::string& at) {
-    if (j.is_string() && j.get<std::string>() == "none") return {};
-    if (!j.is_object()) Fail(at, "must be \"none\" or a colour");
+  Fill ReadFill(const Value& j, const Place& at) {
+    if (IsString(j, "none")) return {};
+    if (!j.IsObject()) Fail(at, "must be \"none\" or a colour");
     return {true, ReadColor(j, at)};
   }
 
-  Color ReadColor(const json& j, const std::string& at) {
+  Color ReadColor(const Value& j, const Place& at) {
     RequireObject(j, at);
     AllowOnly(j, at, {"cmyk", "rgb", "model", "components"});
-    if (j.size() != 1 && !(j.size() == 2 && Optional(j, "model") && Optional(j, "components")))
+    const Value* model = Optional(j, "model");
+    const Value* components = Optional(j, "components");
+    if (j.MemberCount() != 1 && !(j.MemberCount() == 2 && model && components))
       Fail(at, "give one of cmyk, rgb, or model with components");
-    if (const json* cmyk = Optional(j, "cmyk")) {
-      const auto c = Components(*cmyk, Child(at, "cmyk"), 4, 100);
+    if (const Value* cmyk = Optional(j, "cmyk")) {
+      const auto c = Components(*cmyk, Place(at, "cmyk"), 4, 100);
       return Color::Cmyk(c[0], c[1], c[2], c[3]);
     }
-    if (const json* rgb = Optional(j, "rgb")) {
-      const auto c = Components(*rgb, Child(at, "rgb"), 3, 255);
+    if (const Value* rgb = Optional(j, "rgb")) {
+      const auto c = Components(*rgb, Place(at, "rgb"), 3, 255);
       return Color::Rgb(c[0], c[1], c[2]);
     }
-    if (!Optional(j, "model") || !Optional(j, "components")) Fail(at, "give one of cmyk, rgb, or model with components");
+    if (!model || !components) Fail(at, "give one of cmyk, rgb, or model with components");
     Color color;
-    color.model = Integer(j.at("model"), Child(at, "model"), 0, 1000);
-    const auto c = Components(j.at("components"), Child(at, "components"), 4, 0x7fffffff);
+    color.model = Integer(*model, Place(at, "model"), 0, 1000);
+    const auto c = Components(*components, Place(at, "components"), 4, 0x7fffffff);
     std::copy(c.begin(), c.end(), color.components.begin());
     return color;
   }
 
-  std::vector<LONG> Components(const json& j, const std::string& at, std::size_t count, LONG max) {
-    if (!j.is_array() || j.size() != count) Fail(at, "must be an array of " + std::to_string(count) + " integers");
-    std::vector<LONG> values;
-    for (std::size_t i = 0; i < count; ++i) values.push_back(Integer(j[i], Child(at, i), 0, max));
+  static std::array<LONG, 4> Components(const Value& j, const Place& at, rapidjson::SizeType count, LONG max) {
+    if (!j.IsArray() || j.Size() != count) Fail(at, "must be an array of " + std::to_string(count) + " integers");
+    std::array<LONG, 4> values{};
+    for (rapidjson::SizeType i = 0; i < count; ++i) values[i] = Integer(j[i], Place(at, i), 0, max);
     return values;
   }
 
-  // Field access.
-  static void RequireObject(const json& j, const std::string& at) {
-    if (!j.is_object()) Fail(at, "must be an object");
-  }
-  static void RequireArray(const json& j, const std::string& at) {
-    if (!j.is_array()) Fail(at, "must be an array");
-  }
-  static const json* Optional(const json& object, std::string_view key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-  }
-  static const json& Required(const json& object, const std::string& at, std::string_view key) {
-    const json* value = Optional(object, key);
-    if (!value) Fail(Child(at, key), "missing");
-    return *value;
-  }
-  static void AllowOnly(const json& object, const std::string& at, std::initializer_list<std::string_view> keys) {
-    for (const auto& [key, value] : object.items()) {
-      bool known = false;
-      for (std::string_view k : keys) known = known || key == k;
-      if (!known) Fail(Child(at, key), "unknown field");
-    }
-  }
-
-  // Values.
-  static double Number(const json& j, const std::string& at) {
-    if (!j.is_number()) Fail(at, "must be a number");
-    const double value = j.get<double>();
-    if (!std::isfinite(value)) Fail(at, "must be a finite number");
-    return value;
-  }
-  static LONG Integer(const json& j, const std::string& at, LONG min, LONG max) {
-    const double value = Number(j, at);
-    if (value != std::floor(value)) Fail(at, "must be an integer");
-    if (value < min || value > max)
-      Fail(at, "must be from " + std::to_string(min) + " to " + std::to_string(max));
-    return static_cast<LONG>(value);
-  }
-  double Length(const json& j, const std::string& at) const { return Number(j, at) * inchesPerUnit_; }
-  double PositiveLength(const json& j, const std::string& at) const {
+  double Length(const Value& j, const Place& at) const { return Number(j, at) * inchesPerUnit_; }
+  double PositiveLength(const Value& j, const Place& at) const {
     const double value = Length(j, at);
     if (value <= 0) Fail(at, "must be greater than 0");
     return value;
   }
-  Point PointAt(const json& object, const std::string& at, std::string_view key) const {
-    const std::string where = Child(at, key);
-    const json& j = Required(object, at, key);
-    if (!j.is_array() || j.size() != 2) Fail(where, "must be [x, y]");
-    return {Length(j[0], Child(where, 0)), Length(j[1], Child(where, 1))};
+  Point PointAt(const Value& object, const Place& at, std::string_view key) const {
+    const Place where(at, key);
+    const Value& j = Required(object, at, key);
+    if (!j.IsArray() || j.Size() != 2) Fail(where, "must be [x, y]");
+    return {Length(j[0], Place(where, 0)), Length(j[1], Place(where, 1))};
   }
-  static std::string String(const json& j, const std::string& at) {
-    if (!j.is_string()) Fail(at, "must be a string");
-    return j.get<std::string>();
-  }
-  static std::u16string Text(const json& j, const std::string& at) { return Utf8ToUtf16(String(j, at)); }
-  static void ReadFlag(const json& object, const std::string& at, std::string_view key, bool& flag) {
-    const json* value = Optional(object, key);
-    if (!value) return;
-    if (!value->is_boolean()) Fail(Child(at, key), "must be true or false");
-    flag = value->get<bool>();
-  }
-  static double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
   double inchesPerUnit_ = 1.0 / kMillimetresPerInch;
 };
 
-json Parse(std::string_view text) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // nlohmann's text carries the line and column; its "[json.exception...]" tag helps nobody.
-    std::string what = e.what();
-    if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
-      what.erase(0, tag + 2);
-    throw DocumentFormatError("JSON syntax error: " + what + " (byte " + std::to_string(e.byte) + ")");
-  }
+// A syntax fault's place as the line and column (from 1) and byte (from 0) of the text.
+[[noreturn]] void FailSyntax(std::string_view text, std::size_t byte, const char* what) {
+  byte = std::min(byte, text.size());
+  const std::string_view before = text.substr(0, byte);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lineStart = before.rfind('\n');
+  const std::size_t column = 1 + byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+  throw DocumentFormatError("JSON syntax error: parse error at line " + std::to_string(line) + ", column " +
+                            std::to_string(column) + ": " + what + " (byte " + std::to_string(byte) + ")");
+}
+
+// Parsed without recursion, so that no nesting can exhaust the stack, and with numbers read
+// exactly as the C library reads them.
+void Parse(std::string_view text, rapidjson::Document& document) {
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
+                              rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
+  rapidjson::MemoryStream bytes(text.data(), text.size());
+  document.ParseStream<kFlags, rapidjson::UTF8<>>(bytes);
+  if (document.HasParseError())
+    FailSyntax(text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+  // Only white space may follow the value (a NUL byte among it included).
+  const std::size_t end = bytes.Tell();
+  const std::size_t rest = text.find_first_not_of(" \t\r\n", end);
+  if (rest != std::string_view::npos) FailSyntax(text, rest, "The document root must not be followed by other values.");
 }
 
 // Writing: millimetres, rounded to a nanometre so that whole millimetres stay whole.
@@ -505,25 +585,35 @@ void Print(const ordered_json& j, std::size_t column, int depth, std::string& ou
 
 }  // namespace
 
-std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text) {
-  const Reader::PageSpec spec = Reader().ReadTop(Parse(text));
-  auto document = app.OpenDocument(spec.width, spec.height);
+DocumentContent ParseDocumentJson(std::string_view text) {
+  rapidjson::Document document;
+  Parse(text, document);
+  return Reader().ReadTop(document);
+}
+
+std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content) {
+  auto document = app.OpenDocument(content.pageWidth, content.pageHeight);
   Page& page = *document->activePage;
   // The file lists every layer, so the new document's own first layer goes.
   for (auto& l : page.layers) l->deleted = true;
   page.layers.clear();
   page.activeLayer = nullptr;
   std::shared_ptr<Layer> active;
-  for (const auto& layerSpec : spec.layers) {
-    auto layer = page.AddLayer(layerSpec.name);
-    layer->printable = layerSpec.printable;
-    layer->visible = layerSpec.visible;
-    layer->editable = layerSpec.editable;
-    for (const auto& shape : layerSpec.shapes) layer->Add(shape);
-    if (layerSpec.active) active = layer;
+  for (auto& layerContent : content.layers) {
+    auto layer = page.AddLayer(layerContent.name);
+    layer->printable = layerContent.printable;
+    layer->visible = layerContent.visible;
+    layer->editable = layerContent.editable;
+    for (auto& shape : layerContent.shapes) layer->Add(std::move(shape));
+    if (layerContent.active) active = layer;
   }
   if (active) page.activeLayer = active;
+  content.layers.clear();
   return document;
+}
+
+std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text) {
+  return OpenDocumentContent(app, ParseDocumentJson(text));
 }
 
 std::string WriteDocumentJson(const Document& document) {

@@ -31,11 +31,13 @@
 // "fill":    "none" or a colour; texts are filled black without outline unless told otherwise
 // colour:    {"cmyk": [c, m, y, k]} (0-100), {"rgb": [r, g, b]} (0-255), or
 //            {"model": code, "components": [4 integers]} for the host's other colour models
-// Unknown fields are errors, so a misspelt name never passes unnoticed.
+// Unknown fields and fields given twice are errors, so a misspelt name never passes unnoticed.
+// Groups nest at most kMaxGroupDepth deep.
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hostsim/application.h"
 
@@ -49,9 +51,27 @@ class DocumentFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Opens the document in the application (Application::OpenDocument, so interface and page
-// coordinates agree) only after the whole text has been read; throws DocumentFormatError and
-// leaves the application untouched on any fault.
+inline constexpr int kMaxGroupDepth = 100;
+
+// A document file read and checked in full, not yet opened: lengths in inches.
+struct LayerContent {
+  std::u16string name;
+  bool printable = true, visible = true, editable = true, active = false;
+  std::vector<std::shared_ptr<Shape>> shapes;
+};
+struct DocumentContent {
+  double pageWidth = 0, pageHeight = 0;
+  std::vector<LayerContent> layers;
+};
+
+// Reads and checks the whole text in one pass; throws DocumentFormatError on any fault.
+DocumentContent ParseDocumentJson(std::string_view text);
+
+// Opens the content as a document of the application (Application::OpenDocument, so interface
+// and page coordinates agree); the content's shapes move into it.
+std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content);
+
+// Both: the application is untouched when the text has a fault.
 std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text);
 
 // The document's active page in the same format, in millimetres (rounded to a nanometre); reads

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev qttools5-dev qttools5-dev-tools
-  libtiff-dev libqrencode-dev nlohmann-json3-dev libcairo2-dev
+  libtiff-dev libqrencode-dev nlohmann-json3-dev rapidjson-dev libcairo2-dev
   hp2xx qpdf poppler-utils zbar-tools libtiff-tools
 )
 

@@ -253,6 +253,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadDocument{"SyntaxError", "{\n  \"units\": \"mm\",\n  \"page\": {\"width\": 210,, }\n}",
                     "JSON syntax error: parse error at line 3, column 25"},
         BadDocument{"TruncatedFile", "{\"units\": \"mm\"", "JSON syntax error: parse error at line 1, column 15"},
+        // Out of range for a double: the place of the number, as for any other syntax fault.
+        BadDocument{"NumberTooBig", R"({"page": {"width": 1e400, "height": 297}, "layers": []})",
+                    "JSON syntax error: parse error at line 1, column 20"},
+        // Just past the largest double: read as infinite, refused by its pointer.
+        BadDocument{"NegativeNumberTooBig", "{\"page\": {\"width\": 210,\n  \"height\": -2e308}, \"layers\": []}",
+                    "/page/height: must be a finite number"},
+        BadDocument{"TextAfterTheDocument", R"({"page": {"width": 1, "height": 1}, "layers": []} [])",
+                    "JSON syntax error: parse error at line 1, column 51"},
+        BadDocument{"NulAndTextAfterTheDocument",
+                    std::string(R"({"page": {"width": 1, "height": 1}, "layers": []} )") + '\0' + "{}",
+                    "JSON syntax error: parse error at line 1, column 51"},
+        BadDocument{"BrokenUtf8", "{\"page\": {\"width\": 1, \"height\": 1}, \"layers\": [{\"name\": \"A\xff\"}]}",
+                    "JSON syntax error: parse error at line 1, column "},
+        BadDocument{"FieldGivenTwice", "{" + kPage + R"(, "layers": [{"name": "A", "name": "B"}]})",
+                    "/layers/0/name: given twice"},
+        BadDocument{"ShapeFieldGivenTwice", WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1], "to": [2, 2]})"),
+                    "/layers/0/shapes/0/to: given twice"},
         BadDocument{"NotAnObject", "[1, 2]", "(top level): must be an object"},
         BadDocument{"MissingPage", R"({"layers": []})", "/page: missing"},
         BadDocument{"MissingLayers", "{" + kPage + "}", "/layers: missing"},
@@ -318,6 +335,56 @@ INSTANTIATE_TEST_SUITE_P(
                                    "to": [1, 1]}]})"),
                     "/layers/0/shapes/0/outline: unknown field"}),
     [](const ::testing::TestParamInfo<BadDocument>& param) { return std::string(param.param.name); });
+
+// `levels` groups inside each other around one line.
+std::string NestedGroups(int levels) {
+  std::string shapes = R"({"kind": "line", "from": [0, 0], "to": [1, 1]})";
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({"kind": "group", "shapes": [)";
+  text += shapes;
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return WithShapes(text);
+}
+
+std::string ReadError(const std::string& text) {
+  auto app = Application::Create();
+  try {
+    ReadDocumentJson(*app, text);
+  } catch (const DocumentFormatError& e) {
+    EXPECT_TRUE(app->documents().empty());
+    return e.what();
+  }
+  return "accepted";
+}
+
+TEST(DocumentJsonNesting, GroupsUpToTheLimitAreRead) {
+  const Opened o = Open(NestedGroups(kMaxGroupDepth));
+  const Shape* s = &o.shape(0);
+  int depth = 0;
+  for (; s->kind == ShapeKind::Group; s = s->members.at(0).get()) ++depth;
+  EXPECT_EQ(depth, kMaxGroupDepth);
+  EXPECT_EQ(s->kind, ShapeKind::Curve);
+}
+
+TEST(DocumentJsonNesting, DeeperGroupsAreRefusedAtTheFirstGroupTooMany) {
+  std::string pointer = "/layers/0/shapes/0";
+  for (int i = 0; i < kMaxGroupDepth; ++i) pointer += "/shapes/0";
+  const std::string expected = pointer + ": groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels";
+  EXPECT_EQ(ReadError(NestedGroups(kMaxGroupDepth + 1)), expected);
+  // Far deeper than any stack would take by recursion.
+  EXPECT_EQ(ReadError(NestedGroups(100000)), expected);
+}
+
+TEST(DocumentJsonNesting, DeepArraysAnywhereAreRefusedWithoutRecursion) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  EXPECT_EQ(ReadError(R"({"page": {"width": 1, "height": 1}, "layers": [], "extra": )" + deep + "}"),
+            "/extra: unknown field");
+  EXPECT_EQ(ReadError(WithShapes(R"({"kind": "line", "from": )" + deep + R"(, "to": [1, 1]})")),
+            "/layers/0/shapes/0/from: must be [x, y]");
+  // Unclosed: a syntax fault at the end of the text.
+  const std::string expected = "JSON syntax error: parse error at line 1, column 200001:";
+  EXPECT_EQ(ReadError(std::string(200000, '[')).substr(0, expected.size()), expected);
+}
 
 }  // namespace
 }  // namespace hostsim
