@@ -1,5 +1,7 @@
 #include "hostsim/call_log.h"
 
+#include <cstdio>
+
 namespace hostsim {
 
 std::vector<std::string> CallLog::Operations() const {
@@ -14,6 +16,19 @@ std::size_t CallLog::Count(std::string_view operation) const {
   for (const auto& r : records_)
     if (r.operation == operation) ++n;
   return n;
+}
+
+void CallLog::Write(std::ostream& out) const {
+  for (const auto& r : records_) {
+    out << r.operation << '(' << r.arguments << ')';
+    if (FAILED(r.status)) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(r.status));
+      out << " -> " << hex;
+    }
+    if (r.injected) out << " planted";
+    out << '\n';
+  }
 }
 
 void CallLog::FailCall(std::string operation, int nth, HRESULT status) {

@@ -5,9 +5,11 @@
 // operation is named "Interface.Operation" after the host interface it belongs to, for example
 // "HostLayer.CreateEllipse" or "HostShapes.Item"; arguments are recorded as printable text:
 // numbers in their shortest exact form, strings in double quotes, interfaces as "object" or "null",
-// VARIANTs by their content. Recording is a vector append and can be switched off for benchmarks;
-// planted failures work either way.
+// VARIANTs by their content. Nothing is recorded until SetRecording(true) (a test that reads the
+// log, or `hostsim --call-log`): a large job makes millions of calls. Planted failures work either
+// way.
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,9 @@ class CallLog {
   // The recorded operation names in order, for compact expectations.
   std::vector<std::string> Operations() const;
   std::size_t Count(std::string_view operation) const;
+  // One call a line: "HostLayer.CreateEllipse(1, 2, 0.5, 0.5, 0, 360, 0)", then " -> 0x80004005"
+  // for a failure and " planted" for a planted status or null.
+  void Write(std::ostream& out) const;
 
   // The n-th call (from 1, counted from now) of `operation` fails with `status`; an empty name
   // counts every operation, so a sweep can fail each call of a command in turn.
@@ -75,7 +80,7 @@ class CallLog {
   };
   CallOutcome Match(std::string_view operation, HRESULT& plantedStatus);
 
-  bool recording_ = true;
+  bool recording_ = false;
   std::vector<CallRecord> records_;
   std::vector<Rule> rules_;
 };

@@ -25,6 +25,7 @@ and writes the document back as JSON and as a PNG picture of the page.
   --codepage CP        the machine's ANSI code page: 1252 (default) or 936
   --out-json FILE      write the document after the clicks as JSON
   --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
+  --call-log FILE      write every call the plug-in made to the host, one a line
   --help               show this text
 
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
@@ -53,6 +54,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
        }},
       {"--out-json", [&](const std::string& v) { o.outJson = v; }},
       {"--out-png", [&](const std::string& v) { o.outPng = v; }},
+      {"--call-log", [&](const std::string& v) { o.callLog = v; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];

@@ -20,6 +20,7 @@ struct Options {
   UINT codePage = 1252;
   std::filesystem::path outJson;
   std::filesystem::path outPng;
+  std::filesystem::path callLog;  // every host call of the run, one a line; empty: none recorded
 };
 
 class UsageError : public std::runtime_error {

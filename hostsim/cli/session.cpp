@@ -143,16 +143,14 @@ void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
   if (!machine::PostedMessages().empty()) out << machine::PostedMessages().size() << " window messages posted\n";
 }
 
-int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
-  // The document is read in full before anything else happens, so a broken file changes nothing.
-  const std::string text = ReadWholeFile(o.document);
-  try {
-    hostsim::ReadDocumentJson(*Application::Create(), text);
-  } catch (const hostsim::DocumentFormatError& e) {
-    throw Fault(o.document.string() + ": " + e.what());
-  }
+void WriteCallLog(const Application& app, const fs::path& file) {
+  std::ostringstream text;
+  app.calls.Write(text);
+  WriteWholeFile(file, text.str());
+}
 
-  auto app = Application::Create();
+int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Application>& app,
+          hostsim::DocumentContent&& content, std::ostream& out) {
   const fs::path pluginsDir = o.pluginsDir.empty() ? programDir / ".." / "Plugins64" : o.pluginsDir;
   fs::path plugins;
   try {
@@ -180,7 +178,7 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
     out << "loaded " << o.plugin << "\n";
   }
 
-  auto document = hostsim::ReadDocumentJson(*app, text);
+  auto document = hostsim::OpenDocumentContent(*app, std::move(content));
   const hostsim::Page& page = *document->activePage;
   out << "opened " << o.document.string() << ": page " << Millimetres(page.width) << " x "
       << Millimetres(page.height) << " mm, " << page.layers.size() << " layers, " << CountShapes(page)
@@ -219,6 +217,37 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
   }
   if (!stopped.empty()) throw Fault("a failure inside the plug-in stopped " + stopped);
   return 0;
+}
+
+int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
+  // The document is read in full before anything else happens, so a broken file changes nothing.
+  hostsim::DocumentContent content;
+  try {
+    content = hostsim::ParseDocumentJson(ReadWholeFile(o.document));
+  } catch (const hostsim::DocumentFormatError& e) {
+    throw Fault(o.document.string() + ": " + e.what());
+  }
+
+  auto app = Application::Create();
+  app->calls.SetRecording(!o.callLog.empty());
+  int status = 0;
+  try {
+    status = RunOn(o, programDir, app, std::move(content), out);
+  } catch (...) {
+    // The log of a failed run is worth most; the first fault is the one to report.
+    if (!o.callLog.empty()) {
+      try {
+        WriteCallLog(*app, o.callLog);
+      } catch (const Fault&) {
+      }
+    }
+    throw;
+  }
+  if (!o.callLog.empty()) {
+    WriteCallLog(*app, o.callLog);
+    out << "wrote " << o.callLog.string() << " (" << app->calls.records().size() << " host calls)\n";
+  }
+  return status;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The call log and planted failures, seen from the plug-in's side of the interfaces.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sstream>
 
 #include "host_fixture.h"
+#include "support/recording_application.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(HostFixture, NthCallFailsWithThePlantedStatusAndNoEffect) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nth);
-    auto a = hostsim::Application::Create();
+    auto a = RecordingApplication();
     auto d = a->OpenDocument(8, 8);
     HostApplicationPtr h = hostsim::MakeApplicationHandle(a);
     a->calls.FailCall(c.operation, c.nth, c.status);
@@ -111,25 +112,62 @@ TEST_F(HostFixture, RecordingCanBeSwitchedOffWhilePlantsStillWork) {
   EXPECT_TRUE(app->calls.records().empty());
 }
 
-TEST_F(HostFixture, LongSegmentChainsReadInConstantTimePerCall) {
-  // One curve of 20000 segments, every segment read as the layer path reader reads it.
+TEST(CallLog, AHostRecordsNothingUntilAskedWhilePlantsWorkEitherWay) {
+  auto a = hostsim::Application::Create();
+  a->OpenDocument(8, 8);
+  HostApplicationPtr h = hostsim::MakeApplicationHandle(a);
+  a->calls.FailCall("HostPage.GetHeight", 2, E_ABORT);
+  HostPagePtr page = h->GetActiveDocument()->GetActivePage();
+  EXPECT_EQ(page->GetHeight(), 8.0);
+  ExpectComError(E_ABORT, [&] { page->GetHeight(); });
+  EXPECT_TRUE(a->calls.records().empty());
+  a->calls.SetRecording(true);
+  EXPECT_EQ(page->GetHeight(), 8.0);
+  EXPECT_EQ(a->calls.Operations(), std::vector<std::string>{"HostPage.GetHeight"});
+}
+
+TEST_F(HostFixture, WrittenLogHasOneCallALineWithFailuresMarked) {
+  app->calls.Clear();
+  app->calls.FailCall("HostLayers.FindLayer", 1, E_ACCESSDENIED);
+  HostLayersPtr layers = Page()->GetLayers();
+  ExpectComError(E_ACCESSDENIED, [&] { layers->FindLayer("Cut"); });
+  EXPECT_EQ(layers->FindLayer("Nowhere"), nullptr);
+  ActiveLayer()->CreateEllipse(1, 2.5, 0.125, 0.125, 0, 360, 0);
+  std::ostringstream text;
+  app->calls.Write(text);
+  EXPECT_EQ(text.str(),
+            "HostApplication.GetActiveDocument()\n"
+            "HostDocument.GetActivePage()\n"
+            "HostPage.GetLayers()\n"
+            "HostLayers.FindLayer(\"Cut\") -> 0x80070005 planted\n"
+            "HostLayers.FindLayer(\"Nowhere\")\n"
+            "HostApplication.GetActiveDocument()\n"
+            "HostDocument.GetActivePage()\n"
+            "HostPage.GetActiveLayer()\n"
+            "HostLayer.CreateEllipse(1, 2.5, 0.125, 0.125, 0, 360, 0)\n");
+}
+
+TEST_F(HostFixture, LongSegmentChainsReadEverySegment) {
+  // One curve of 20000 segments, every segment read as the layer path reader reads it (the
+  // time per call is measured by bench_plot_text's CurveReads).
   std::vector<hostsim::Point> points;
   for (int i = 0; i <= 20000; ++i) points.push_back({i * 1e-4, (i % 2) * 1e-4});
   ModelLayer().Add(hostsim::Shape::FromCurve(hostsim::Curve({hostsim::SubPath::Polyline(points, false)})));
-  app->calls.SetRecording(false);
   HostSegmentsPtr segments = ActiveLayer()->GetShapes()->Item(1)->GetCurve()->GetSegments();
-  const auto start = std::chrono::steady_clock::now();
-  double sum = 0;
-  long calls = 0;
+  ASSERT_EQ(segments->GetCount(), 20000);
+  // Interface coordinates have the origin at the page's lower-left corner here.
+  double startX = 0, endY = 0;
+  long types = 0;
   for (LONG j = 1; j <= segments->GetCount(); ++j) {
     HostSegmentPtr s = segments->Item(j);
-    sum += s->GetStartNode()->GetPositionX() + s->GetEndNode()->GetPositionY() + s->GetSegmentType();
-    calls += 7;
+    startX += s->GetStartNode()->GetPositionX();
+    endY += s->GetEndNode()->GetPositionY();
+    types += s->GetSegmentType();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(calls, 100000);
-  EXPECT_GT(sum, 0);
-  EXPECT_LT(seconds, 1.0) << calls << " calls";
+  // Start x: 1e-4 * (0 + ... + 19999); end y: 1e-4 at every odd end node 1, 3, ..., 19999.
+  EXPECT_NEAR(startX, 1e-4 * 19999.0 * 20000.0 / 2, 1e-6);
+  EXPECT_NEAR(endY, 1e-4 * 10000, 1e-9);
+  EXPECT_EQ(types, 0);  // all straight
 }
 
 }  // namespace

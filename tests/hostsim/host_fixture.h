@@ -4,12 +4,13 @@
 
 #include "hostsim/handles.h"
 #include "support/expect_com_error.h"
+#include "support/recording_application.h"
 
 namespace hostsim_test {
 
 class HostFixture : public ::testing::Test {
  protected:
-  std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
+  std::shared_ptr<hostsim::Application> app = RecordingApplication();
   std::shared_ptr<hostsim::Document> doc = app->OpenDocument(8.5, 11.0);
   HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
 

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,52 @@ TEST_F(HostsimTest, StickerSheetWithVelmora) {
   EXPECT_EQ(ReadFile(dir_ / "out.json"), ReadFile(Example()));
 }
 
+// The lines of a call log file; each must read "Interface.Operation(arguments)" with an optional
+// failure status and planted mark.
+std::vector<std::string> CallLogLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(file));
+  const std::regex call(R"(Host[A-Za-z]+\.[A-Za-z]+\(.*\)( -> 0x[0-9A-F]{8})?( planted)?)");
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_TRUE(std::regex_match(line, call)) << line;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(HostsimTest, CallLogOnlyWhenAskedAlsoForAFailedRun) {
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--click", "DAD_AboutPlugin"});
+  ProgramRun run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find("host calls"), std::string::npos) << run.out;
+
+  const fs::path log = dir_ / "calls.txt";
+  arguments.insert(arguments.end(), {"--call-log", log.string()});
+  run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const auto lines = CallLogLines(log);
+  EXPECT_NE(run.out.find("wrote " + log.string() + " (" + std::to_string(lines.size()) + " host calls)"),
+            std::string::npos)
+      << run.out;
+  // The load makes the bar, the click's About box is owned by the host's main window.
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) {
+                           return l.starts_with(R"(HostCommandBars.AddCommandBar("Tavro Standard", )");
+                         }),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "HostApplication.GetMainWindowHandle()"), lines.end());
+
+  // A click on a button that is not there ends the run, and the log still tells what happened.
+  fs::remove(log);
+  arguments.insert(arguments.end(), {"--click", "DAD_NoSuchCommand"});
+  run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  const auto failedLines = CallLogLines(log);
+  EXPECT_NE(std::find(failedLines.begin(), failedLines.end(), "HostApplication.GetMainWindowHandle()"),
+            failedLines.end());
+}
+
 TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
   const ProgramRun run = Start("bash", {(SourceDir() / "examples" / "run-sticker-sheet.sh").string(), BuildDir().string()});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -181,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostsimBrokenDocument,
     ::testing::Values(
         BrokenFile{"Syntax", "{\n  \"units\": \"mm\"\n  \"page\": {}\n}",
-                   "JSON syntax error: parse error at line 3, column 8"},
+                   "JSON syntax error: parse error at line 3, column 3"},
         BrokenFile{"Empty", "", "JSON syntax error: parse error at line 1, column 1"},
         BrokenFile{"UnknownShape",
                    R"({"page": {"width": 210, "height": 297}, "layers": [{"name": "Art"}, {"name": "Cut",

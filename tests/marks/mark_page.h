@@ -11,6 +11,7 @@
 
 #include "hostsim/handles.h"
 #include "tests/plugin/plugin_handle.h"
+#include "support/recording_application.h"
 
 inline double Mm(double inches) { return inches * 25.4; }
 inline double In(double millimetres) { return millimetres / 25.4; }
@@ -35,7 +36,7 @@ inline void ExpectNear(PointMm expected, hostsim::Point actual, const std::strin
 class MarkPage {
  public:
   explicit MarkPage(double widthMm = 210, double heightMm = 297)
-      : app(hostsim::Application::Create()), document(app->OpenDocument(In(widthMm), In(heightMm))) {
+      : app(RecordingApplication()), document(app->OpenDocument(In(widthMm), In(heightMm))) {
     plugin->application = hostsim::MakeApplicationHandle(app);
     app->AddCommandBar(u"Tavro Standard");  // made at load
     app->calls.Clear();

@@ -12,6 +12,7 @@
 #include "plugin/settings_file.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/plugin/plugin_handle.h"
+#include "support/recording_application.h"
 
 struct Mm {
   double x;
@@ -58,7 +59,7 @@ class PlotPage {
   }
 
   MachineRoot machine;
-  std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
+  std::shared_ptr<hostsim::Application> app = RecordingApplication();
   std::shared_ptr<hostsim::Document> document;
   PluginHandle plugin;
 };

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "host_fixture.h"
+#include "support/recording_application.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Velmora, FailureSweepTest,
 // The calls of a load worth failing: everything up to the third button (the later buttons
 // repeat the second's calls) and the subscription at the end.
 std::vector<std::size_t> LoadCallsToFail() {
-  auto app = hostsim::Application::Create();
+  auto app = RecordingApplication();
   PluginHandle plugin;
   plugin->OnLoad(hostsim::MakeApplicationHandle(app));
   const std::vector<std::string> calls = app->calls.Operations();
@@ -74,7 +75,7 @@ TEST(LoadFailureSweep, EveryFailingHostCallEndsTheLoadQuietly) {
   ASSERT_GT(calls.size(), 30u);
   for (std::size_t k : calls) {
     SCOPED_TRACE("failing call " + std::to_string(k));
-    auto app = hostsim::Application::Create();
+    auto app = RecordingApplication();
     HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
     {
       PluginHandle plugin;

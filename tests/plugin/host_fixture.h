@@ -12,6 +12,7 @@
 #include "invoke_helpers.h"
 #include "machine_root.h"
 #include "plugin_handle.h"
+#include "support/recording_application.h"
 
 class HostTest : public ::testing::Test {
  protected:
@@ -30,7 +31,7 @@ class HostTest : public ::testing::Test {
   std::shared_ptr<hostsim::CommandBar> Bar() const { return app_->FindCommandBar(u"Tavro Standard"); }
 
   MachineRoot machine_;
-  std::shared_ptr<hostsim::Application> app_ = hostsim::Application::Create();
+  std::shared_ptr<hostsim::Application> app_ = RecordingApplication();
   HostApplicationPtr host_ = hostsim::MakeApplicationHandle(app_);
   PluginHandle plugin_;
 };
