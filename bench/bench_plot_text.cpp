@@ -6,7 +6,9 @@
 //
 // WholeProgram runs the `hostsim` program as a user does, from process start to exit with the
 // plot file written, through the sheet's JSON document; its time is the process's wall time and
-// peak_MB its peak resident memory. The plot files stay in bench-work/ of the build tree.
+// peak_MB its peak resident memory (run it before the in-process benchmarks, as the default order
+// does: the figure is at least this process's own peak). The plot files stay in bench-work/ of
+// the build tree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -29,9 +30,7 @@ void WriteFile(const fs::path& file, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-}  // namespace
-
-void PrepareWholeProgramRun(const fs::path& folder, std::size_t labels, bool shuffled) {
+void WriteSheet(const fs::path& folder, std::size_t labels, bool shuffled) {
   fs::remove_all(folder);
   const CurvePathList sheet = LabelSheet(labels, shuffled);
   auto app = hostsim::Application::Create();
@@ -40,6 +39,27 @@ void PrepareWholeProgramRun(const fs::path& folder, std::size_t labels, bool shu
   WriteFile(MachineRoot(folder) / "C" / "Users" / "Public" / "Documents" / "Pirelon.ini",
             "[Pirelon]\nAUTO_SORT_ENABLE=1\nKNIFE_OFFSET_ENABLE=1\nKNIFE_OFFSET=0.3\n"
             "CLOSE_OFFSET_ENABLE=1\nCLOSE_OFFSET=0.5\n");
+}
+
+}  // namespace
+
+// In a child process of its own: a program started from this one counts this one's peak memory
+// as its own (the kernel carries the high-water mark across the exec), so this one stays small.
+void PrepareWholeProgramRun(const fs::path& folder, std::size_t labels, bool shuffled) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    int status = 0;
+    try {
+      WriteSheet(folder, labels, shuffled);
+    } catch (...) {
+      status = 1;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cannot write " + folder.string());
 }
 
 fs::path WholeProgramPlotFile(const fs::path& folder) {
