@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "hostsim/application.h"
 #include "hostsim/cli/machine_setup.h"
@@ -39,7 +39,13 @@ std::string WindowsName(const fs::path& native) {
 std::string ReadWholeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw Fault("cannot read the document " + file.string());
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks: a sheet of thousands of labels is tens of megabytes.
+  std::string text;
+  std::error_code ec;
+  if (const auto size = fs::file_size(file, ec); !ec) text.reserve(static_cast<std::size_t>(size));
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw Fault("cannot read the document " + file.string());
   return text;
 }
