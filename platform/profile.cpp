@@ -228,9 +228,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
   try {
     const Found found = Find(section, key, defaultText, file);
     if (!found.list) return CopyValue(found.text, buffer, size);
-    const DWORD n = CopyList(found.text, buffer, size);
-    // Key names cut to nothing give the default, as a section without keys does.
-    return n > 0 || !section ? n : CopyValue(DefaultText(defaultText), buffer, size);
+    // Key names that would read as none (an empty first name, or no room for a name) give the
+    // default, as a section without keys does.
+    if (section && (found.text.front() == 0 || size <= 2)) return CopyValue(DefaultText(defaultText), buffer, size);
+    return CopyList(found.text, buffer, size);
   } catch (...) {  // out of memory
     buffer[0] = 0;
     return 0;

@@ -13,7 +13,7 @@
 // units copied. A quoted value is cut as Windows cuts it: its closing quote takes a unit of the
 // buffer, so a buffer of exactly the text's length plus one loses the text's last unit.
 // A null section lists the section names, a null key the section's key names (the default when
-// it has none): each name terminated, the list ending with one more terminator; a list that does
+// the list reads as none: no keys, or an empty first name): each name terminated, the list ending with one more terminator; a list that does
 // not fit is cut to size - 2 units and ends with two terminators, and the count is then size - 2.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
                                LPCWSTR file);

@@ -32,8 +32,8 @@ Line ParseLine(std::basic_string_view<Unit> text, std::size_t begin, std::size_t
   while (stop < end && text[stop] != Unit(0)) ++stop;
   std::size_t from = begin;
   while (from < stop && IsBlank(text[from])) ++from;
-  std::size_t to = stop;
-  while (to > from && IsBlank(text[to - 1])) --to;
+  std::size_t to = stop;  // an end-of-file character at the end goes like a blank
+  while (to > from && (IsBlank(text[to - 1]) || text[to - 1] == Unit(kEndOfFile))) --to;
   if (from == to) return line;
   line.kind = LineKind::Other;
   if (text[from] == Unit('[')) {

@@ -1,7 +1,8 @@
 #pragma once
 // A private-profile file's text as Windows reads it: bytes in the ANSI code page, or UTF-16 LE
 // after its byte order mark (a UTF-8 mark is not special: its bytes begin the first line). Lines
-// end at CR, LF or CR LF; end-of-file characters (0x1A) at the very end are not text. A line is
+// end at CR, LF or CR LF; end-of-file characters (0x1A) at the very end of the file are not text,
+// and at the end of a line they go like blanks. A line is
 // a section header ("[name]", the name ending at the last "]"), a key line ("name=value", the
 // name may be empty; ";" starts no comment) or neither.
 #include <cstddef>

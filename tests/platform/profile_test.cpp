@@ -100,6 +100,7 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsMatchingAndTrimming) {
       {"end-of-file character after the value", "[S]\r\nK=v\x1A", u"S", u"K", u"v"},
       {"end-of-file characters after blanks", "[S]\r\nK=v \x1A\x1A", u"S", u"K", u"v"},
       {"end-of-file character inside a value", "[S]\r\nK=a\x1A" "b\r\n", u"S", u"K", u"a\x1A" "b"},
+      {"end-of-file character ending a line", "[S]\r\nK=v\x1A \r\nL=1\r\n", u"S", u"K", u"v"},
       {"NUL ends the value", std::string("[S]\r\nK=a\0b\r\nL=2\r\n", 16), u"S", u"K", u"a"},
       {"NUL does not end the line", std::string("[S]\r\nK=a\0b\r\nL=2\r\n", 16), u"S", u"L", u"2"},
       // Values.
@@ -373,6 +374,8 @@ TEST_F(ProfileTest, NullSectionOrKeyListsTheNamesCutAsWindowsCutsThem) {
       {"keys cut to nothing give the default", keys, u"S", 2, 1, Units(u"d\0", 2)},
       {"keys of the first section of a name", "[S]\r\na=1\r\n[T]\r\n[s]\r\nb=2\r\n", u"S", 100, 2, Units(u"a\0\0#", 4)},
       {"no keys: the default", "[S]\r\n[T]\r\nx=1\r\n", u"S", 10, 1, Units(u"d\0#", 3)},
+      {"an empty first key name reads as none: the default", "[S]\r\n=v\r\nk=1\r\n", u"S", 10, 1,
+       Units(u"d\0#", 3)},
       {"no section: the default", "[T]\r\nx=1\r\n", u"S", 10, 1, Units(u"d\0#", 3)},
       {"keys of a section named with blanks", "[S]\r\nk=1\r\n", u" S ", 10, 2, Units(u"k\0\0#", 4)},
   };
