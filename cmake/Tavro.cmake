@@ -25,3 +25,21 @@ function(tavro_add_test name)
   tavro_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# A plug-in module "<output_name>.cpg" in the host's Plugins64 folder: exports AttachPlugin
+# only (the version script), takes the platform from the program that loads it, and has the
+# button bitmaps beside it.
+function(tavro_plugin_module target output_name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  tavro_warnings(${target})
+  set(exports ${PROJECT_SOURCE_DIR}/cmake/plugin_exports.map)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name} PREFIX "" SUFFIX ".cpg"
+    LIBRARY_OUTPUT_DIRECTORY ${TAVRO_PLUGINS_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${exports})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${exports})
+  add_dependencies(${target} tavro_button_bitmaps)
+endfunction()

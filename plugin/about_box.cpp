@@ -27,9 +27,12 @@ std::u16string ReleaseDateDigits(std::string_view compilerDate) {
   return digits;
 }
 
+std::u16string CompilerDateText(std::string_view compilerDate) {
+  return std::u16string(compilerDate.begin(), compilerDate.end());
+}
+
 void OnAboutPlugin(CVGAppPlugin& plugin) {
-  // Built at the first About and kept for the life of the process.
-  static const std::u16string date = ReleaseDateDigits(__DATE__);
+  const std::u16string date = plugin.edition.aboutDate(__DATE__);
   const auto owner = reinterpret_cast<HWND>(static_cast<std::intptr_t>(plugin.application->GetMainWindowHandle()));
   const std::u16string text = std::u16string(plugin.edition.aboutPrefix) + date;
   MessageBoxW(owner, text.c_str(), plugin.edition.aboutCaption, MB_SYSTEMMODAL);

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/wintypes.h"
+#include "plugin/about_box.h"
 
 class CVGAppPlugin;
 
@@ -34,6 +35,8 @@ using SettingField = std::variant<LanguageField, double CVGAppPlugin::*, bool CV
                                   std::int32_t CVGAppPlugin::*, std::int16_t CVGAppPlugin::*,
                                   std::uint8_t CVGAppPlugin::*>;
 
+enum class SettingsLoadPoint { BeforeButtons, Last };
+
 enum class SwitchRule {
   Positive,  // on when the integer is greater than 0
   NonZero,   // on when the integer is not 0
@@ -46,6 +49,11 @@ struct LengthSnap {
   double high;
 };
 
+// How an integer setting is cut before its limits apply: to the field's own width, or to a
+// signed 16-bit number whatever the field (so 300 stays 300 and is then limited, where a byte
+// field alone would make it 44).
+enum class IntegerCut { FieldWidth, Signed16 };
+
 struct SettingKey {
   const char16_t* key;
   std::size_t chars;  // read buffer in UTF-16 units, NUL included
@@ -56,6 +64,7 @@ struct SettingKey {
   std::optional<double> lowest = std::nullopt;
   std::optional<double> highest = std::nullopt;
   std::optional<LengthSnap> snap = std::nullopt;
+  IntegerCut cut = IntegerCut::FieldWidth;
 };
 
 struct EditionDescription {
@@ -76,4 +85,12 @@ struct EditionDescription {
 
   // Closes the edition's modeless windows; runs at unload and when the object goes away.
   void (*closeWindows)(CVGAppPlugin& plugin);
+
+  // When the load reads the settings file: before the buttons are added (their faces may
+  // depend on it), or as its very last step, also after a host failure ended the registration.
+  SettingsLoadPoint settingsLoad = SettingsLoadPoint::BeforeButtons;
+  // The About box's date text made from the compiler's date ("Nov  2 2024").
+  std::u16string (*aboutDate)(std::string_view compilerDate) = ReleaseDateDigits;
+  // Sets the construction values in which this edition differs from the record's own.
+  void (*setConstructionValues)(CVGAppPlugin& plugin) = nullptr;
 };

@@ -15,10 +15,16 @@ HRESULT CVGAppPlugin::OnLoad(HostApplication* app) {
       if (!FolderExists(folder)) CreateDirectoryW(folder, nullptr);
     EnsureCommandBar(*application, edition);
     RemoveCommandButtons(*application, edition);
-    LoadSettings(*this);
+    if (edition.settingsLoad == SettingsLoadPoint::BeforeButtons) LoadSettings(*this);
     AddCommandButtons(*this);
     eventCookie = application->AdviseEvents(static_cast<IDispatch*>(this));
   } catch (...) {
+  }
+  if (edition.settingsLoad == SettingsLoadPoint::Last) {
+    try {
+      LoadSettings(*this);
+    } catch (...) {
+    }
   }
   return S_OK;
 }

@@ -69,9 +69,13 @@ void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_v
           plugin.*field = key.switchRule == SwitchRule::Positive ? n > 0 : n != 0;
         } else {
           using Integer = std::remove_reference_t<decltype(plugin.*field)>;
-          // Cut to the field's width first, as the store into a narrower integer does.
-          const auto cut = static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(ParseInteger(text)));
-          plugin.*field = LimitedInteger(cut, key);
+          // Cut to the field's width first, as the store into a narrower integer does; a key
+          // read as a 16-bit number is limited before it meets the field.
+          const std::int32_t n = ParseInteger(text);
+          if (key.cut == IntegerCut::Signed16)
+            plugin.*field = static_cast<Integer>(LimitedInteger(static_cast<std::int16_t>(static_cast<std::uint16_t>(n)), key));
+          else
+            plugin.*field = LimitedInteger(static_cast<Integer>(static_cast<std::make_unsigned_t<Integer>>(n)), key);
         }
       },
       key.field);

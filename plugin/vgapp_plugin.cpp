@@ -6,7 +6,9 @@
 
 UINT g_fileUpdateMessage = 0;
 
-CVGAppPlugin::CVGAppPlugin(const EditionDescription& description) : edition(description) {}
+CVGAppPlugin::CVGAppPlugin(const EditionDescription& description) : edition(description) {
+  if (edition.setConstructionValues) edition.setConstructionValues(*this);
+}
 
 CVGAppPlugin::~CVGAppPlugin() { CloseWindows(); }
 

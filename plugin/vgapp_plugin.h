@@ -82,6 +82,13 @@ class CVGAppPlugin final : public VGCore::IVGAppPlugin {
   double marginBottom = Millimetres(2.5);
   double guideGap = Millimetres(0.5);
   double assistLineWidth = Millimetres(0.25);
+  // Right-angle marks: arm lengths and stroke drawn, size as measured back from the page.
+  double markArmLengthX = Millimetres(9);
+  double markArmLengthY = Millimetres(9);
+  double markWidth = Millimetres(9);
+  double markHeight = Millimetres(9);
+  double markLineWidth = Millimetres(0.5);
+  double tickGap = Millimetres(1);
   double duplicateTolerance = Millimetres(0.25);
   double reconnectTolerance = Millimetres(0.25);
   bool PS_HEADER = true;
