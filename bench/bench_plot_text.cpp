@@ -85,7 +85,7 @@ void WholeProgram(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(WholeProgram)
-    ->ArgsProduct({{1000, 5000, 10000}, {0, 1}})
+    ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
     ->ArgNames({"labels", "shuffled"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
