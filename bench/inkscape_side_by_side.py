@@ -16,6 +16,7 @@ import sys
 import time
 
 EXTENSIONS = "/usr/share/inkscape/extensions"
+DEBIAN_PYTHON = "/usr/bin/python3"  # where the Debian packages the extension needs are installed
 LABELS = (100, 1000)
 
 
@@ -72,7 +73,7 @@ def inkscape_seconds(svg_file, hpgl_file):
     env = dict(os.environ, PYTHONPATH=EXTENSIONS + os.pathsep + os.environ.get("PYTHONPATH", ""))
     start = time.monotonic()
     with open(hpgl_file, "wb") as out:
-        subprocess.run(["python3", os.path.join(EXTENSIONS, "hpgl_output.py"), "--toolOffset=0.3",
+        subprocess.run([DEBIAN_PYTHON, os.path.join(EXTENSIONS, "hpgl_output.py"), "--toolOffset=0.3",
                         "--overcut=0.5", svg_file], check=True, stdout=out, env=env)
     return time.monotonic() - start
 
