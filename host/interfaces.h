@@ -195,6 +195,7 @@ struct HostLayer : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_CreateRectangle(double left, double top, double right, double bottom, LONG cornerUL, LONG cornerUR, LONG cornerLR, LONG cornerLL, HostShape** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_CreateEllipse(double centerX, double centerY, double radiusX, double radiusY, double startAngle, double endAngle, VARIANT_BOOL pie, HostShape** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_CreateText(double x, double y, BSTR text, LONG languageId, LONG textOption, BSTR font, float size, LONG option1, LONG option2, LONG option3, LONG option4, HostShape** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL, double radiusUR, double radiusLR, double radiusLL, HostShape** result) = 0;
 
   void Activate();
   _bstr_t GetName();
@@ -216,6 +217,9 @@ struct HostLayer : IDispatch {
   HostShapePtr CreateEllipse(double centerX, double centerY, double radiusX, double radiusY, double startAngle, double endAngle, VARIANT_BOOL pie);
   // (x, y) the left end of the baseline, size in points.
   HostShapePtr CreateText(double x, double y, const _bstr_t& text, LONG languageId, LONG textOption, const _bstr_t& font, float size, LONG option1, LONG option2, LONG option3, LONG option4);
+  // (x, y) the lower-left corner; the corners rounded with the radii (upper-left, upper-right,
+  // lower-right, lower-left).
+  HostShapePtr CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL, double radiusUR, double radiusLR, double radiusLL);
 
  protected:
   ~HostLayer() = default;
@@ -259,6 +263,7 @@ struct HostShapeRange : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_GetSizeWidth(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_GetSizeHeight(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_SetPositionAt(LONG reference, double x, double y) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY, LONG directionY, HostShapeRange** result) = 0;
 
   LONG GetCount();
   HostShapesPtr GetShapes();
@@ -282,6 +287,8 @@ struct HostShapeRange : IDispatch {
   double GetSizeHeight();
   // Reference 3: the top-left corner of the box.
   void SetPositionAt(LONG reference, double x, double y);
+  // Copies of the range, each moved on from the one before; the copies, not selected.
+  HostShapeRangePtr StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY, LONG directionY);
 
  protected:
   ~HostShapeRange() = default;
@@ -935,6 +942,11 @@ inline HostShapePtr HostLayer::CreateEllipse(double centerX, double centerY, dou
   CheckHResult(raw_CreateEllipse(centerX, centerY, radiusX, radiusY, startAngle, endAngle, pie, &result), this);
   return HostShapePtr(result, false);
 }
+inline HostShapePtr HostLayer::CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL, double radiusUR, double radiusLR, double radiusLL) {
+  HostShape* result = nullptr;
+  CheckHResult(raw_CreateRoundedRectangle(x, y, width, height, radiusUL, radiusUR, radiusLR, radiusLL, &result), this);
+  return HostShapePtr(result, false);
+}
 inline HostShapePtr HostLayer::CreateText(double x, double y, const _bstr_t& text, LONG languageId, LONG textOption, const _bstr_t& font, float size, LONG option1, LONG option2, LONG option3, LONG option4) {
   HostShape* result = nullptr;
   CheckHResult(raw_CreateText(x, y, text.GetBSTR(), languageId, textOption, font.GetBSTR(), size, option1, option2, option3, option4, &result), this);
@@ -1009,6 +1021,11 @@ inline double HostShapeRange::GetSizeHeight() {
   return result;
 }
 inline void HostShapeRange::SetPositionAt(LONG reference, double x, double y) { CheckHResult(raw_SetPositionAt(reference, x, y), this); }
+inline HostShapeRangePtr HostShapeRange::StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY, LONG directionY) {
+  HostShapeRange* result = nullptr;
+  CheckHResult(raw_StepAndRepeat(copies, distanceX, distanceY, modeX, directionX, modeY, directionY, &result), this);
+  return HostShapeRangePtr(result, false);
+}
 
 inline LONG HostShape::GetType() {
   LONG result = 0;

@@ -186,7 +186,7 @@ class Reader {
   };
   static const ShapeKind* FindKind(std::string_view name) {
     static const ShapeKind kinds[] = {
-        {"rectangle", true, {"x", "y", "width", "height", "upperLeft", "across", "down"}, &Reader::ReadRectangle},
+        {"rectangle", true, {"x", "y", "width", "height", "upperLeft", "across", "down", "cornerRadii"}, &Reader::ReadRectangle},
         {"ellipse",
          true,
          {"center", "radiusX", "radiusY", "axisU", "axisV", "startAngle", "endAngle", "pie"},
@@ -221,7 +221,18 @@ class Reader {
     return shape;
   }
 
-  std::shared_ptr<Shape> ReadRectangle(const Value& j, const Place& at, int) {
+  std::shared_ptr<Shape> ReadRectangle(const Value& j, const Place& at, int depth) {
+    auto shape = ReadRectangleFrame(j, at, depth);
+    if (const Value* radii = Optional(j, "cornerRadii")) {
+      const Place radiiAt(at, "cornerRadii");
+      RequireArray(*radii, radiiAt);
+      if (radii->Size() != 4) Fail(radiiAt, "four radii are needed");
+      for (rapidjson::SizeType i = 0; i < 4; ++i) shape->cornerRadii[i] = Length((*radii)[i], Place(radiiAt, i));
+    }
+    return shape;
+  }
+
+  std::shared_ptr<Shape> ReadRectangleFrame(const Value& j, const Place& at, int) {
     if (Optional(j, "upperLeft") || Optional(j, "across") || Optional(j, "down")) {
       if (Optional(j, "x") || Optional(j, "y") || Optional(j, "width") || Optional(j, "height"))
         Fail(at, "give either x, y, width, height or upperLeft, across, down");
@@ -489,6 +500,8 @@ ordered_json ShapeJson(const Shape& shape) {
         j["across"] = Xy(r.across);
         j["down"] = Xy(r.down);
       }
+      if (shape.cornerRadii != std::array<double, 4>{})
+        for (double radius : shape.cornerRadii) j["cornerRadii"].push_back(Mm(radius));
       break;
     }
     case ShapeKind::Ellipse: {

@@ -15,6 +15,7 @@
 // A shape is an object with a "kind" and, for every kind but "group", optional "outline" and "fill":
 //   "rectangle": "x", "y" (lower-left corner), "width", "height";
 //                or "upperLeft", "across", "down" (the corner and the two edge vectors)
+//                optional "cornerRadii": [upper-left, upper-right, lower-right, lower-left]
 //   "ellipse":   "center", "radiusX", "radiusY" or "axisU", "axisV" (the vectors to angle 0 and 90);
 //                optional "startAngle", "endAngle" (degrees, an arc counter-clockwise from start to
 //                end; the default is the full ellipse), "pie"

@@ -1,4 +1,6 @@
 // Documents, their PDF settings, pages, layers.
+#include <algorithm>
+
 #include "hostsim/handle_base.h"
 #include "hostsim/handles.h"
 
@@ -294,6 +296,16 @@ class LayerHandle : public ComHandle<HostLayer> {
       shape->ellipse.pie = pie != 0;
       return Place(shape, result);
     }, cx, cy, rx, ry, startAngle, endAngle, pie);
+  }
+  HRESULT raw_CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL,
+                                     double radiusUR, double radiusLR, double radiusLL, HostShape** result) override {
+    return Get("HostLayer.CreateRoundedRectangle", result, [&] {
+      auto shape = Shape::Rectangle(ToPage(x, y + height), ToPage(x + width, y));
+      // Negative radii round nothing; too large ones are cut to half the shorter edge.
+      shape->cornerRadii = {std::max(radiusUL, 0.0), std::max(radiusUR, 0.0), std::max(radiusLR, 0.0),
+                            std::max(radiusLL, 0.0)};
+      return Place(shape, result);
+    }, x, y, width, height, radiusUL, radiusUR, radiusLR, radiusLL);
   }
   HRESULT raw_CreateText(double x, double y, BSTR text, LONG languageId, LONG textOption, BSTR font, float size,
                          LONG option1, LONG option2, LONG option3, LONG option4, HostShape** result) override {

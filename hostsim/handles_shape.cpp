@@ -211,6 +211,30 @@ class RangeHandle : public ComHandle<HostShapeRange> {
     return Run("HostShapeRange.SetPositionAt", [&] { return MoveTopLeftTo(LiveOnly(shapes_), reference, x, y); },
                reference, x, y);
   }
+  // Copy k of every shape moves k steps from the original. A mode of 2 steps by the range's size
+  // plus the distance (the distance is the gap between copies), any other mode by the distance
+  // alone; X direction 1 steps right, any other left; Y direction 3 steps down, any other up.
+  // The copies go to the end of their originals' layers and are not selected.
+  HRESULT raw_StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY,
+                            LONG directionY, HostShapeRange** result) override {
+    return Get("HostShapeRange.StepAndRepeat", result, [&] {
+      const ShapeList originals = LiveOnly(shapes_);
+      const Box box = BoxOf(originals);
+      const double stepX = ((modeX == 2 ? box.Width() : 0.0) + distanceX) * (directionX == 1 ? 1 : -1);
+      const double stepY = ((modeY == 2 ? box.Height() : 0.0) + distanceY) * (directionY == 3 ? -1 : 1);
+      ShapeList made;
+      for (LONG k = 1; k <= copies; ++k) {
+        for (const auto& original : originals) {
+          auto copy = original->Duplicate();
+          copy->Transform(Affine::Translation(k * stepX, k * stepY));
+          original->layer->Add(copy);
+          made.push_back(copy);
+        }
+      }
+      *result = NewRange(appPtr(), std::move(made));
+      return S_OK;
+    }, copies, distanceX, distanceY, modeX, directionX, modeY, directionY);
+  }
 
  private:
   ShapeList BreakAll() {

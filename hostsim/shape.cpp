@@ -2,6 +2,7 @@
 
 #include "hostsim/text_outline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -57,6 +58,44 @@ SubPath EllipsePath(const EllipseGeometry& e, double from, double sweep, bool cl
   }
   return path;
 }
+// Clockwise from the end of the upper-left corner's arc: each corner a quarter arc whose controls
+// lie towards the square corner. Built along the edges, so any affine frame maps it exactly.
+SubPath RoundedRectanglePath(const RectangleGeometry& r, const std::array<double, 4>& radii) {
+  const double width = std::hypot(r.across.x, r.across.y), height = std::hypot(r.down.x, r.down.y);
+  const double limit = std::min(width, height) / 2;
+  auto at = [&](double a, double b) { return r.upperLeft + (a / width) * r.across + (b / height) * r.down; };
+  // The corners in (along across, along down), their radii, and where each arc starts and ends.
+  const Point corners[4] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+  const Point towardsStart[4] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};  // from the corner to its arc's start
+  const Point towardsEnd[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  constexpr double k = 0.5522847498307936;  // 4/3 tan(pi/8): a quarter circle as one cubic
+  SubPath path;
+  path.closed = true;
+  auto addNode = [&](Point local) { path.nodes.push_back(at(local.x, local.y)); };
+  auto addLine = [&](Point from, Point to) { path.segments.push_back({SegmentType::Line, at(from.x, from.y), at(to.x, to.y)}); };
+  // Start: the upper-left arc's end on the top edge; then per corner the edge to it and its arc.
+  const auto radius = [&](int i) { return std::clamp(radii[static_cast<std::size_t>(i)], 0.0, limit); };
+  Point cursor = corners[0] + radius(0) * towardsEnd[0];
+  addNode(cursor);
+  for (int step = 1; step <= 4; ++step) {
+    const int i = step % 4;
+    const Point arcStart = corners[i] + radius(i) * towardsStart[i];
+    const Point arcEnd = corners[i] + radius(i) * towardsEnd[i];
+    if (std::hypot(arcStart.x - cursor.x, arcStart.y - cursor.y) > 1e-12) {
+      addLine(cursor, arcStart);
+      addNode(arcStart);
+    }
+    if (radius(i) > 0) {
+      const Point c1 = arcStart + k * (corners[i] - arcStart), c2 = arcEnd + k * (corners[i] - arcEnd);
+      path.segments.push_back({SegmentType::Cubic, at(c1.x, c1.y), at(c2.x, c2.y)});
+      addNode(arcEnd);
+    }
+    cursor = arcEnd;
+  }
+  // The last node is the start again: the closing segment returns to node 0 instead.
+  path.nodes.pop_back();
+  return path;
+}
 }  // namespace
 
 bool EllipseGeometry::IsFull() const { return NormalizedDegrees(endAngle - startAngle) == 0; }
@@ -110,6 +149,22 @@ std::shared_ptr<Shape> Shape::Group(std::vector<std::shared_ptr<Shape>> members)
   s->members = std::move(members);
   for (auto& m : s->members) m->group = s.get();
   return s;
+}
+
+std::shared_ptr<Shape> Shape::Duplicate() const {
+  std::shared_ptr<Shape> copy(new Shape(kind));
+  copy->outline = outline;
+  copy->fill = fill;
+  copy->curve = curve;
+  copy->rectangle = rectangle;
+  copy->cornerRadii = cornerRadii;
+  copy->ellipse = ellipse;
+  copy->text = text;
+  for (const auto& m : members) {
+    copy->members.push_back(m->Duplicate());
+    copy->members.back()->group = copy.get();
+  }
+  return copy;
 }
 
 Box Shape::BoundingBox() const {
@@ -186,6 +241,7 @@ std::vector<SubPath> Shape::AsSubPaths() const {
       return curve.subPaths();
     case ShapeKind::Rectangle: {
       const auto& r = rectangle;
+      if (cornerRadii != std::array<double, 4>{}) return {RoundedRectanglePath(r, cornerRadii)};
       return {SubPath::Polyline(
           {r.upperLeft, r.upperLeft + r.across, r.upperLeft + r.across + r.down, r.upperLeft + r.down}, true)};
     }

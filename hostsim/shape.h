@@ -5,6 +5,7 @@
 // Primitives keep their own frame, so any affine change (rotation, mirror, scaling) stays exact:
 // a rectangle is a corner and two edge vectors, an ellipse a centre and two axis vectors, a text an
 // anchor and two em vectors. Curves change their points directly.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ class Shape {
                                         double endAngle);
   static std::shared_ptr<Shape> Text(Point anchor, std::u16string text, std::u16string font, float size);
   static std::shared_ptr<Shape> Group(std::vector<std::shared_ptr<Shape>> members);
+  // A copy with its own identity, not on any layer; a group's members copied with it.
+  std::shared_ptr<Shape> Duplicate() const;
 
   const std::uint64_t id;
   ShapeKind kind;
@@ -73,6 +76,9 @@ class Shape {
   Fill fill;
   Curve curve;                // Curve
   RectangleGeometry rectangle;  // Rectangle
+  // Rectangle: the corners' radii (upper-left, upper-right, lower-right, lower-left), each cut to
+  // half the shorter edge; lengths along the edges, which scaling the rectangle leaves as they are.
+  std::array<double, 4> cornerRadii{};
   EllipseGeometry ellipse;    // Ellipse
   TextGeometry text;          // Text
   std::vector<std::shared_ptr<Shape>> members;  // Group, in order

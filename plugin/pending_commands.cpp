@@ -1,7 +1,6 @@
 // Commands whose work is not built yet: they are reached through the dispatch (settings
 // reloaded first) and do nothing. Each moves to marks/, output/ or toolbox/ as it is built.
 #include "plugin/command_handlers.h"
-#include "plugin/super_toolbox.h"
 
 void OnAddQRCode(CVGAppPlugin&) {}
 void CreateOutlineByContour(CVGAppPlugin&, double) {}
@@ -9,7 +8,3 @@ void CreateOutlineByTrace(CVGAppPlugin&, double) {}
 void OnSavePdfFile(CVGAppPlugin&) {}
 void OnSetPrintOut(CVGAppPlugin&) {}
 void OnSendExtra(CVGAppPlugin&) {}
-
-// The Vavez Ivavazu's controls and texts.
-void ExFunDlg::OnInitDialog() {}
-void ExFunDlg::ShowLanguageTexts() {}

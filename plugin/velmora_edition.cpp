@@ -5,7 +5,7 @@
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
 #include "plugin/config_args.h"
-#include "plugin/super_toolbox.h"
+#include "toolbox/super_toolbox.h"
 #include "plugin/vgapp_plugin.h"
 
 namespace {

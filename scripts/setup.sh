@@ -9,6 +9,7 @@ packages=(
   qtbase5-dev qttools5-dev qttools5-dev-tools
   libtiff-dev libqrencode-dev nlohmann-json3-dev rapidjson-dev libcairo2-dev
   hp2xx qpdf poppler-utils zbar-tools libtiff-tools
+  fonts-wqy-microhei
 )
 
 missing=()

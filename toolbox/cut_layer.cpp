@@ -1,0 +1,18 @@
+#include "toolbox/cut_layer.h"
+
+#include "marks/drawing_steps.h"
+#include "plugin/vgapp_plugin.h"
+
+void PrepareCutLayer(CVGAppPlugin& plugin) {
+  HostApplication& app = *plugin.application;
+  const _bstr_t name(plugin.cutLayerName);
+  if (FindPageLayer(app, name))
+    FindPageLayer(app, name)->SetEditable(1);
+  else
+    ActivePage(app)->CreateLayer(name);
+  FindPageLayer(app, name)->SetPrintable(0);
+}
+
+HostLayerPtr FindCutLayer(CVGAppPlugin& plugin) {
+  return FindPageLayer(*plugin.application, _bstr_t(plugin.cutLayerName));
+}

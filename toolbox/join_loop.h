@@ -1,0 +1,15 @@
+#pragma once
+// Join loops: a combined curve's sub-paths merged one pair at a time by the host. Every node and
+// count is read through a fresh chain from the path shape, as the host's sub-path and node
+// objects are positions that move after a join.
+#include <functional>
+
+#include "host/host.h"
+
+// While the path has more than one sub-path, `joinStep` is handed the first sub-path and the one
+// after it and joins them. A host that does not merge them cannot keep the loop going: it ends
+// after as many passes as the path had sub-paths when it began.
+void JoinSubPaths(HostShape& path, const std::function<void(HostShape& path)>& joinStep);
+
+HostSubPathPtr FirstSubPath(HostShape& path);
+HostSubPathPtr SecondSubPath(HostShape& path);
