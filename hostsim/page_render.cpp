@@ -1,13 +1,13 @@
 #include "hostsim/page_render.h"
 
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "hostsim/cairo_png.h"
 #include "platform/utf8.h"
 
 namespace hostsim {
@@ -129,30 +129,16 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
   PaintPath(cr, to, shape);
 }
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
-  throw PageRenderError("cannot write the picture " + file.string() + ": " + what);
-}
-
 }  // namespace
 
 void WritePagePng(const Page& page, const std::filesystem::path& file, double pixelsPerMillimetre) {
   const double pixelsPerInch = pixelsPerMillimetre * kMillimetresPerInch;
   const double w = std::ceil(page.width * pixelsPerInch - 1e-6), h = std::ceil(page.height * pixelsPerInch - 1e-6);
   // cairo's image surfaces stop at 32767 pixels a side.
-  if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767)) Fail(file, "the page is too large or too small to draw");
+  if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767)) FailPicture(file, "the page is too large or too small to draw");
 
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    Fail(file, cairo_status_to_string(cairo_surface_status(surface.get())));
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  SurfacePtr surface = NewPictureSurface(static_cast<int>(w), static_cast<int>(h), file);
+  ContextPtr cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 1, 1, 1);
   cairo_paint(cr.get());
   // Combined shapes carry their holes as further sub-paths.
@@ -164,22 +150,7 @@ void WritePagePng(const Page& page, const std::filesystem::path& file, double pi
     if (!layer->visible) continue;
     for (const auto& shape : layer->shapes) DrawShape(cr.get(), to, *shape);
   }
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(cairo_status(cr.get())));
-  cairo_surface_flush(surface.get());
-
-  std::filesystem::path temporary = file;
-  temporary += ".part-" + std::to_string(getpid());
-  const cairo_status_t written = cairo_surface_write_to_png(surface.get(), temporary.c_str());
-  std::error_code ec;
-  if (written != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(temporary, ec);
-    Fail(file, cairo_status_to_string(written));
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    Fail(file, ec.message());
-  }
+  WritePicture(surface.get(), cr.get(), file);
 }
 
 }  // namespace hostsim

@@ -42,6 +42,7 @@ struct WindowData {
 
 WindowData* Find(HWND window);
 WindowData* FindDialogByCaption(std::u16string_view caption);
+std::vector<HWND> DialogHandles();
 // The dialog and its controls in template order; null when the machine refuses new windows.
 WindowData* CreateDialogWindow(const DialogTemplate& dialog, HWND owner);
 void DestroyDialogWindow(HWND dialog);

@@ -57,6 +57,8 @@ HWND FindDialog(std::u16string_view caption) {
   return w ? w->handle : nullptr;
 }
 
+std::vector<HWND> DialogWindows() { return dialog_detail::DialogHandles(); }
+
 bool TypeText(HWND edit, std::u16string_view text) {
   WindowData* w = Reachable(edit);
   if (!w || w->kind != ControlKind::Edit) return false;

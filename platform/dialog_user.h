@@ -15,6 +15,8 @@ namespace machine {
 
 // The first dialog with that caption, or null.
 HWND FindDialog(std::u16string_view caption);
+// Every dialog window, in creation order.
+std::vector<HWND> DialogWindows();
 
 // Per character: key down, the character, key up (the key of a digit is its main-keyboard key).
 bool TypeText(HWND edit, std::u16string_view text);

@@ -147,6 +147,13 @@ WindowData* FindDialogByCaption(std::u16string_view caption) {
   return nullptr;
 }
 
+std::vector<HWND> DialogHandles() {
+  std::vector<HWND> handles;
+  for (auto& w : Windows())
+    if (w->isDialog) handles.push_back(w->handle);
+  return handles;
+}
+
 HWND& Focus() {
   static HWND focus = nullptr;
   return focus;

@@ -23,6 +23,13 @@ and writes the document back as JSON and as a PNG picture of the page.
   --save-answer PATH   the Windows path the next save dialog answers (repeatable, in order;
                        a dialog with no answer left is cancelled)
   --codepage CP        the machine's ANSI code page: 1252 (default) or 936
+  --dialog-text ID=TEXT    on the plug-in's open dialog: select all in edit ID, delete it and
+                           type TEXT (the edit's filter applies as to a user's typing)
+  --dialog-tick ID         tick check box ID (nothing when it is ticked)
+  --dialog-choose ID=INDEX choose item INDEX (from 0) of drop-down list ID
+  --dialog-click ID        click button ID
+  --dialog-png FILE        draw the dialog as it stands (PNG; its template in dialog units)
+                           Each --dialog step comes after the --click options before it.
   --out-json FILE      write the document after the clicks as JSON
   --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
   --call-log FILE      write every call the plug-in made to the host, one a line
@@ -32,6 +39,30 @@ Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or
 output failed, or when the plug-in reported a command that stopped on a failure it caught
 (the run still goes to its end), 2 for a wrong command line.
 )";
+
+namespace {
+
+using Kind = Options::DialogStep::Kind;
+
+// "ID" or "ID=VALUE": a control id from 1 to 65535.
+Options::DialogStep DialogStepOf(Kind kind, const std::string& argument, const Options& o, bool withValue) {
+  const auto eq = argument.find('=');
+  const std::string id = argument.substr(0, eq);
+  if (withValue != (eq != std::string::npos)) throw UsageError("a dialog step takes " + std::string(withValue ? "ID=VALUE" : "ID") + ", not \"" + argument + "\"");
+  int control = 0;
+  for (char c : id) {
+    if (c < '0' || c > '9' || control > 65535) throw UsageError("not a control id: \"" + id + "\"");
+    control = control * 10 + (c - '0');
+  }
+  if (control < 1 || control > 65535) throw UsageError("not a control id: \"" + id + "\"");
+  Options::DialogStep step{kind, control, withValue ? argument.substr(eq + 1) : std::string(), o.clicks.size()};
+  if (kind == Kind::Choose && (step.value.empty() || step.value.find_first_not_of("0123456789") != std::string::npos ||
+                               step.value.size() > 6))
+    throw UsageError("not a list index: \"" + step.value + "\"");
+  return step;
+}
+
+}  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options o;
@@ -52,6 +83,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
          else
            throw UsageError("--codepage takes 1252 or 936, not \"" + v + "\"");
        }},
+      {"--dialog-text", [&](const std::string& v) { o.dialogSteps.push_back(DialogStepOf(Kind::Text, v, o, true)); }},
+      {"--dialog-tick", [&](const std::string& v) { o.dialogSteps.push_back(DialogStepOf(Kind::Tick, v, o, false)); }},
+      {"--dialog-choose", [&](const std::string& v) { o.dialogSteps.push_back(DialogStepOf(Kind::Choose, v, o, true)); }},
+      {"--dialog-click", [&](const std::string& v) { o.dialogSteps.push_back(DialogStepOf(Kind::Click, v, o, false)); }},
+      {"--dialog-png",
+       [&](const std::string& v) { o.dialogSteps.push_back({Kind::Picture, 0, v, o.clicks.size()}); }},
       {"--out-json", [&](const std::string& v) { o.outJson = v; }},
       {"--out-png", [&](const std::string& v) { o.outPng = v; }},
       {"--call-log", [&](const std::string& v) { o.callLog = v; }},
@@ -81,6 +118,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (!haveRoot) throw UsageError("--root is required");
   if (!haveDocument) throw UsageError("--document is required");
   if (!o.clicks.empty() && o.plugin.empty()) throw UsageError("--click needs --plugin");
+  if (!o.dialogSteps.empty() && o.plugin.empty()) throw UsageError("the --dialog options need --plugin");
   return o;
 }
 

@@ -21,6 +21,15 @@ struct Options {
   std::filesystem::path outJson;
   std::filesystem::path outPng;
   std::filesystem::path callLog;  // every host call of the run, one a line; empty: none recorded
+  // Steps on the plug-in's open dialog, each taken after the clicks given before it.
+  struct DialogStep {
+    enum class Kind { Text, Tick, Choose, Click, Picture };
+    Kind kind;
+    int control = 0;     // the control's id; none for a picture
+    std::string value;   // the text, the list index or the picture file
+    std::size_t afterClicks = 0;
+  };
+  std::vector<DialogStep> dialogSteps;
 };
 
 class UsageError : public std::runtime_error {

@@ -11,7 +11,9 @@
 #include "hostsim/cli/machine_setup.h"
 #include "hostsim/document_json.h"
 #include "hostsim/loader.h"
+#include "hostsim/dialog_render.h"
 #include "hostsim/page_render.h"
+#include "platform/afxwin.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/utf8.h"
@@ -155,6 +157,51 @@ void WriteCallLog(const Application& app, const fs::path& file) {
   WriteWholeFile(file, text.str());
 }
 
+// The steps due after `clicks` clicks, on the first dialog the plug-in has open.
+void RunDialogSteps(const Options& o, std::size_t clicks, std::ostream& out) {
+  using Kind = Options::DialogStep::Kind;
+  for (const auto& step : o.dialogSteps) {
+    if (step.afterClicks != clicks) continue;
+    const std::vector<HWND> dialogs = machine::DialogWindows();
+    if (dialogs.empty()) throw Fault("no dialog is open for the --dialog steps");
+    const HWND dialog = dialogs.front();
+    if (step.kind == Kind::Picture) {
+      try {
+        hostsim::WriteDialogPng(*machine::ViewDialog(dialog), step.value);
+      } catch (const hostsim::PageRenderError& e) {
+        throw Fault(e.what());
+      }
+      out << "dialog drawn to " << step.value << "\n";
+      continue;
+    }
+    const HWND control = GetDlgItem(dialog, step.control);
+    const std::string id = std::to_string(step.control);
+    if (!control) throw Fault("the dialog has no control " + id);
+    bool done = false;
+    switch (step.kind) {
+      case Kind::Text:
+        done = machine::ReplaceText(control, Utf8ToUtf16(step.value));
+        out << "dialog: typed \"" << step.value << "\" into " << id << "\n";
+        break;
+      case Kind::Tick:
+        done = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED || machine::Click(control);
+        out << "dialog: ticked " << id << "\n";
+        break;
+      case Kind::Choose:
+        done = machine::ChooseListItem(control, std::stoi(step.value));
+        out << "dialog: chose item " << step.value << " of " << id << "\n";
+        break;
+      case Kind::Click:
+        done = machine::Click(control);
+        out << "dialog: clicked " << id << "\n";
+        break;
+      case Kind::Picture:
+        break;
+    }
+    if (!done) throw Fault("the dialog's control " + id + " takes no input (disabled, hidden or of another kind)");
+  }
+}
+
 int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Application>& app,
           hostsim::DocumentContent&& content, std::ostream& out) {
   const fs::path pluginsDir = o.pluginsDir.empty() ? programDir / ".." / "Plugins64" : o.pluginsDir;
@@ -192,8 +239,11 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   if (loader.loaded()) PrintBars(*app, loader, out);
 
   std::string stopped;  // the commands that stopped on a caught failure
-  for (const auto& id : o.clicks)
-    if (!Click(*app, loader, id, out)) stopped += (stopped.empty() ? "" : ", ") + id;
+  RunDialogSteps(o, 0, out);
+  for (std::size_t i = 0; i < o.clicks.size(); ++i) {
+    if (!Click(*app, loader, o.clicks[i], out)) stopped += (stopped.empty() ? "" : ", ") + o.clicks[i];
+    RunDialogSteps(o, i + 1, out);
+  }
 
   if (loader.loaded()) {
     const ULONG left = loader.Unload();

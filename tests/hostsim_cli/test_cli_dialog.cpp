@@ -1,0 +1,115 @@
+// `hostsim` driving the Vavez Ivavazu as a user would, and drawing it in English and Chinese.
+#include <gtest/gtest.h>
+
+#include "cli_run.h"
+#include "png_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The picture: 3 pixels per dialog unit across, 3.25 down, under a 40-pixel caption bar.
+constexpr int kWidth = 253 * 3, kHeight = 40 + 627;
+int PxX(double units) { return static_cast<int>(units * 3); }
+int PxY(double units) { return 40 + static_cast<int>(units * 3.25); }
+
+// The dark (text) pixels inside a template box.
+int DarkPixels(const PngImage& png, int x, int y, int w, int h) {
+  int dark = 0;
+  for (int py = PxY(y); py < PxY(y + h); ++py)
+    for (int px = PxX(x); px < PxX(x + w); ++px)
+      if (png.At(px, py).r < 100) ++dark;
+  return dark;
+}
+
+class HostsimDialogTest : public CliTest {
+ protected:
+  ProgramRun RunWithLanguage(const char* language, std::vector<std::string> steps) {
+    WriteSettings(std::string("[Pirelon]\nLANGUAGE=") + language + "\n");
+    std::vector<std::string> arguments = SheetArguments();
+    arguments.insert(arguments.end(), {"--click", "DAD_SuperToolbox"});
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    return Hostsim(arguments);
+  }
+};
+
+TEST_F(HostsimDialogTest, DrawsTheDialogInEnglishAndChinese) {
+  const fs::path english = dir_ / "en.png", chinese = dir_ / "cn.png";
+  ProgramRun run = RunWithLanguage("EN", {"--dialog-png", english.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  run = RunWithLanguage("CN", {"--dialog-png", chinese.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const PngImage en(english), cn(chinese);
+  ASSERT_TRUE(en.ok());
+  ASSERT_TRUE(cn.ok());
+  EXPECT_EQ(en.width(), kWidth);
+  EXPECT_EQ(en.height(), kHeight);
+  EXPECT_EQ(cn.width(), kWidth);
+  // Texts in the labels' and buttons' boxes, in both languages: "Outline Type:", "Generate",
+  // "Table To Label Lines" and their Chinese.
+  const struct {
+    int x, y, w, h;
+  } boxes[] = {{12, 20, 44, 8}, {198, 67, 43, 16}, {12, 110, 82, 16}};
+  for (const auto& b : boxes) {
+    EXPECT_GT(DarkPixels(en, b.x, b.y, b.w, b.h), 20) << b.x << "," << b.y;
+    EXPECT_GT(DarkPixels(cn, b.x, b.y, b.w, b.h), 20) << b.x << "," << b.y;
+  }
+  // The two languages differ where the texts stand, and agree on the "mm" labels.
+  int differing = 0;
+  for (int y = PxY(20); y < PxY(28); ++y)
+    for (int x = PxX(12); x < PxX(56); ++x)
+      if (!(en.At(x, y) == cn.At(x, y))) ++differing;
+  EXPECT_GT(differing, 20);
+  for (int y = PxY(35); y < PxY(43); ++y)
+    for (int x = PxX(107); x < PxX(119); ++x) ASSERT_EQ(en.At(x, y), cn.At(x, y)) << x << "," << y;
+  // The Outline Offset edit is disabled for Step & Repeat: grey, not white.
+  EXPECT_EQ(en.At(PxX(63 + 30), PxY(32 + 7)), (Rgb8{240, 240, 240}));
+  EXPECT_EQ(en.At(PxX(54 + 30), PxY(61 + 7)), (Rgb8{255, 255, 255}));  // X count: enabled
+}
+
+TEST_F(HostsimDialogTest, StepsRunInOrderAfterTheClicksBeforeThem) {
+  const fs::path picture = dir_ / "mobius.png";
+  const ProgramRun run = RunWithLanguage(
+      "EN", {"--dialog-choose", "1019=5", "--dialog-tick", "1006", "--dialog-tick", "1006", "--dialog-text",
+             "1011=3.5", "--dialog-click", "1001", "--dialog-png", picture.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::string expected = "dialog: chose item 5 of 1019\ndialog: ticked 1006\ndialog: ticked 1006\n"
+                               "dialog: typed \"3.5\" into 1011\ndialog: clicked 1001\ndialog drawn to ";
+  EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  const PngImage png(picture);
+  ASSERT_TRUE(png.ok());
+  // Mobius Strip disabled X Space; Auto Fill Page (ticked once) disabled the counts.
+  EXPECT_EQ(png.At(PxX(124 + 30), PxY(61 + 7)), (Rgb8{240, 240, 240}));
+  EXPECT_EQ(png.At(PxX(54 + 30), PxY(61 + 7)), (Rgb8{240, 240, 240}));
+  EXPECT_EQ(png.At(PxX(124 + 30), PxY(76 + 7)), (Rgb8{255, 255, 255}));
+}
+
+TEST_F(HostsimDialogTest, AStepThatCannotBeMadeFailsTheRun) {
+  const struct {
+    std::vector<std::string> steps;
+    const char* message;
+  } cases[] = {
+      {{"--dialog-text", "1021=2"}, "control 1021 takes no input"},  // disabled for Step & Repeat
+      {{"--dialog-click", "4242"}, "no control 4242"},
+      {{"--dialog-choose", "1019=6"}, "control 1019 takes no input"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunWithLanguage("EN", c.steps);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.Messages().find(c.message), std::string::npos) << run.err;
+  }
+  // Before the dialog is open there is no dialog to drive.
+  std::vector<std::string> arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--dialog-click", "1001", "--click", "DAD_SuperToolbox"});
+  const ProgramRun early = Hostsim(arguments);
+  EXPECT_EQ(early.status, 1);
+  EXPECT_NE(early.Messages().find("no dialog is open"), std::string::npos) << early.err;
+  // Malformed steps are command-line errors.
+  for (const char* bad : {"1019", "x=1", "0=1", "70000=1", "1019=-1"}) {
+    std::vector<std::string> line = SheetArguments();
+    line.insert(line.end(), {"--dialog-choose", bad});
+    EXPECT_EQ(Hostsim(line).status, 2) << bad;
+  }
+}
+
+}  // namespace
