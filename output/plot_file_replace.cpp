@@ -1,14 +1,33 @@
 #include "output/plot_file_replace.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <random>
 
 #include "platform/codepage.h"
 #include "platform/crt_file.h"
+#include "platform/fileapi.h"
 #include "platform/winbase.h"
 
 namespace {
 
-// The temporary file, removed again unless it has replaced the target.
+// Candidates tried before giving up: enough to pass any number of stray files, few enough that a
+// folder full of planted names cannot keep the command busy.
+constexpr std::uint32_t kMaxCandidates = 65536;
+
+std::size_t NameUnits(std::u16string_view path) {
+  const std::size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? path.size() : path.size() - slash - 1;
+}
+
+std::size_t TemporaryDigits(std::u16string_view target) {
+  const std::size_t units = NameUnits(target);
+  return std::clamp<std::size_t>(units > 0 ? units - 1 : 0, 3, 8);
+}
+
+// A new temporary file, removed again unless it has replaced its target.
 class TemporaryFile {
  public:
   TemporaryFile(std::u16string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
@@ -19,8 +38,26 @@ class TemporaryFile {
     if (!placed_) DeleteFileW(path_.c_str());
   }
 
+  // Created exclusively under a name that nothing in the target's folder has: "x" refuses an
+  // existing file and a link alike, so the text never goes through something planted there.
+  static std::unique_ptr<TemporaryFile> CreateBeside(std::u16string_view target) {
+    const std::size_t digits = TemporaryDigits(target);
+    const std::uint32_t candidates = digits >= 4 ? kMaxCandidates : 1u << (4 * digits);
+    const std::uint32_t first = std::random_device{}();
+    for (std::uint32_t i = 0; i < candidates; ++i) {
+      std::u16string path = TemporaryPathFor(target, first + i);
+      const std::optional<std::string> ansi = ExactAnsiPath(path);
+      if (!ansi) return nullptr;
+      std::FILE* file = nullptr;
+      const errno_t error = fopen_s(&file, ansi->c_str(), "wx");
+      if (error == 0) return std::make_unique<TemporaryFile>(std::move(path), file);
+      if (error != EEXIST) return nullptr;
+    }
+    return nullptr;
+  }
+
   bool WriteAndClose(std::string_view text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), file_) == text.size();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return written && closed;
@@ -37,14 +74,20 @@ class TemporaryFile {
   bool placed_ = false;
 };
 
-// An existing target must open for writing (not read-only, not a folder); it is not changed.
-bool TargetWritable(const std::string& ansiTarget) {
-  std::FILE* probe = nullptr;
-  if (fopen_s(&probe, ansiTarget.c_str(), "r") != 0) return true;  // nothing there to protect
-  std::fclose(probe);
-  if (fopen_s(&probe, ansiTarget.c_str(), "r+") != 0) return false;
-  std::fclose(probe);
-  return true;
+// What the file opener would refuse to open for writing: a read-only file or a folder.
+bool TargetReplaceable(std::u16string_view target) {
+  const std::u16string path(target);
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return true;  // nothing there to protect
+  FindClose(find);
+  return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+// The target emptied through a fresh temporary file; the text that failed to go out is dropped.
+void EmptyTarget(std::u16string_view target) {
+  const std::unique_ptr<TemporaryFile> empty = TemporaryFile::CreateBeside(target);
+  if (empty && empty->WriteAndClose({})) empty->Replace(target);
 }
 
 }  // namespace
@@ -65,23 +108,29 @@ std::optional<std::string> ExactAnsiPath(std::u16string_view path) {
   return narrow;
 }
 
-std::u16string TemporaryPathFor(std::u16string_view target) {
-  std::u16string path(target);
-  if (!path.empty()) path.back() = u'$';
+std::u16string TemporaryPathFor(std::u16string_view target, std::uint32_t number) {
+  const std::size_t digits = TemporaryDigits(target);
+  std::u16string path(target.substr(0, target.size() - NameUnits(target)));
+  path += u'~';
+  for (std::size_t d = digits; d-- > 0;) path += u"0123456789abcdef"[(number >> (4 * d)) & 0xFu];
   return path;
 }
 
 bool ReplacePlotFile(std::u16string_view target, const std::function<std::string()>& build) {
-  const std::optional<std::string> ansiTarget = ExactAnsiPath(target);
-  if (!ansiTarget || !TargetWritable(*ansiTarget)) return false;
-  const std::u16string temporary = TemporaryPathFor(target);
-  const std::optional<std::string> ansiTemporary = ExactAnsiPath(temporary);
-  if (!ansiTemporary) return false;
-  std::FILE* file = nullptr;
-  if (fopen_s(&file, ansiTemporary->c_str(), "w") != 0) return false;
-  TemporaryFile pending(temporary, file);
+  if (!ExactAnsiPath(target) || !TargetReplaceable(target)) return false;
+  const std::unique_ptr<TemporaryFile> pending = TemporaryFile::CreateBeside(target);
+  if (!pending) return false;
 
-  const std::string text = build();
-  if (text.empty()) return false;
-  return pending.WriteAndClose(text) && pending.Replace(target);
+  std::string text;
+  try {
+    text = build();
+  } catch (...) {
+    if (pending->WriteAndClose({})) pending->Replace(target);
+    throw;
+  }
+  if (!pending->WriteAndClose(text)) {
+    EmptyTarget(target);
+    return false;
+  }
+  return pending->Replace(target);
 }

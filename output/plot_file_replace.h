@@ -1,7 +1,8 @@
 #pragma once
-// Writing a plot file without ever leaving a half-written or emptied file in its place: the text
-// goes to a temporary file beside the target, which replaces the target only when complete.
+// Writing a plot file so that a partial text never stands in its place: the text goes to a new
+// temporary file beside the target, which replaces the target only when complete.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,15 +15,17 @@ inline constexpr std::size_t kAnsiPathBytes = 260;
 // null otherwise, so that a path is never cut or mangled into another file's name.
 std::optional<std::string> ExactAnsiPath(std::u16string_view path);
 
-// The temporary file's path: the target's with its last character replaced by "$", so that it
-// lies in the same folder and is no longer than the target.
-std::u16string TemporaryPathFor(std::u16string_view target);
+// Candidate number `number` for the temporary file of target: "~" and hex digits in the target's
+// folder, as many digits as the target's name has bytes less one (3 to 8), so that the candidate
+// is never longer than the target when the target's name has four bytes or more.
+std::u16string TemporaryPathFor(std::u16string_view target, std::uint32_t number);
 
 // Writes the text that build() returns as the file at target (a Windows path):
-// - nothing is built when the target cannot be written: a path that has no exact ANSI form, a
-//   read-only target or folder, a missing folder, a temporary file that does not open;
+// - nothing is built and the target stays as it was when it cannot be written: a path without an
+//   exact ANSI form, a read-only target, a folder of that name, a missing folder, or no new
+//   temporary file (it is created exclusively, never through an existing file or link);
 // - the text goes to the temporary file, which then replaces the target;
-// - when build() throws, or returns the empty text, or a write fails, the temporary file is
-//   removed and the target stays as it was.
-// True when the target now holds the text. Exceptions from build() go on to the caller.
+// - when build() throws or a write fails, the target is replaced by an empty file: the old text
+//   stays nowhere to be taken for the new one. build()'s exception then goes on to the caller.
+// True when the target now holds the whole text (the empty text included).
 bool ReplacePlotFile(std::u16string_view target, const std::function<std::string()>& build);

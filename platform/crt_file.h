@@ -8,5 +8,6 @@
 
 // 0 and *file set on success; ENOENT for a malformed or too-long path or one outside the
 // machine, EACCES for writing to a read-only file, else the open's errno. *file is null on
-// failure.
+// failure. The modes are the runtime's, "wx" creating a new file exclusively (EEXIST when any
+// file or link has the name).
 errno_t fopen_s(std::FILE** file, const char* path, const char* mode);

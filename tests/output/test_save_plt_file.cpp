@@ -126,14 +126,12 @@ TEST_F(SavePltFile, ReplacesAnExistingFileOfThePltName) {
   EXPECT_EQ(FilesIn(Native(u"C:\\Jobs.v2")), (std::vector<std::string>{"job.plt"}));
 }
 
-// Ways the command ends without writing: the file already there keeps its bytes and no
-// temporary file is left. `built` says whether the plot text was built at all.
+// Ways the command ends without writing: the file already there keeps its bytes, no temporary
+// file is left and the plot text is not built at all.
 struct RefusalCase {
   const char* name;
   std::function<void(PlotPage&)> arrange;
   std::u16string answer;
-  bool built;
-  bool throws = false;
 };
 
 class SavePltFileRefusal : public SavePltFile, public testing::WithParamInterface<RefusalCase> {};
@@ -146,15 +144,11 @@ TEST_P(SavePltFileRefusal, LeavesTheOldFileAndNoTemporaryFile) {
   std::ofstream(old) << "old plot";
   c.arrange(page);
   machine::QueueSaveDialogAnswer(c.answer);
-  if (c.throws) {
-    EXPECT_THROW(OnSavePltFile(*page.plugin), _com_error);
-  } else {
-    OnSavePltFile(*page.plugin);
-  }
+  OnSavePltFile(*page.plugin);
   std::filesystem::permissions(old, std::filesystem::perms::owner_all);
   EXPECT_EQ(ReadBytes(old), "old plot");
   EXPECT_EQ(FilesIn(Native(u"C:\\Jobs.v2")), (std::vector<std::string>{"job.plt"}));
-  EXPECT_EQ(PlotBuilt(), c.built);
+  EXPECT_FALSE(PlotBuilt());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,17 +159,59 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::permissions(p.machine.Native(u"C:\\Jobs.v2\\job.plt"),
                                                    std::filesystem::perms::owner_read);
                     },
-                    u"C:\\Jobs.v2\\job", false},
-        RefusalCase{"a missing folder", [](PlotPage&) {}, u"C:\\Missing\\job", false},
-        RefusalCase{"an odd number of marks: the empty text",
-                    [](PlotPage& p) { p.AddMarks({{100, 150}}); }, u"C:\\Jobs.v2\\job", true},
-        RefusalCase{"a host failure while the text is built",
-                    [](PlotPage& p) { p.app->calls.FailCall("HostPage.GetSize", 1, E_FAIL); },
-                    u"C:\\Jobs.v2\\job", true, true},
+                    u"C:\\Jobs.v2\\job"},
+        RefusalCase{"a missing folder", [](PlotPage&) {}, u"C:\\Missing\\job"},
         RefusalCase{"a name the ANSI code page cannot hold", [](PlotPage&) {},
-                    u"C:\\Jobs.v2\\\u4F5C\u4E1A", false},
+                    u"C:\\Jobs.v2\\\u4F5C\u4E1A"},
         RefusalCase{"a name too long for the dialog's buffer with .plt", [](PlotPage&) {},
-                    u"C:\\Jobs.v2\\" + std::u16string(246, u'j') + u".x", false}));
+                    u"C:\\Jobs.v2\\" + std::u16string(246, u'j') + u".x"}));
+
+// The user chose to replace the file: when no text can be built for it, it is left empty, so the
+// old job's text is never cut as the new one.
+TEST_F(SavePltFile, ANewJobWithoutTextEmptiesTheChosenFile) {
+  const struct {
+    const char* name;
+    std::function<void(PlotPage&)> arrange;
+    bool throws;
+  } cases[] = {
+      {"an odd number of marks: the empty text", [](PlotPage& p) { p.AddMarks({{100, 150}}); }, false},
+      {"a host failure while the text is built",
+       [](PlotPage& p) { p.app->calls.FailCall("HostPage.GetSize", 1, E_FAIL); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotPage fresh;
+    const std::filesystem::path folder = fresh.machine.Native(u"C:\\Jobs");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "job.plt") << "old plot";
+    fresh.AddMarks({{10, 10}, {200, 10}, {10, 287}, {200, 287}});
+    fresh.AddRectangle(u"Cut Layer", {50, 50}, {70, 70});
+    c.arrange(fresh);
+    machine::QueueSaveDialogAnswer(u"C:\\Jobs\\job");
+    if (c.throws) {
+      EXPECT_THROW(OnSavePltFile(*fresh.plugin), _com_error);
+    } else {
+      OnSavePltFile(*fresh.plugin);
+    }
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"job.plt"}));
+    EXPECT_EQ(ReadBytes(folder / "job.plt"), "");
+  }
+}
+
+TEST_F(SavePltFile, AUsersFilesBesideTheTargetAreNeverTouched) {
+  // "job.pl$" was once the temporary name; "~..." looks like today's.
+  const std::filesystem::path folder = Native(u"C:\\Jobs.v2");
+  const std::vector<std::string> mine = {"job.pl$", "~", "~job", "~00000"};
+  for (const std::string& name : mine) std::ofstream(folder / name) << "mine: " << name;
+  machine::QueueSaveDialogAnswer(u"C:\\Jobs.v2\\job");
+  OnSavePltFile(*page.plugin);
+  for (const std::string& name : mine) EXPECT_EQ(ReadBytes(folder / name), "mine: " + name);
+  std::vector<std::string> expected = mine;
+  expected.push_back("job.plt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(folder), expected);
+  ExpectPlotFile(folder / "job.plt");
+}
 
 TEST_F(SavePltFile, AFolderOfThePltNameStaysAFolder) {
   std::filesystem::create_directories(Native(u"C:\\Jobs.v2\\job.plt"));
@@ -218,7 +254,7 @@ TEST_F(SavePltFile, ReloadsTheSettingsAfterTheDialog) {
   ExpectPlotFile(Native(u"C:\\Jobs.v2\\job.plt"));
 }
 
-TEST(SavePltFileSweep, AFailingHostCallAnywhereLeavesTheOldFileOrAWholeNewOne) {
+TEST(SavePltFileSweep, AFailingHostCallLeavesTheOldFileBeforeTheDialogAndAnEmptyOneAfterIt) {
   const auto run = [](int failAt, std::size_t* calls) {
     PlotPage page;
     const std::filesystem::path folder = page.machine.Native(u"C:\\Jobs");
@@ -231,15 +267,19 @@ TEST(SavePltFileSweep, AFailingHostCallAnywhereLeavesTheOldFileOrAWholeNewOne) {
     page.app->calls.Clear();
     if (failAt > 0) page.app->calls.FailCall("", failAt, E_FAIL);
     machine::QueueSaveDialogAnswer(u"C:\\Jobs\\job");
+    bool failed = false;
     try {
       OnSavePltFile(*page.plugin);
     } catch (const _com_error&) {
-      // The dispatch catches it; what counts is what is left on disk.
+      failed = true;  // the dispatch catches it; what counts is what is left on disk
     }
     if (calls) *calls = page.app->calls.records().size();
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"job.plt"})) << "failing call " << failAt;
     const std::string text = ReadBytes(folder / "job.plt");
-    if (text != "old plot") {
+    if (failed) {
+      // Before the dialog nothing was chosen; after it the chosen file is emptied.
+      EXPECT_EQ(text, machine::SaveDialogs().empty() ? "old plot" : "") << "failing call " << failAt;
+    } else {
       EXPECT_TRUE(plotcheck::ReadPlotFile(text).file) << "failing call " << failAt << ": " << text;
     }
   };
