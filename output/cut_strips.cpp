@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/path_geometry.h"
 #include "output/path_measures.h"
 
 namespace {
@@ -21,13 +22,16 @@ Point2D Crossing(const Point2D& from, const Point2D& to, double boundary) {
   return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
 }
 
-LineSegment Piece(const LineSegment& s, const Point2D& from, const Point2D& to) {
+// A piece that the band's edge cuts from a segment; a sliver shorter than one plotter unit is
+// left out: it draws nothing, and two of them at one edge would make a ring of no length.
+void AppendPiece(CutPath& clipped, const LineSegment& s, const Point2D& from, const Point2D& to) {
+  if (!(PointDistance(from, to) >= kPlotterUnit)) return;
   LineSegment piece = s;
   piece.x1 = from.x;
   piece.y1 = from.y;
   piece.x2 = to.x;
   piece.y2 = to.y;
-  return piece;
+  clipped.push_back(std::move(piece));
 }
 
 double LowestPathY(const CutPathList& paths) {
@@ -56,14 +60,14 @@ CutPath ClipPathToBand(const CutPath& path, double lo, double hi) {
     if (from == Side::Inside && to == Side::Inside) {
       clipped.push_back(s);
     } else if (from == Side::Inside) {
-      clipped.push_back(Piece(s, start, Crossing(start, end, to == Side::Above ? hi : lo)));
+      AppendPiece(clipped, s, start, Crossing(start, end, to == Side::Above ? hi : lo));
     } else if (to == Side::Inside) {
-      clipped.push_back(Piece(s, Crossing(start, end, from == Side::Below ? lo : hi), end));
+      AppendPiece(clipped, s, Crossing(start, end, from == Side::Below ? lo : hi), end);
     } else if (from != to) {
       const double first = from == Side::Below ? lo : hi;
       const double second = from == Side::Below ? hi : lo;
       const Point2D p = Crossing(start, end, first);
-      clipped.push_back(Piece(s, p, Crossing(p, end, second)));
+      AppendPiece(clipped, s, p, Crossing(p, end, second));
     }
   }
   return clipped;

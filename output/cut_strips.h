@@ -8,5 +8,6 @@
 // strip reaches up to the highest path and the last down to the lowest.
 CutStripList BuildCutStrips(const CutPathList& paths, const MarkList& marks, double overcut);
 // The parts of path with lo <= y <= hi, in order; where the path leaves the band and comes
-// back, its pieces do not join.
+// back, its pieces do not join. A piece cut at the band's edge shorter than one plotter unit is
+// left out.
 CutPath ClipPathToBand(const CutPath& path, double lo, double hi);

@@ -19,8 +19,23 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
   return TruncatedPlotUnits(s.x1) == TruncatedPlotUnits(s.x2) && TruncatedPlotUnits(s.y1) == TruncatedPlotUnits(s.y2);
 }
 
+// The segments that the rule keeps, as they are.
+double KeptLength(const CutPath& path) {
+  double length = 0.0;
+  for (const LineSegment& s : path) {
+    if (IsFinite(s) && !WithinOnePlotterUnit(s)) length += SegmentLength(s);
+  }
+  return length;
+}
+
 // Compacts the path in place.
 void RemoveZeroSegmentsOf(CutPath& path) {
+  // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
+  // own: the overcut would walk round it again and again.
+  if (!(KeptLength(path) >= kPlotterUnit)) {
+    std::erase_if(path, [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); });
+    return;
+  }
   const bool closed = IsClosedPath(path);
   std::size_t kept = 0;
   // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
@@ -96,11 +111,6 @@ bool MovesStart(const LineSegment& s, double fraction) {
   return cut.x != s.x1 || cut.y != s.y1;
 }
 
-void AppendDrawn(CutPath& out, LineSegment piece) {
-  if (piece.x1 == piece.x2 && piece.y1 == piece.y2) return;
-  out.push_back(std::move(piece));
-}
-
 // The pattern runs on across segments and corners; a dash or gap that ends on a segment's end
 // switches there.
 CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
@@ -119,7 +129,7 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
       const double length = SegmentLength(s);
       if (!std::isfinite(length)) break;
       if (rest > length) {
-        if (drawing) AppendDrawn(out, s);
+        if (drawing) out.push_back(s);
         rest -= length;
         break;
       }
@@ -140,7 +150,7 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
           s.x1 = cut.x;
           s.y1 = cut.y;
         }
-        AppendDrawn(out, std::move(piece));
+        out.push_back(std::move(piece));  // a dash of length 0 is a dot
         rest = p.gaps[i] * p.unit;
       } else {
         if (!endsHere) {

@@ -8,9 +8,22 @@
 
 namespace {
 
-// The path cut once more from its start for the length close, around it as often as needed.
+// How often the overcut may go round one path: a hand-edited overcut of any length stays a
+// few times the path.
+constexpr std::size_t kMaxOvercutRounds = 1000;
+
+double PathLength(const CutPath& path) {
+  double length = 0.0;
+  for (const LineSegment& s : path) length += SegmentLength(s);
+  return length;
+}
+
+// The path cut once more from its start for the length close, around it as often as needed
+// up to the bound. A speck shorter than one plotter unit has no length to be walked round.
 void AppendOvercut(CutPath& path, double close) {
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  if (!(PathLength(path) >= kPlotterUnit)) return;
+  const std::size_t walk = path.size() * kMaxOvercutRounds;
+  for (std::size_t i = 0; i < path.size() && i < walk; ++i) {
     const LineSegment s = path[i];
     if (s.x1 == s.x2 && s.y1 == s.y2) continue;
     const double length = SegmentLength(s);

@@ -13,7 +13,8 @@ enum class SwivelArcs { BetweenPaths, None };
 std::int32_t ArcSegmentsForTurn(double turn);
 
 // One path's tool path. A segment of zero length has no direction: it is not moved, no turn
-// is measured from it, and it is left out of the tool path.
+// is measured from it, and it is left out of the tool path. The overcut of a closed path goes
+// round it at most 1,000 times; a closed path shorter than one plotter unit gets none.
 CutPath OffsetPathCorners(CutPath path, double knife, double close);
 // Every path's tool path in order; with a knife offset, and unless swivel is None, each path
 // but the last ends with the swivel arc towards the next one.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "output/path_measures.h"
 #include "path_fixtures.h"
 
 namespace {
@@ -85,6 +88,26 @@ TEST(ClipPathToBand, AClosedPathDippingOutBecomesOnePathWithAGap) {
   const CutPath out = ClipPathToBand(square, -1, 3);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_NE(StartOf(out[2]), EndOf(out[1]));  // the pen lifts across the part below 3
+}
+
+TEST(ClipPathToBand, SliversAtTheBandsEdgeAreLeftOut) {
+  // A diamond above the band whose lowest corner reaches 1e-13 inch into it: its two edges
+  // there would give slivers whose outer ends meet, a ring of no length. A corner 2 plotter
+  // units deep gives two pieces of about 2.8 units, which stay, and no ring.
+  const double unit = 1.0 / 1016;
+  const auto diamond = [](double bottom) {
+    return Polyline({{4, bottom - 2}, {5, bottom - 1}, {4, bottom}, {3, bottom - 1}, {4, bottom - 2}});
+  };
+  EXPECT_TRUE(ClipPathToBand(diamond(5 + 1e-13), 5, 9).empty());
+  const CutStripList strips = BuildCutStrips({diamond(5 + 1e-13)}, Rows({1, 5, 9}), 0);
+  ASSERT_EQ(strips.size(), 2u);
+  EXPECT_EQ(strips[0].size(), 1u);
+  EXPECT_TRUE(strips[1].empty());
+
+  const CutPath deep = ClipPathToBand(diamond(5 + 2 * unit), 5, 9);
+  ASSERT_EQ(deep.size(), 2u);
+  EXPECT_NEAR(std::hypot(deep[0].x2 - deep[0].x1, deep[0].y2 - deep[0].y1), 2 * std::sqrt(2.0) * unit, 1e-12);
+  EXPECT_FALSE(IsClosedPath(deep));
 }
 
 }  // namespace

@@ -52,6 +52,21 @@ TEST(RemoveZeroSegments, AClosedPathThatLosesItsFirstOrLastPieceStaysClosed) {
   }
 }
 
+TEST(RemoveZeroSegments, ASpeckIsNotJoinedIntoARing) {
+  // A 0.01 mm square across a plotter unit's edge in x: its two 0.01 mm edges along x cross the
+  // edge and stay, its edges along y go; the two kept stay apart, so no ring is left to be
+  // walked round by an overcut.
+  const double mm = 1 / 25.4;
+  const double x = 0.02 * mm, y = 100 * mm, s = 0.01 * mm;
+  const CutPath speck = Polyline({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}, {x, y}});
+  ASSERT_TRUE(IsClosedPath(speck));
+  const CutPath out = RemoveZeroSegments({speck})[0];
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], speck[0]);
+  EXPECT_EQ(out[1], speck[2]);
+  EXPECT_FALSE(IsClosedPath(out));
+}
+
 TEST(RemoveZeroSegments, DoesNotJoinAcrossARealGap) {
   // The tiny segment sits after a pen lift: the next segment keeps its own start.
   CutPath p = {Seg(0, 0, 1, 0), Seg(2, 0, 2.0003, 0), Seg(2.0003, 0, 3, 0)};
@@ -87,24 +102,37 @@ TEST(SplitDashedPaths, PatternRunsOnAcrossCornersAndSwitchesAtExactEnds) {
 TEST(SplitDashedPaths, ADashOrGapEndingAtACornerUpToRoundingLeavesTheNextSegmentDashed) {
   // Out along a 2.5 inch leg and back along it, unit 1/8 inch. The pattern reaches the corner
   // with a remainder of a few 1e-17 inch, too small to move a coordinate there; the walk
-  // switches there and goes on dashing the second leg.
+  // switches there and goes on dashing the second leg. A dash's remainder is a piece of no
+  // length at the corner, where the dash before it ends, so the pen draws on without a break.
   struct Case {
     std::int32_t dash, gap;
     std::size_t pieces;
-    double drawn;  // inches
+    std::size_t cornerPiece;  // the index of the remainder piece, or 0 for none
+    double drawn;             // inches
   };
   const Case cases[] = {
-      {3, 2, 8, 8 * 0.375},  // a gap ends at the corner
-      {2, 4, 7, 7 * 0.25},   // a dash ends at the corner
+      {3, 2, 8, 0, 8 * 0.375},  // a gap ends at the corner
+      {2, 4, 8, 4, 7 * 0.25},   // a dash ends at the corner: four dashes out, three back
   };
   for (const auto& c : cases) {
     const CutPath vee = Dashed(Polyline({{3.25, 0}, {1.25, 1.5}, {3.25, 0}}), 0.125, {c.dash}, {c.gap});
     const CutPath out = SplitDashedPaths({vee})[0];
     double drawn = 0;
-    for (const LineSegment& s : out) {
-      EXPECT_LE(std::hypot(s.x2 - s.x1, s.y2 - s.y1), c.dash * 0.125 + 1e-12);
-      drawn += std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    std::size_t empty = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const LineSegment& s = out[i];
+      const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+      EXPECT_LE(length, c.dash * 0.125 + 1e-12);
+      drawn += length;
+      if (length < 1e-12) {
+        ++empty;
+        EXPECT_EQ(i, c.cornerPiece) << c.dash << "/" << c.gap;
+        EXPECT_NEAR(s.x1, 1.25, 1e-12);
+        EXPECT_NEAR(s.y1, 1.5, 1e-12);
+        EXPECT_EQ(StartOf(out[i]), (Point2D{out[i - 1].x2, out[i - 1].y2}));
+      }
     }
+    EXPECT_EQ(empty, c.cornerPiece > 0 ? 1u : 0u) << c.dash << "/" << c.gap;
     EXPECT_EQ(out.size(), c.pieces) << c.dash << "/" << c.gap;
     EXPECT_NEAR(drawn, c.drawn, 1e-12) << c.dash << "/" << c.gap;
   }
@@ -112,10 +140,11 @@ TEST(SplitDashedPaths, ADashOrGapEndingAtACornerUpToRoundingLeavesTheNextSegment
 
 TEST(SplitDashedPaths, FarFromTheOriginAPatternThatMovesNothingStillEnds) {
   // At 1e15 inch a coordinate moves in steps of 1/8 inch: no 0.01 inch dash or gap moves it.
+  // Each segment gives at most the dot where the walk stood and then itself whole.
   const double f = 1e15;
   const CutPath far = Dashed({Seg(f, f, f + 4, f), Seg(f + 4, f, f + 4, f + 2)}, 0.01, {1}, {1});
   const CutPath out = SplitDashedPaths({far})[0];
-  EXPECT_LE(out.size(), 2u);
+  EXPECT_LE(out.size(), 4u);
   for (const LineSegment& s : out) EXPECT_TRUE(std::isfinite(s.x1) && std::isfinite(s.x2));
 }
 
@@ -162,15 +191,19 @@ TEST(SplitDashedPaths, APatternUpToThePieceLimitIsSplit) {
   EXPECT_TRUE(Identical({out[1]}, {beyond}));
 }
 
-TEST(SplitDashedPaths, ZeroDashesEmitNoZeroLengthPieces) {
+TEST(SplitDashedPaths, ZeroDashesAreDots) {
+  // Dash 0 (a dot at 0), gap 1, dash 2 (1-3), gap 1, dash 0 (a dot at 4), gap 1, dash 2 cut
+  // short by the end (5-6).
   const CutPath line = Dashed({Seg(0, 0, 6, 0)}, 1.0, {0, 2}, {1, 1});
   const CutPath out = SplitDashedPaths({line})[0];
-  ASSERT_FALSE(out.empty());
-  for (const LineSegment& s : out) EXPECT_NE(s.x1, s.x2);
-  // Gap 1, dash 2 (1-3), gap 1, zero dash, gap 1, dash 2 (5-6).
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_DOUBLE_EQ(out[0].x1, 1);
-  EXPECT_DOUBLE_EQ(out[1].x1, 5);
+  const double expected[][2] = {{0, 0}, {1, 3}, {4, 4}, {5, 6}};
+  ASSERT_EQ(out.size(), std::size(expected));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_DOUBLE_EQ(out[i].x1, expected[i][0]) << i;
+    EXPECT_DOUBLE_EQ(out[i].x2, expected[i][1]) << i;
+    EXPECT_EQ(out[i].y1, 0);
+    EXPECT_EQ(out[i].y2, 0);
+  }
 }
 
 TEST(SplitDashedPaths, SolidAndEmptyPathsPass) {

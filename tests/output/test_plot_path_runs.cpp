@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "output/path_cleanup.h"
 #include "output/path_measures.h"
 #include "output/plot_path_runs.h"
 #include "plot_grammar.h"
@@ -117,6 +118,16 @@ TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {
     text += ' ';
   }
   EXPECT_EQ(text, "0 7 -7 1016 -2147483648 ");
+}
+
+TEST(PathRuns, ADottedLinePlotsAsItsDots) {
+  // Dashes of length 0 every 10 mm along a 25 mm line: three dots, each a pen-down point.
+  LineSegment line = Seg(0, 0, 25 * 40, 0);
+  line.dashLengths = {0};
+  line.gapLengths = {10};
+  line.dashUnit = 1 / 25.4;
+  const CutPathList dots = SplitDashedPaths({{line}});
+  EXPECT_EQ(Runs(dots, PenSelects::None), "PU0,0;PD0,0;PU0,400;PD0,400;PU0,800;PD0,800;");
 }
 
 }  // namespace

@@ -83,6 +83,42 @@ TEST(OffsetPathCorners, AnOvercutBeyondWhatASegmentCanShortenEnds) {
   for (const LineSegment& s : out) EXPECT_TRUE(std::isfinite(s.x2) && std::isfinite(s.y2));
 }
 
+TEST(OffsetPathCorners, TheOvercutGoesRoundAPathAtMostAThousandTimes) {
+  // 1 inch edges: 999 rounds and a half edge are walked whole; 1000 rounds and a half stop after
+  // the thousandth round, and so does a hand-edited 1e9 mm.
+  struct Case {
+    double close;
+    std::size_t edges;
+    Point2D end;
+  };
+  const Case cases[] = {{4 * 999 + 0.5, 4 + 4 * 999 + 1, {0, 0.5}},
+                        {4 * 1000 + 0.5, 4 + 4 * 1000, {0, 0}},
+                        {1e9 / 25.4, 4 + 4 * 1000, {0, 0}}};
+  for (const Case& c : cases) {
+    const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), 0, c.close);
+    std::size_t edges = 0;
+    for (const LineSegment& s : out) edges += HasDirection(s) ? 1 : 0;
+    EXPECT_EQ(edges, c.edges) << c.close;
+    EXPECT_EQ(EndOf(out.back()), c.end) << c.close;
+  }
+}
+
+TEST(OffsetPathCorners, AClosedSpeckShorterThanOnePlotterUnitGetsNoOvercut) {
+  // Overcut 0.5 mm = 20 plotter units. A square of 0.2 units a side (0.8 round) is not walked
+  // round; one of 3 units a side gets 6 whole edges and 2 units of the seventh.
+  const double unit = 1.0 / 1016;
+  struct Case {
+    double side;
+    std::size_t edges;
+  };
+  for (const Case& c : {Case{0.2, 4}, Case{3, 4 + 7}}) {
+    const CutPath out = OffsetPathCorners(LeftTurningSquare(5, 5, c.side * unit), 0, 0.5 / 25.4);
+    std::size_t edges = 0;
+    for (const LineSegment& s : out) edges += HasDirection(s) ? 1 : 0;
+    EXPECT_EQ(edges, c.edges) << c.side;
+  }
+}
+
 TEST(OffsetPathCorners, KnifeArcsTurnAboutEachInnerCorner) {
   const CutPath out = OffsetPathCorners(LeftTurningSquare(0, 0, 1), kKnife, 0);
   ASSERT_EQ(out.size(), 4u + 3 * 5);
