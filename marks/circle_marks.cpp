@@ -81,6 +81,11 @@ void DrawLayout(CVGAppPlugin& plugin, CircleMarkLayout (*layoutOf)(const MarkFra
   ReadPageSize(plugin);
   const LayerNamesAsText names{plugin.assistLayerName, plugin.markLayerName, plugin.extraLayerName};
   const CircleMarkLayout layout = layoutOf(MarkFrameOf(plugin));
+  if (layout.circles.empty()) {
+    // Too many segments to draw: the page stays as it was.
+    step.Finish();
+    return;
+  }
 
   PrepareLayer(app, names.assist);
   DrawAssistOutline(plugin, layout, names.assist);

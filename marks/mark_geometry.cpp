@@ -97,10 +97,12 @@ int SegmentCount(double frameHeight, double segmentLength) {
   // Without a usable length the whole frame is the remainder below zero whole segments.
   double whole = 0;
   double remainder = frameHeight;
-  const bool usable = segmentLength > 0 && std::isfinite(segmentLength) &&
-                      std::fabs(frameHeight / segmentLength) < kMaxSegments;
-  if (usable) {
+  if (segmentLength > 0 && std::isfinite(segmentLength)) {
     whole = std::trunc(frameHeight / segmentLength);
+    // Far more segments than can be drawn (or than 32 bits hold) all count as too many; a
+    // frame far below zero has none.
+    if (whole < -kMaxSegments) return 0;
+    if (!(whole <= kMaxSegments)) return kMaxSegments + 1;
     remainder = frameHeight - whole * segmentLength;
   }
   const int count = static_cast<int>(whole);
@@ -121,6 +123,7 @@ CircleMarkLayout FourPointLayout(const MarkFrame& f) {
 CircleMarkLayout SegmentedLayout(const MarkFrame& f) {
   const double top = f.height - f.top;
   const int count = SegmentCount(top - f.bottom, f.segmentLength);
+  if (count > kMaxSegments) return {};
   // Rows of marks at the top of each segment; a frame without segments keeps its top row.
   std::vector<double> rows{top};
   for (int k = 1; k < count; ++k) rows.push_back(top - k * f.segmentLength);

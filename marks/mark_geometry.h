@@ -56,15 +56,18 @@ CircleMarkLayout FourPointLayout(const MarkFrame& frame);
 // Two circles at the top corners between two guide lines that run the page height.
 CircleMarkLayout TwoPointLayout(const MarkFrame& frame);
 // The four-point layout with a pair of circles every segment length down from the top row and
-// the segments numbered.
+// the segments numbered; empty (no lines, no circles) for more than kMaxSegments segments.
 CircleMarkLayout SegmentedLayout(const MarkFrame& frame);
 
-// The number of segments of a frame `frameHeight` high: whole segments of `segmentLength`, and a
-// remainder above 30 mm as a segment of its own. A length that is not positive (a settings file
-// without the key gives 0), or that goes kMaxSegments times or more into the frame, is no usable
-// length: the frame is then one segment, as when it is shorter than the length. The result is 0
-// or less for a frame of 30 mm or less (or a negative one); such a frame has no segments and is
-// laid out as the four-point frame without numbers.
-int SegmentCount(double frameHeight, double segmentLength);
+// The most segments the segmented layout draws: 50 km of roll at 0.5 mm. A frame that would
+// hold more is not laid out at all (the layout comes back empty).
+inline constexpr int kMaxSegments = 100000;
 
-inline constexpr int kMaxSegments = 1000;
+// The number of segments of a frame `frameHeight` high: whole segments of `segmentLength`, and a
+// remainder above 30 mm as a segment of its own. A length that is not positive or not a finite
+// number (a settings file without the key gives 0) is no usable length: the frame is then one
+// segment, as when it is shorter than the length. A frame of more than kMaxSegments whole
+// segments gives kMaxSegments + 1. The result is 0 or less for a frame of 30 mm or less (or a
+// negative one); such a frame has no segments and is laid out as the four-point frame without
+// numbers.
+int SegmentCount(double frameHeight, double segmentLength);

@@ -82,8 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
                     LongPageCase{"SegmentLongerThanTheFrame", 200, 250, Rows(191, 250, 1), 1},
                     LongPageCase{"FrameOf25mmHasNoSegment", 43, 100, Rows(34, 100, 1), 0},
                     LongPageCase{"NoSegmentLength", 297, 0, Rows(288, 0, 1), 1},
-                    LongPageCase{"TinySegmentLength", 297, 1e-9, Rows(288, 0, 1), 1}),
+                    // 50 m of roll: 1,000 segments of 50 mm, the last one 70 mm long.
+                    LongPageCase{"AThousandSegments", 9 + 1000 * 50 + 20 + 9, 50, Rows(50029, 50, 1000), 1000}),
     [](const testing::TestParamInfo<LongPageCase>& param) { return param.param.name; });
+
+// More segments than the layout draws (a length of 1e-9 mm on A4, or 100,001 of 50 mm): the
+// marks of the run before stay as they were, and nothing else is drawn.
+TEST(TooManySegments, LeaveThePageAsItWas) {
+  for (const double heightMm : {297.0, 9 + 100001 * 50.0 + 10 + 9}) {
+    MarkPage page(210, heightMm);
+    DrawCircleMarks(*page.plugin);
+    const std::vector<std::shared_ptr<hostsim::Shape>> assist = page.Shapes(u"Assist Layer");
+    const std::vector<std::shared_ptr<hostsim::Shape>> marks = page.Shapes(u"Mark Layer");
+    const std::size_t layers = page.page().layers.size();
+    const std::shared_ptr<hostsim::Layer> active = page.page().activeLayer;
+    page.plugin->PAGE_SEG_LEN = In(heightMm == 297.0 ? 1e-9 : 50);
+    DrawSegmentedCircleMarks(*page.plugin);
+    EXPECT_EQ(page.Shapes(u"Assist Layer"), assist) << heightMm;
+    EXPECT_EQ(page.Shapes(u"Mark Layer"), marks) << heightMm;
+    EXPECT_TRUE(page.Shapes(u"Extra Layer").empty()) << heightMm;
+    EXPECT_EQ(page.page().layers.size(), layers) << heightMm;
+    EXPECT_EQ(page.page().activeLayer, active) << heightMm;
+    EXPECT_FALSE(page.app->batchMode()) << heightMm;
+  }
+}
 
 // A frame without segments is laid out as the four-point frame, its left edge drawn downwards.
 TEST(ShortFrame, GetsTheFourPointOutlineWithoutNumbers) {
