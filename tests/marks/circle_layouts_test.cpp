@@ -2,6 +2,8 @@
 // Mark and Extra layers, their styles and the layers' flags.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "marks/circle_marks.h"
 #include "tests/marks/mark_page.h"
 
@@ -192,6 +194,87 @@ TEST_P(CircleLayout, TheSmallDiameterNarrowsTheBaysButKeepsTheBars) {
   ExpectNear({9, 288}, page.Shapes(u"Mark Layer").at(0)->BoundingBox().Center(), "top-left mark centre");
   if (!c.numbers.empty())
     ExpectNear({8.5, 283.75}, page.Shapes(u"Extra Layer").at(0)->text.anchor, "first number below the circle");
+}
+
+// The calls that fix the order of a layout's steps, with their arguments where they tell the
+// steps apart; a run of equal calls is one entry with its count ("... x20").
+std::vector<std::string> StepCalls(const hostsim::CallLog& calls) {
+  static const std::set<std::string> steps = {
+      "HostApplication.SetBatchMode", "HostPage.GetActiveLayer", "HostPage.CreateLayer",
+      "HostLayer.SetEditable", "HostLayer.SetPrintable", "HostShapeRange.Delete",
+      "HostLayer.CreateLineSegment", "HostShapeRange.Combine", "HostLayer.CreateRectangle",
+      "HostLayer.CreateEllipse", "HostShape.Combine", "HostLayer.CreateText", "HostLayer.Activate",
+      "HostApplication.Refresh", "HostWindow.RefreshWindow", "HostShape.Delete"};
+  static const std::set<std::string> withArguments = {"HostApplication.SetBatchMode", "HostLayer.SetEditable",
+                                                      "HostLayer.SetPrintable", "HostPage.CreateLayer"};
+  std::vector<std::string> out;
+  std::string last;
+  int run = 0;
+  const auto flush = [&] {
+    if (run > 0) out.push_back(run == 1 ? last : last + " x" + std::to_string(run));
+  };
+  for (const hostsim::CallRecord& r : calls.records()) {
+    if (!steps.count(r.operation)) continue;
+    const std::string entry = withArguments.count(r.operation) ? r.operation + "(" + r.arguments + ")" : r.operation;
+    if (entry == last) {
+      ++run;
+      continue;
+    }
+    flush();
+    last = entry;
+    run = 1;
+  }
+  flush();
+  return out;
+}
+
+// The steps as the layouts take them: per layer prepared (created when missing, else unlocked
+// and emptied), drawn and then flagged, before the next layer's first shape; at the end the
+// start layer activated and batch mode off before the 1 mm line is drawn and deleted.
+std::string Times(const std::string& call, int n) { return n == 1 ? call : call + " x" + std::to_string(n); }
+
+std::vector<std::string> ExpectedSteps(bool layersExist, int lines, int moreCircles, int numbers) {
+  std::vector<std::string> steps = {"HostApplication.SetBatchMode(1)", "HostPage.GetActiveLayer"};
+  const auto prepare = [&](const char* name) {
+    if (layersExist) {
+      steps.push_back("HostLayer.SetEditable(1)");
+      steps.push_back("HostShapeRange.Delete");
+    } else {
+      steps.push_back(std::string("HostPage.CreateLayer(\"") + name + "\")");
+    }
+  };
+  const auto flags = [&](int printable) {
+    steps.push_back("HostLayer.SetPrintable(" + std::to_string(printable) + ")");
+    steps.push_back("HostLayer.SetEditable(0)");
+  };
+  prepare("Assist Layer");
+  steps.push_back(Times("HostLayer.CreateLineSegment", lines));
+  steps.push_back("HostShapeRange.Combine");
+  flags(0);
+  prepare("Mark Layer");
+  steps.insert(steps.end(), {"HostLayer.CreateRectangle x2", "HostLayer.CreateEllipse", "HostShape.Combine",
+                             Times("HostLayer.CreateEllipse", moreCircles)});
+  flags(1);
+  prepare("Extra Layer");
+  if (numbers > 0) steps.push_back(Times("HostLayer.CreateText", numbers));
+  flags(1);
+  steps.insert(steps.end(), {"HostLayer.Activate", "HostApplication.SetBatchMode(0)", "HostApplication.Refresh",
+                             "HostWindow.RefreshWindow", "HostLayer.CreateLineSegment", "HostShape.Delete"});
+  return steps;
+}
+
+TEST_P(CircleLayout, TakesItsStepsInOrder) {
+  const LayoutCase& c = GetParam();
+  const int lines = static_cast<int>(c.outline.size());
+  const int moreCircles = static_cast<int>(c.circles.size()) - 1;
+  const int numbers = static_cast<int>(c.numbers.size());
+  MarkPage page;
+  c.draw(*page.plugin);
+  EXPECT_EQ(StepCalls(page.app->calls), ExpectedSteps(false, lines, moreCircles, numbers)) << "on a fresh page";
+  // Again, on the layers the first run left locked.
+  page.app->calls.Clear();
+  c.draw(*page.plugin);
+  EXPECT_EQ(StepCalls(page.app->calls), ExpectedSteps(true, lines, moreCircles, numbers)) << "over the first run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CircleLayout, testing::ValuesIn(LayoutCases()),
