@@ -31,7 +31,8 @@ args+=(--click DAD_SavePltFile --save-answer 'C:\Users\Public\Documents\Ostrivan
 # The cutter's view of the plot file: hp2xx reads it and draws the cut paths as a picture.
 plot="$out/machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt"
 [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
-hp2xx -q -m png -f "$out/sticker-sheet-plot.png" "$plot" </dev/null
+# hp2xx overflows a buffer on long file names: it runs in the output folder with short ones.
+(cd "$out" && hp2xx -q -m png -f sticker-sheet-plot.png "machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt" </dev/null)
 
 echo
 echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"

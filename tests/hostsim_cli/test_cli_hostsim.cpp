@@ -131,6 +131,23 @@ TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
   EXPECT_NE(run.out.find((BuildDir() / "sample-out" / "sticker-sheet.png").string()), std::string::npos) << run.out;
 }
 
+TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
+  // The checkout and a build tree of its own below a path of over 150 characters; the build
+  // tree borrows the built programs.
+  const fs::path deep = dir_ / std::string(70, 'd') / std::string(70, 'e') / "tavro";
+  fs::create_directories(deep / "build");
+  fs::create_directory_symlink(SourceDir(), deep / "checkout");
+  fs::create_directory_symlink(BuildDir() / "hostsim", deep / "build" / "hostsim");
+  ASSERT_GT((deep / "checkout").string().size(), 150u);
+  const ProgramRun run =
+      Start("bash", {(deep / "checkout" / "examples" / "run-sticker-sheet.sh").string(), (deep / "build").string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const fs::path out = deep / "build" / "sample-out";
+  ExpectStickerSheet(out / "sticker-sheet.png");
+  EXPECT_GT(fs::file_size(out / "sticker-sheet-plot.png"), 0u);
+  EXPECT_GT(fs::file_size(out / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / "sticker-sheet.plt"), 0u);
+}
+
 struct BrokenFile {
   const char* name;
   std::string text;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -217,7 +218,11 @@ PlotReading ReadPlotFile(std::string_view text) {
 Hp2xxReport RunHp2xx(const std::string& path) {
   Hp2xxReport report;
   const std::string logPath = path + ".hp2xx.log";
-  const std::string command = "hp2xx -m hpgl -f /dev/null '" + path + "' </dev/null >'" + logPath + "' 2>&1";
+  // hp2xx overflows a buffer on long file names: it runs in the file's folder with short ones.
+  const std::filesystem::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+  const std::string command = "cd '" + folder + "' && hp2xx -m hpgl -f /dev/null '" + file.filename().string() +
+                              "' </dev/null >'" + file.filename().string() + ".hp2xx.log' 2>&1";
   const int status = std::system(command.c_str());
   report.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(logPath);
