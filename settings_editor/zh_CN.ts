@@ -29,11 +29,11 @@
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">mm</translation>
     </message>
     <message>
         <source>mm </source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">mm </translation>
     </message>
     <message>
         <source>Page Size Limit:</source>
@@ -45,11 +45,11 @@
     </message>
     <message>
         <source>600mm x 900mm</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">600mm x 900mm</translation>
     </message>
     <message>
         <source>600mm x 400mm</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">600mm x 400mm</translation>
     </message>
     <message>
         <source>Mark Config:</source>
@@ -181,19 +181,19 @@
     </message>
     <message>
         <source>语言/Language:</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">语言/Language:</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">English</translation>
     </message>
     <message>
         <source>中文</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">中文</translation>
     </message>
     <message>
         <source>保存/Save</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">保存/Save</translation>
     </message>
 </context>
 </TS>

@@ -11,9 +11,11 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -94,6 +96,7 @@ private slots:
     void typedDiameterSnapsToTheTwoSizes();
     void languageFollowsTheFile_data();
     void languageFollowsTheFile();
+    void catalogueHoldsEveryTextOfTheForm();
     void choosingALanguageChangesNoTextBeforeSave();
     void missingFileChangesNothing();
     void tabOrderFollowsTheForm();
@@ -488,6 +491,53 @@ void DastrelFormTest::languageFollowsTheFile()
     QCOMPARE(window->windowTitle(), QStringLiteral("Dastrel"));
     // The catalogue is installed only while the texts are set.
     QCOMPARE(QCoreApplication::translate("Dastrel", "Top:"), QStringLiteral("Top:"));
+}
+
+void DastrelFormTest::catalogueHoldsEveryTextOfTheForm()
+{
+    // The form's 48 texts and their Chinese; an empty one has no translation, so the English
+    // text stands in both languages.
+    const QList<QPair<QString, QString>> texts = {
+        {"Dastrel", "Dastrel"}, {"Mark Edge Blank:", "标记点边距:"}, {"Top:", "顶部:"}, {"Left:", "左边:"},
+        {"Right:", "右边:"}, {"Bottom:", "底部:"}, {"mm", ""}, {"mm ", ""},
+        {"Page Size Limit:", "页面尺寸限制:"}, {"Unlimited", "不限制"}, {"600mm x 900mm", ""},
+        {"600mm x 400mm", ""}, {"Mark Config:", "标记点配置:"}, {"4 Points", "4点式"}, {"2 Points", "2点式"},
+        {"Mark Diameter:", "标记点直径:"}, {"Page Segment:", "页面分段:"}, {"Segment:", "分段:"},
+        {"Overcut:", "段间过切:"}, {"Sort:", "排序:"}, {"Auto Sort", "自动排序"}, {"Cut Option:", "切割选项:"},
+        {"Knife Offset:", "尖角补偿:"}, {"Close Offset:", "闭合补偿:"}, {"QR Code Args:", "二维码参数:"},
+        {"Size:", "尺寸:"}, {"Pos X:", "X位置:"}, {"Pos Y:", "Y位置:"}, {"Last QR Code:", "上次的二维码:"},
+        {"Diagonal QR Code:", "对角二维码:"}, {"Barcode Args:", "条形码参数:"}, {"Last Barcode:", "上次的条形码:"},
+        {"Outline Args:", "轮廓参数:"}, {"Create Outline Mode:", "轮廓创建模式:"}, {"Normal", "普通"},
+        {"Enhanced", "增强"}, {"Binary Threshold:", "二值化阈值:"}, {"Trace Detail:", "矢量化细节保留程度:"},
+        {"Smoothing:", "平滑度:"}, {"Corner Smooth:", "转角平滑度:"}, {"Outline Offset:", "轮廓偏移:"},
+        {"Only Outside:", "仅外部轮廓:"}, {"Compatible:", "兼容性:"}, {"Page Size Header:", "页面尺寸标头:"},
+        {"语言/Language:", ""}, {"English", ""}, {"中文", ""}, {"保存/Save", ""}};
+    QCOMPARE(texts.size(), 48);
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/zh_CN.qm")));
+    for (const auto &[source, chinese] : texts) {
+        const QString shown = catalogue.translate("Dastrel", source.toUtf8().constData());
+        QVERIFY2(!shown.isEmpty(), qPrintable("not in the catalogue: " + source));
+        QCOMPARE(shown, chinese.isEmpty() ? source : chinese);
+    }
+
+    // lconvert reads the compiled catalogue back: those 48 messages and no others.
+    QTemporaryDir work;
+    QFile compiled(QStringLiteral(":/zh_CN.qm"));
+    QVERIFY(compiled.copy(work.filePath(QStringLiteral("zh_CN.qm"))));
+    QProcess lconvert;
+    lconvert.start(QStringLiteral(LCONVERT_PROGRAM),
+                   {QStringLiteral("-i"), work.filePath(QStringLiteral("zh_CN.qm")), QStringLiteral("-o"),
+                    work.filePath(QStringLiteral("back.ts"))});
+    QVERIFY(lconvert.waitForFinished(-1));
+    QCOMPARE(lconvert.exitCode(), 0);
+    QFile back(work.filePath(QStringLiteral("back.ts")));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QString ts = QString::fromUtf8(back.readAll());
+    QCOMPARE(ts.count(QStringLiteral("<message>")), 48);
+    QCOMPARE(ts.count(QStringLiteral("<name>Dastrel</name>")), 1);
+    for (const auto &text : texts)
+        QVERIFY2(ts.contains("<source>" + text.first.toHtmlEscaped() + "</source>"), qPrintable(text.first));
 }
 
 void DastrelFormTest::choosingALanguageChangesNoTextBeforeSave()
