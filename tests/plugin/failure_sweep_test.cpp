@@ -29,6 +29,8 @@ class FailureSweepTest : public HostTest, public ::testing::WithParamInterface<c
 TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
   CleanRun();  // the first run may set the page up; the sweep runs on the page as it then stays
   const std::vector<std::string> clean = CleanRun();
+  // A command without host calls would pass a sweep that fails nothing.
+  ASSERT_FALSE(clean.empty()) << "the command made no host call";
   for (std::size_t k = 1; k <= clean.size(); ++k) {
     SCOPED_TRACE("failing call " + std::to_string(k) + ": " + clean[k - 1]);
     app_->calls.Clear();
@@ -45,11 +47,12 @@ TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
   EXPECT_EQ(QueryState(*plugin_, GetParam()), VARIANT_TRUE);
 }
 
+// Every command that calls the host belongs here; a command joins the list as soon as its body
+// makes host calls (Add QR Code, Create Outline, Save Pdf File, Set Print Out, Send Extra and the
+// toolbox make none yet).
 INSTANTIATE_TEST_SUITE_P(Velmora, FailureSweepTest,
-                         ::testing::Values(u"DAD_AddMarkCircle", u"DAD_AddQRCode", u"DAD_SavePltFile",
-                                           u"DAD_ConfigArgs", u"DAD_CreateOutline", u"DAD_SavePdfFile",
-                                           u"DAD_SetPrintOut", u"DAD_SendExtra", u"DAD_AboutPlugin",
-                                           u"DAD_SuperToolbox"),
+                         ::testing::Values(u"DAD_AddMarkCircle", u"DAD_SavePltFile", u"DAD_ConfigArgs",
+                                           u"DAD_AboutPlugin"),
                          [](const auto& param) { return std::string(_bstr_t(param.param)); });
 
 // The calls of a load worth failing: everything up to the third button (the later buttons
