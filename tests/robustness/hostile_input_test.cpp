@@ -1,0 +1,146 @@
+// The fuzz net: hostile documents, settings files and geometry, each run through the hostsim
+// program with Add Mark Circle and Save Plt File. A run may refuse its input, but it must never
+// crash, hang, blow up its memory, trip a sanitizer, write a plot file the strict grammar
+// refuses, or leave a file behind. A fixed case stands for each fault found so far; a seeded
+// series follows, TAVRO_FUZZ_CASES cases in all (320 by default), from TAVRO_FUZZ_SEED;
+// TAVRO_FUZZ_LIST set lists every case with its outcome.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "guarded_run.h"
+#include "hostile_cases.h"
+#include "output/plot_grammar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace robustness;
+
+constexpr const char* kPlotAnswer = "C:\\Users\\Public\\Documents\\Ostrivan\\fuzz";
+constexpr const char* kDocuments = "C/Users/Public/Documents";
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Runs one case in a folder of its own; the folder stays for a failing case, to run it again.
+void RunCase(const HostileCase& c) {
+  SCOPED_TRACE(c.name);
+  std::string pattern = (fs::temp_directory_path() / "tavro-hostile-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern, root = dir / "machine";
+  const fs::path documents = root / kDocuments, plot = documents / "Ostrivan" / "fuzz.plt";
+  WriteFile(dir / "document.json", c.document);
+  fs::create_directories(documents / "Ostrivan");
+  const fs::path settings = documents / "Pirelon.ini";
+  switch (c.settingsForm) {
+    case SettingsForm::None: break;
+    case SettingsForm::File: WriteFile(settings, c.settings); break;
+    case SettingsForm::Folder: fs::create_directory(settings); break;
+    case SettingsForm::Fifo: ASSERT_EQ(mkfifo(settings.c_str(), 0644), 0); break;
+  }
+  const fs::path outside = dir / "outside.txt";
+  if (c.plantedLink) {
+    WriteFile(outside, "not the plug-in's");
+    fs::create_symlink(outside, documents / "Ostrivan" / *c.plantedLink);
+  }
+
+  const RunOutcome run = RunGuarded({HOSTSIM_PROGRAM, "--root", root.string(), "--plugin", "Velmora.cpg", "--document",
+                                     (dir / "document.json").string(), "--click", "DAD_AddMarkCircle", "--click",
+                                     "DAD_SavePltFile", "--save-answer", kPlotAnswer},
+                                    dir, RunLimits{});
+  if (std::getenv("TAVRO_FUZZ_LIST")) std::cout << c.name << ": status " << run.status << " signal " << run.signal << " " << run.err.substr(0, 200) << std::endl;
+  std::vector<std::string> allowed = {std::string(kDocuments) + "/Pirelon.ini", "registry.txt"};
+  if (c.plantedLink) allowed.push_back(std::string(kDocuments) + "/Ostrivan/" + *c.plantedLink);
+  std::optional<std::string> fault = JudgeRun(run, root, plot, allowed);
+  if (!fault && c.plotRequired) {
+    const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(ReadFile(plot));
+    if (run.status != 0 || !reading.file) fault = "no plot file where one is due: " + reading.error;
+    // A setting that is no number must not turn every coordinate into "no such position".
+    for (const plotcheck::PlotBlock& block : reading.file ? reading.file->blocks : std::vector<plotcheck::PlotBlock>{})
+      for (const plotcheck::PenRun& pen : block.runs)
+        if (pen.start.x == -2147483648 || pen.start.y == -2147483648) fault = "a coordinate lost in the plot file";
+  }
+  if (!fault && c.plantedLink && ReadFile(outside) != "not the plug-in's") fault = "the plot went through the planted link";
+  if (fault) {
+    ADD_FAILURE() << *fault << "\nthe case is kept in " << dir.string() << "\nhostsim's output:\n" << run.out << run.err;
+  } else {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+HostileCase WithSettings(std::string name, std::string document, std::string settings) {
+  HostileCase c;
+  c.name = std::move(name);
+  c.document = std::move(document);
+  c.settingsForm = SettingsForm::File;
+  c.settings = "[Pirelon]\n" + std::move(settings);
+  c.plotRequired = true;
+  return c;
+}
+
+std::string CutPage(const nlohmann::json& shape) {
+  nlohmann::json doc = nlohmann::json::parse(SmallCutDocument());
+  doc["layers"][1]["shapes"] = nlohmann::json::array({shape});
+  return doc.dump();
+}
+
+// Lengths that are no finite number read as 0: the plot file is written with real coordinates.
+TEST(HostileInputFixed, SettingsThatAreNoFiniteNumbers) {
+  for (const char* value : {"nan", "-nan", "inf", "-inf", "1e309", "-1e999"}) {
+    for (const char* key : {"TOP_BLANK", "LEFT_BLANK", "DIAMETER", "CLOSE_OFFSET", "KNIFE_OFFSET"}) {
+      RunCase(WithSettings(std::string(key) + "=" + value, SampleSheetDocument(),
+                           std::string(key) + "=" + value + "\nCLOSE_OFFSET_ENABLE=1\nKNIFE_OFFSET_ENABLE=1\n"));
+    }
+  }
+}
+
+// Dashed outlines that would split into more pieces than the limit are cut solid.
+TEST(HostileInputFixed, DashesBeyondThePieceLimit) {
+  const nlohmann::json red = {{"cmyk", {0, 100, 100, 0}}};
+  RunCase(WithSettings("a 2 km square in 0.03 mm dashes",
+                       CutPage({{"kind", "rectangle"}, {"x", 10}, {"y", 10}, {"width", 2e6}, {"height", 2e6},
+                                {"outline", {{"width", 0.03}, {"color", red}, {"dashes", {{1, 1}}}}}}),
+                       ""));
+  RunCase(WithSettings("a 1e11 mm line of empty dashes",
+                       CutPage({{"kind", "line"}, {"from", {10, 10}}, {"to", {1e11, 10}},
+                                {"outline", {{"width", 1}, {"color", red}, {"dashes", {{0, 5}}}}}}),
+                       ""));
+}
+
+class HostileInputSeries : public ::testing::TestWithParam<int> {};
+
+constexpr int kShards = 8;
+
+TEST_P(HostileInputSeries, EndsCleanly) {
+  const std::uint64_t seed = FromEnvironment("TAVRO_FUZZ_SEED", 12);
+  const std::uint64_t cases = FromEnvironment("TAVRO_FUZZ_CASES", 320);
+  for (std::uint64_t i = static_cast<std::uint64_t>(GetParam()); i < cases; i += kShards) {
+    RunCase(SeededCase(seed, i));
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, HostileInputSeries, ::testing::Range(0, kShards));
+
+}  // namespace
