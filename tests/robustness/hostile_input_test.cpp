@@ -128,6 +128,22 @@ TEST(HostileInputFixed, DashesBeyondThePieceLimit) {
                        ""));
 }
 
+// A settings path that is no file reads as a missing file: the plug-in loads with its buttons
+// and plots with the defaults, and a FIFO blocks nothing. A large file is read, not refused.
+TEST(HostileInputFixed, SettingsPathsThatAreNoFileAndLargeFiles) {
+  for (const SettingsForm form : {SettingsForm::Folder, SettingsForm::Fifo}) {
+    HostileCase c;
+    c.name = form == SettingsForm::Folder ? "a folder named Pirelon.ini" : "a FIFO named Pirelon.ini";
+    c.document = SampleSheetDocument();
+    c.settingsForm = form;
+    c.plotRequired = true;
+    RunCase(c);
+  }
+  std::string large;
+  for (int i = 0; large.size() < 1'000'000; ++i) large += "EDITOR_KEY_" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
+  RunCase(WithSettings("a settings file of 1 MB", SampleSheetDocument(), "TOP_BLANK=12\n" + large));
+}
+
 class HostileInputSeries : public ::testing::TestWithParam<int> {};
 
 constexpr int kShards = 8;
