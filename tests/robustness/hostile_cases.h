@@ -24,6 +24,8 @@ struct HostileCase {
   std::optional<std::string> plantedLink;
   // The run must end with status 0 and a plot file (cases that are valid, however extreme).
   bool plotRequired = false;
+  // The run must refuse the document with hostsim's message naming this place.
+  std::optional<std::string> refusal;
 };
 
 using Random = std::mt19937_64;

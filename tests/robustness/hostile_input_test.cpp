@@ -80,6 +80,8 @@ void RunCase(const HostileCase& c) {
       for (const plotcheck::PenRun& pen : block.runs)
         if (pen.start.x == -2147483648 || pen.start.y == -2147483648) fault = "a coordinate lost in the plot file";
   }
+  if (!fault && c.refusal && (run.status != 1 || run.err.find(*c.refusal) == std::string::npos))
+    fault = "not refused with the place " + *c.refusal;
   if (!fault && c.plantedLink && ReadFile(outside) != "not the plug-in's") fault = "the plot went through the planted link";
   if (fault) {
     ADD_FAILURE() << *fault << "\nthe case is kept in " << dir.string() << "\nhostsim's output:\n" << run.out << run.err;
@@ -142,6 +144,29 @@ TEST(HostileInputFixed, SettingsPathsThatAreNoFileAndLargeFiles) {
   std::string large;
   for (int i = 0; large.size() < 1'000'000; ++i) large += "EDITOR_KEY_" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
   RunCase(WithSettings("a settings file of 1 MB", SampleSheetDocument(), "TOP_BLANK=12\n" + large));
+}
+
+// Groups nested beyond the reader's limit and numbers beyond the double range are refused with
+// their place, without a crash.
+TEST(HostileInputFixed, DeepNestingAndNumbersOutOfRange) {
+  // Written as text: a JSON value that deep would overflow the test's own stack.
+  std::string shape = R"({"kind": "rectangle", "x": 10, "y": 10, "width": 5, "height": 5})";
+  std::string open, close;
+  for (int i = 0; i < 10000; ++i) {
+    open += R"({"kind": "group", "shapes": [)";
+    close += "]}";
+  }
+  HostileCase nested;
+  nested.name = "10,000 nested groups";
+  nested.document = CutPage("@@nested@@");
+  nested.document.replace(nested.document.find("\"@@nested@@\""), 12, open + shape + close);
+  nested.refusal = "/layers/1/shapes/0";
+  RunCase(nested);
+  HostileCase huge;
+  huge.name = "a page 1e400 mm wide";
+  huge.document = R"({"units": "mm", "page": {"width": 1e400, "height": 297}, "layers": []})";
+  huge.refusal = "line 1, column 35";
+  RunCase(huge);
 }
 
 class HostileInputSeries : public ::testing::TestWithParam<int> {};
