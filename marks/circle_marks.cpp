@@ -37,11 +37,8 @@ void DrawAssistOutline(CVGAppPlugin& plugin, const CircleMarkLayout& layout, con
   HostApplication& app = *plugin.application;
   for (const MarkLine& line : layout.assistLines)
     FindPageLayer(app, layer)->CreateLineSegment(line.from.x, line.from.y, line.to.x, line.to.y);
-  HostShapePtr outline = FindPageLayer(app, layer)->GetShapes()->GetAll()->Combine();
-  outline->GetOutline()->SetWidth(plugin.assistLineWidth);
-  const CmykColor& c = plugin.assistColor;
-  outline->GetOutline()->GetColor()->SetCmyk(c.cyan, c.magenta, c.yellow, c.black);
-  outline->GetFill()->SetNoFill();
+  PaintStroke(*FindPageLayer(app, layer)->GetShapes()->GetAll()->Combine(), plugin.assistLineWidth,
+              plugin.assistColor);
 }
 
 HostShapePtr CreateBar(HostApplication& app, const _bstr_t& layer, const MarkRectangle& bar) {

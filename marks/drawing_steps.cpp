@@ -46,6 +46,12 @@ void PaintSolid(HostShape& shape, const CmykColor& color) {
   shape.GetFill()->GetColor()->SetCmyk(color.cyan, color.magenta, color.yellow, color.black);
 }
 
+void PaintStroke(HostShape& shape, double width, const CmykColor& color) {
+  shape.GetOutline()->SetWidth(width);
+  shape.GetOutline()->GetColor()->SetCmyk(color.cyan, color.magenta, color.yellow, color.black);
+  shape.GetFill()->SetNoFill();
+}
+
 void TouchLayer(HostLayer& layer) {
   layer.CreateLineSegment(0, 0, Millimetres(1), Millimetres(1))->Delete();
 }

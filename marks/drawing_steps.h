@@ -35,6 +35,8 @@ void PrepareLayer(HostApplication& application, const _bstr_t& name);
 void SetLayerFlags(HostApplication& application, const _bstr_t& name, bool printable, bool editable);
 // No outline, filled with the colour: how marks and segment numbers look.
 void PaintSolid(HostShape& shape, const CmykColor& color);
+// An outline of that width and colour, no fill: how assist lines and line marks look.
+void PaintStroke(HostShape& shape, double width, const CmykColor& color);
 // A 1 mm line at the origin on the layer, deleted at once: the host then shows the start layer's
 // state and nothing stays selected.
 void TouchLayer(HostLayer& layer);

@@ -35,10 +35,10 @@ inline void ExpectNear(PointMm expected, hostsim::Point actual, const std::strin
 
 class MarkPage {
  public:
-  explicit MarkPage(double widthMm = 210, double heightMm = 297)
-      : app(RecordingApplication()), document(app->OpenDocument(In(widthMm), In(heightMm))) {
+  explicit MarkPage(double widthMm = 210, double heightMm = 297, const EditionDescription& edition = VelmoraEdition())
+      : app(RecordingApplication()), document(app->OpenDocument(In(widthMm), In(heightMm))), plugin(edition) {
     plugin->application = hostsim::MakeApplicationHandle(app);
-    app->AddCommandBar(u"Tavro Standard");  // made at load
+    app->AddCommandBar(edition.barName);  // made at load
     app->calls.Clear();
   }
   ~MarkPage() { plugin->application = nullptr; }
