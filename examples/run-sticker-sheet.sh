@@ -17,12 +17,16 @@ args=(
   --document "$here/sticker-sheet.json"
   --out-json "$out/sticker-sheet.json"
   --out-png "$out/sticker-sheet.png"
+  --png-scale 12
 )
 # Each command to click is one more line `args+=(--click ID)`, in order, followed by
 # `--save-answer 'C:\...'` for a command that opens a save dialog.
 
 # The registration marks round the stickers, and the Crease and Cut layers.
 args+=(--click DAD_AddMarkCircle)
+# The job code beside the top-left mark: the next job number (50000001 on a fresh machine) as a
+# QR code on its own job layer, which the plot file's header and proposed name then carry.
+args+=(--click DAD_AddQRCode)
 # The plot file of the sheet with its marks, saved in the shared work folder (".plt" is added).
 args+=(--click DAD_SavePltFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
 

@@ -16,6 +16,8 @@ void StartLayerBracket::Finish() {
   batchMode_.Finish();
 }
 
+void StartLayerBracket::FinishOnActiveLayer() { batchMode_.Finish(); }
+
 HostPagePtr ActivePage(HostApplication& application) {
   return application.GetActiveDocument()->GetActivePage();
 }

@@ -16,6 +16,9 @@ class StartLayerBracket {
   StartLayerBracket& operator=(const StartLayerBracket&) = delete;
 
   void Finish();
+  // For a step that removed its start layer: batch mode off and the redraw, the page's active
+  // layer left as it is.
+  void FinishOnActiveLayer();
   // Null on a page without an active layer (Finish then fails with E_POINTER).
   const HostLayerPtr& startLayer() const { return startLayer_; }
 

@@ -19,8 +19,10 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 std::string JobNumberBehindPrefix(std::string_view layerName, std::string_view prefix) {
   if (layerName.substr(0, prefix.size()) != prefix) return {};
   const std::string_view rest = layerName.substr(prefix.size());
-  if (rest.empty() || rest.size() > kMaxJobNumberDigits) return {};
-  if (!std::all_of(rest.begin(), rest.end(), IsAsciiDigit)) return {};
+  // A hand-edited negative counter gives a negative job number; the sheet prints its sign.
+  const std::string_view digits = rest.starts_with('-') ? rest.substr(1) : rest;
+  if (digits.empty() || digits.size() > kMaxJobNumberDigits) return {};
+  if (!std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) return {};
   return std::string(rest);
 }
 

@@ -11,7 +11,8 @@ class CVGAppPlugin;
 inline constexpr std::size_t kMaxJobNumberDigits = 10;
 
 // The job number in a layer name (narrow, ANSI code page) that begins with the prefix: one to
-// ten ASCII digits and nothing else behind it; empty for anything else.
+// ten ASCII digits, with a "-" before them for a negative number, and nothing else behind it;
+// empty for anything else.
 std::string JobNumberBehindPrefix(std::string_view layerName, std::string_view prefix);
 
 // Walks the active page's layers from the first; the last layer whose name begins with the

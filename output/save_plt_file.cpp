@@ -33,7 +33,7 @@ void OnSavePltFile(CVGAppPlugin& plugin) {
   WCHAR fileName[kPltPathUnits] = {};
   const std::u16string job = FindQRJobNumber(plugin);
   if (!job.empty()) {
-    // At most ten digits behind the folder: the proposal always fits the buffer.
+    // A sign and at most ten digits behind the folder: the proposal always fits the buffer.
     const std::u16string proposal = kJobFolder + job;
     std::copy(proposal.begin(), proposal.end(), fileName);
   }

@@ -12,6 +12,7 @@
 #include "plugin/about_box.h"
 
 class CVGAppPlugin;
+struct QRCodeGeometry;
 
 using CommandHandler = void (*)(CVGAppPlugin& plugin);
 
@@ -93,4 +94,8 @@ struct EditionDescription {
   std::u16string (*aboutDate)(std::string_view compilerDate) = ReleaseDateDigits;
   // Sets the construction values in which this edition differs from the record's own.
   void (*setConstructionValues)(CVGAppPlugin& plugin) = nullptr;
+  // Where the QR job code goes and how large its label is, from the settings and the page size
+  // just read; the drawers in marks/qr_job_code.h are shared (marks/qr_code_geometry.h). Null:
+  // the edition places no job code.
+  QRCodeGeometry (*qrCodeGeometry)(const CVGAppPlugin& plugin) = nullptr;
 };

@@ -2,7 +2,6 @@
 // reloaded first) and do nothing. Each moves to marks/, output/ or toolbox/ as it is built.
 #include "plugin/command_handlers.h"
 
-void OnAddQRCode(CVGAppPlugin&) {}
 void CreateOutlineByContour(CVGAppPlugin&, double) {}
 void CreateOutlineByTrace(CVGAppPlugin&, double) {}
 void OnSavePdfFile(CVGAppPlugin&) {}

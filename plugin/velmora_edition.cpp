@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "marks/qr_code_geometry.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
 #include "plugin/config_args.h"
@@ -75,6 +76,7 @@ const EditionDescription kVelmora{
     .aboutCaption = u"Tavro co.,ltd.",
     .aboutPrefix = u"Release Date: ",
     .closeWindows = CloseSuperToolbox,
+    .qrCodeGeometry = VelmoraQRCodeGeometry,
 };
 
 }  // namespace

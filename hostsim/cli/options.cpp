@@ -1,9 +1,25 @@
 #include "hostsim/cli/options.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
 namespace hostsim_cli {
+
+namespace {
+
+// An A4 page at 50 pixels per mm is already a picture of 370 million pixels.
+constexpr double kLargestPngScale = 50;
+
+double PngScale(const std::string& v) {
+  char* end = nullptr;
+  const double scale = std::strtod(v.c_str(), &end);
+  if (end == v.c_str() || *end != '\0' || !(scale > 0 && scale <= kLargestPngScale))
+    throw UsageError("--png-scale takes pixels per mm above 0 and up to 50, not \"" + v + "\"");
+  return scale;
+}
+
+}  // namespace
 
 const char* const kUsage =
     R"(Usage: hostsim --root DIR --document FILE [options]
@@ -33,6 +49,8 @@ and writes the document back as JSON and as a PNG picture of the page.
   --out-json FILE      write the document after the clicks as JSON
   --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
   --call-log FILE      write every call the plug-in made to the host, one a line
+  --png-scale N        the picture's pixels per mm instead of 4 (above 0, up to 50; 24
+                       draws a QR code large enough for a scanner program to read)
   --help               show this text
 
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
@@ -92,6 +110,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       {"--out-json", [&](const std::string& v) { o.outJson = v; }},
       {"--out-png", [&](const std::string& v) { o.outPng = v; }},
       {"--call-log", [&](const std::string& v) { o.callLog = v; }},
+      {"--png-scale", [&](const std::string& v) { o.pngScale = PngScale(v); }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];

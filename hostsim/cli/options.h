@@ -30,6 +30,7 @@ struct Options {
     std::size_t afterClicks = 0;
   };
   std::vector<DialogStep> dialogSteps;
+  double pngScale = 4;  // pixels per mm of the page picture
 };
 
 class UsageError : public std::runtime_error {

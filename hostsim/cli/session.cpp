@@ -265,7 +265,7 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   }
   if (!o.outPng.empty()) {
     try {
-      hostsim::WritePagePng(finalPage, o.outPng);
+      hostsim::WritePagePng(finalPage, o.outPng, o.pngScale);
     } catch (const hostsim::PageRenderError& e) {
       throw Fault(e.what());
     }

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_run.h"
@@ -21,13 +22,13 @@ namespace fs = std::filesystem;
 
 using HostsimTest = CliTest;
 
-// The sample sheet: A4 at 4 pixels per mm, eight 80 x 50 mm labels in two columns and four rows
-// from (20, 33.5) mm, 10 mm apart, their cut outlines red.
-void ExpectStickerSheet(const fs::path& file) {
+// The sample sheet: A4 at `scale` pixels per mm (4 unless told), eight 80 x 50 mm labels in two
+// columns and four rows from (20, 33.5) mm, 10 mm apart, their cut outlines red.
+void ExpectStickerSheet(const fs::path& file, double scale = 4) {
   const PngImage png(file);
   ASSERT_TRUE(png.ok()) << file;
-  EXPECT_EQ(png.width(), 840);
-  EXPECT_EQ(png.height(), 1188);
+  EXPECT_EQ(png.width(), static_cast<int>(210 * scale));
+  EXPECT_EQ(png.height(), static_cast<int>(297 * scale));
   // Red outline pixels (anti-aliased at the edge): red well above green and blue.
   auto redNear = [&](int x, int y, bool alongX) {
     for (int d = -2; d <= 2; ++d) {
@@ -40,8 +41,8 @@ void ExpectStickerSheet(const fs::path& file) {
     for (int row = 0; row < 4; ++row) {
       SCOPED_TRACE("label in column " + std::to_string(column) + ", row " + std::to_string(row));
       const double left = 20 + column * 90, bottom = 33.5 + row * 60;
-      auto px = [](double mm) { return static_cast<int>(mm * 4); };
-      auto py = [](double mm) { return static_cast<int>((297 - mm) * 4); };
+      auto px = [&](double mm) { return static_cast<int>(mm * scale); };
+      auto py = [&](double mm) { return static_cast<int>((297 - mm) * scale); };
       EXPECT_TRUE(redNear(px(left + 40), py(bottom + 50), false)) << "top edge";
       EXPECT_TRUE(redNear(px(left + 40), py(bottom), false)) << "bottom edge";
       EXPECT_TRUE(redNear(px(left), py(bottom + 25), true)) << "left edge";
@@ -50,9 +51,10 @@ void ExpectStickerSheet(const fs::path& file) {
       EXPECT_FALSE(redNear(px(left + 60), py(bottom + 12), false)) << "inside";
     }
   }
-  // Between the columns and in the top margin, clear of the registration marks, the page is white.
-  EXPECT_EQ(png.At(420, 594), (Rgb8{255, 255, 255}));
-  EXPECT_EQ(png.At(60, 20), (Rgb8{255, 255, 255}));
+  // Between the columns and in the top margin, clear of the registration marks and the job code,
+  // the page is white.
+  EXPECT_EQ(png.At(static_cast<int>(105 * scale), static_cast<int>(148.5 * scale)), (Rgb8{255, 255, 255}));
+  EXPECT_EQ(png.At(static_cast<int>(30 * scale), static_cast<int>(5 * scale)), (Rgb8{255, 255, 255}));
 }
 
 TEST_F(HostsimTest, StickerSheetWithVelmora) {
@@ -127,8 +129,25 @@ TEST_F(HostsimTest, CallLogOnlyWhenAskedAlsoForAFailedRun) {
 TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
   const ProgramRun run = Start("bash", {(SourceDir() / "examples" / "run-sticker-sheet.sh").string(), BuildDir().string()});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  ExpectStickerSheet(BuildDir() / "sample-out" / "sticker-sheet.png");
-  EXPECT_NE(run.out.find((BuildDir() / "sample-out" / "sticker-sheet.png").string()), std::string::npos) << run.out;
+  const fs::path picture = BuildDir() / "sample-out" / "sticker-sheet.png";
+  ExpectStickerSheet(picture, 12);
+  EXPECT_NE(run.out.find(picture.string()), std::string::npos) << run.out;
+
+  // The sheet prints the fresh machine's first job number as a QR code, and a scanner reads it.
+  const ProgramRun scan = Start("zbarimg", {"--quiet", picture.string()});
+  EXPECT_EQ(scan.status, 0) << scan.err;
+  EXPECT_EQ(scan.out, "QR-Code:50000001\n");
+  // Save Plt File proposes that number as the name, and the plot file's header carries it with
+  // the code's size (10 mm, 400 units) and centre, 9 mm from the top and 17 mm from the left.
+  EXPECT_NE(run.out.find("(proposed \"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs\\50000001\")"),
+            std::string::npos)
+      << run.out;
+  const std::string plot =
+      ReadFile(BuildDir() / "sample-out" / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" /
+               "sticker-sheet.plt");
+  const std::string header = plot.substr(0, plot.find(';') + 1);
+  EXPECT_TRUE(header.starts_with("PS")) << header;
+  EXPECT_TRUE(header.ends_with(",5,200,50000001,400,360,680;")) << header;
 }
 
 TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
@@ -218,6 +237,19 @@ TEST_F(HostsimTest, DocumentAloneWithoutPlugin) {
   EXPECT_EQ(run.out.find("command bar"), std::string::npos) << run.out;
 }
 
+TEST_F(HostsimTest, ThePicturesResolutionCanBeChosen) {
+  for (const auto& [scale, width, height] : {std::tuple{"2", 420, 594}, {"2.5", 525, 743}, {"24", 5040, 7128}}) {
+    SCOPED_TRACE(scale);
+    auto arguments = SheetArguments();
+    arguments.insert(arguments.end(), {"--png-scale", scale});
+    const ProgramRun run = Hostsim(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const PngImage png(dir_ / "out.png");
+    EXPECT_EQ(png.width(), width);
+    EXPECT_EQ(png.height(), height);
+  }
+}
+
 TEST_F(HostsimTest, AnOutputThatCannotBeWrittenEndsTheRun) {
   auto arguments = SheetArguments();
   const fs::path json = dir_ / "missing-folder" / "out.json";
@@ -280,6 +312,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{"EmptyValue", {"--root=", "--document", "a"}, "--root needs a value"},
                       BadCommandLine{"CodePage", {"--root", "r", "--document", "a", "--codepage", "437"},
                                      "--codepage takes 1252 or 936, not \"437\""},
+                      BadCommandLine{"PngScaleZero", {"--root", "r", "--document", "a", "--png-scale", "0"},
+                                     "--png-scale takes pixels per mm above 0 and up to 50, not \"0\""},
+                      BadCommandLine{"PngScaleTooLarge", {"--root", "r", "--document", "a", "--png-scale", "51"},
+                                     "--png-scale takes pixels per mm above 0 and up to 50, not \"51\""},
+                      BadCommandLine{"PngScaleNotANumber", {"--root", "r", "--document", "a", "--png-scale", "4x"},
+                                     "--png-scale takes pixels per mm above 0 and up to 50, not \"4x\""},
+                      BadCommandLine{"PngScaleNaN", {"--root", "r", "--document", "a", "--png-scale", "nan"},
+                                     "--png-scale takes pixels per mm above 0 and up to 50, not \"nan\""},
                       BadCommandLine{"ClickWithoutPlugin", {"--root", "r", "--document", "a", "--click", "X"},
                                      "--click needs --plugin"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& param) { return std::string(param.param.name); });
@@ -288,7 +328,7 @@ TEST_F(HostsimTest, HelpListsTheOptions) {
   const ProgramRun run = Hostsim({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--root", "--document", "--plugin", "--plugins-dir", "--click", "--save-answer",
-                             "--codepage", "--out-json", "--out-png"})
+                             "--codepage", "--out-json", "--out-png", "--png-scale"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -1,9 +1,11 @@
-// Every host call of every command that exists, and of the load, failed in turn: the host always
-// hears S_OK, batch mode ends off, and the next run goes exactly as a run without failure.
+// Every host call of every command that exists (the repeated rounds of a loop once), and of the
+// load, failed in turn: the host always hears S_OK, batch mode ends off, and the next run goes
+// exactly as a run without failure.
 #include <gmock/gmock.h>
 
 #include "host_fixture.h"
 #include "support/recording_application.h"
+#include "support/calls_to_fail.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
   const std::vector<std::string> clean = CleanRun();
   // A command without host calls would pass a sweep that fails nothing.
   ASSERT_FALSE(clean.empty()) << "the command made no host call";
-  for (std::size_t k = 1; k <= clean.size(); ++k) {
+  for (std::size_t k : CallsToFail(clean)) {
     SCOPED_TRACE("failing call " + std::to_string(k) + ": " + clean[k - 1]);
     app_->calls.Clear();
     app_->calls.FailCall("", static_cast<int>(k), E_FAIL);
@@ -51,7 +53,7 @@ TEST_P(FailureSweepTest, EveryFailingHostCallEndsTheCommandQuietly) {
 // makes host calls (Add QR Code, Create Outline, Save Pdf File, Set Print Out, Send Extra and the
 // toolbox make none yet).
 INSTANTIATE_TEST_SUITE_P(Velmora, FailureSweepTest,
-                         ::testing::Values(u"DAD_AddMarkCircle", u"DAD_SavePltFile", u"DAD_ConfigArgs",
+                         ::testing::Values(u"DAD_AddMarkCircle", u"DAD_AddQRCode", u"DAD_SavePltFile", u"DAD_ConfigArgs",
                                            u"DAD_AboutPlugin"),
                          [](const auto& param) { return std::string(_bstr_t(param.param)); });
 

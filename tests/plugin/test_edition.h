@@ -1,6 +1,6 @@
 #pragma once
 // A small edition of the tests' own: Velmora's settings file with the one key TOP_BLANK, the
-// commands and window hook given, and no About texts.
+// commands and window hook given, and no About texts or job code.
 #include <span>
 
 #include "plugin/edition.h"
@@ -24,5 +24,6 @@ inline EditionDescription TestEdition(const char16_t* barName, const char16_t* b
       .aboutCaption = u"",
       .aboutPrefix = u"",
       .closeWindows = closeWindows,
+      .qrCodeGeometry = nullptr,
   };
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Where a QR job code lies on the page, as plain values: host page coordinates in inches, the
+// page's lower-left corner at (0, 0), y up. Nothing here calls the host.
+#include <optional>
+#include <vector>
+
+#include "marks/mark_geometry.h"
+
+class CVGAppPlugin;
+class QRSymbol;
+
+struct QRCodePlace {
+  Point2D corner;  // the code's upper-left corner
+  Point2D label;   // the anchor of the job number below it
+};
+
+// One edition's layout of the job code: every code is `size` square; a second code, where the
+// edition has one, has its label turned upside down.
+struct QRCodeGeometry {
+  double size = 0;
+  float labelSize = 0;
+  QRCodePlace first;
+  std::optional<QRCodePlace> second;
+};
+
+// Velmora: the first code right of the top-left mark, the second left of the bottom-right mark,
+// both beside their circle's edge; the label size stays at 125/25.4 whatever QR_SIZE holds.
+QRCodeGeometry VelmoraQRCodeGeometry(const CVGAppPlugin& plugin);
+
+// One square per dark module of the symbol, row by row from the top, each row from the left;
+// the code spans `size` from its upper-left corner.
+std::vector<MarkRectangle> QRModuleSquares(const QRSymbol& symbol, Point2D corner, double size);

@@ -1,0 +1,418 @@
+// Add QR Code on the simulated host: the job counter, where the codes and labels go, which old
+// job layers go, the layer left active, the order of the closing steps, and host failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "marks/qr_job_number.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "plugin/command_handlers.h"
+#include "plugin/settings_file.h"
+#include "tests/marks/mark_page.h"
+#include "tests/plugin/machine_root.h"
+#include "support/calls_to_fail.h"
+#include "support/expect_com_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char16_t* kSettingsPath = u"C:\\Users\\Public\\Documents\\Pirelon.ini";
+
+// The label size: the single-precision value nearest to 125/25.4 (4.921259842...).
+constexpr float kLabelSize = 4.92125988f;
+
+// A page with the plug-in on a fresh machine; Run reads the settings and clicks Add QR Code.
+struct QRPage {
+  explicit QRPage(std::optional<std::string> settings = std::nullopt) {
+    if (settings) machine.WriteSettingsFile(*settings);
+  }
+  void Run() const {
+    LoadSettings(*page.plugin);
+    OnAddQRCode(*page.plugin);
+  }
+  // The counter as the settings file holds it; empty without the key.
+  std::string StoredCounter() const {
+    WCHAR value[64] = {};
+    GetPrivateProfileStringW(u"Pirelon", u"QRCODE", u"", value, 64, kSettingsPath);
+    return std::string(_bstr_t(value));
+  }
+  std::vector<std::shared_ptr<hostsim::Layer>> JobLayers(std::u16string_view prefix = u"QR:") const {
+    std::vector<std::shared_ptr<hostsim::Layer>> found;
+    for (const auto& layer : page.page().layers)
+      if (layer->name.starts_with(prefix)) found.push_back(layer);
+    return found;
+  }
+  // Builds the page's layers in this order (the first replaces "Layer 1"); `active` is made active.
+  void SetLayers(const std::vector<std::u16string>& names, std::u16string_view active) const {
+    hostsim::Page& p = page.page();
+    p.layers.front()->name = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) p.AddLayer(names[i]);
+    p.activeLayer = p.FindLayer(active);
+  }
+
+  MachineRoot machine;
+  MarkPage page;
+};
+
+std::vector<const hostsim::Shape*> ShapesOfKind(const hostsim::Layer& layer, hostsim::ShapeKind kind) {
+  std::vector<const hostsim::Shape*> shapes;
+  for (const auto& shape : layer.shapes)
+    if (shape->kind == kind) shapes.push_back(shape.get());
+  return shapes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The counter
+
+struct CounterCase {
+  const char* name;
+  std::optional<std::string> settings;  // the whole file; none: no file
+  std::string storedAfter;              // empty: no key
+  std::optional<std::string> jobNumber;  // none: nothing placed
+};
+
+void PrintTo(const CounterCase& c, std::ostream* out) { *out << c.name; }
+
+// Test names by position; PrintTo tells what each case is.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param) {
+  return "Case" + std::to_string(param.index);
+}
+
+class JobCounter : public testing::TestWithParam<CounterCase> {};
+
+TEST_P(JobCounter, GivesTheNextNumberToLayerLabelAndFile) {
+  const CounterCase& c = GetParam();
+  QRPage qr(c.settings);
+  qr.Run();
+  EXPECT_EQ(qr.StoredCounter(), c.storedAfter);
+  EXPECT_FALSE(qr.page.app->batchMode());
+  const auto jobLayers = qr.JobLayers();
+  if (!c.jobNumber) {
+    EXPECT_EQ(qr.page.LayerNames(), std::vector<std::u16string>{u"Layer 1"});
+    EXPECT_TRUE(qr.page.Layer(u"Layer 1")->shapes.empty());
+    return;
+  }
+  ASSERT_EQ(jobLayers.size(), 1u);
+  EXPECT_EQ(std::string(_bstr_t(jobLayers[0]->name.c_str())), "QR:" + *c.jobNumber);
+  const auto labels = ShapesOfKind(*jobLayers[0], hostsim::ShapeKind::Text);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(std::string(_bstr_t(labels[0]->text.text.c_str())), *c.jobNumber);
+  // The plot file and Save Plt File read back the number the sheet prints.
+  EXPECT_EQ(std::string(_bstr_t(FindQRJobNumber(*qr.page.plugin).c_str())), *c.jobNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JobCounter,
+    testing::Values(
+        CounterCase{"no settings file", std::nullopt, "50000001", "50000001"},
+        CounterCase{"no key", "[Pirelon]\nTOP_BLANK=9\n", "50000001", "50000001"},
+        CounterCase{"nine digits become ten", "[Pirelon]\nQRCODE=99999999\n", "100000000", "100000000"},
+        CounterCase{"a negative hand-edited value", "[Pirelon]\nQRCODE=-5\n", "-4", "-4"},
+        CounterCase{"ten digits", "[Pirelon]\nQRCODE=999999999\n", "1000000000", "1000000000"},
+        CounterCase{"one below the 32-bit limit", "[Pirelon]\nQRCODE=2147483646\n", "2147483647", "2147483647"},
+        CounterCase{"at the 32-bit limit nothing is placed", "[Pirelon]\nQRCODE=2147483647\n", "2147483647",
+                    std::nullopt},
+        CounterCase{"the most negative value", "[Pirelon]\nQRCODE=-2147483648\n", "-2147483647", "-2147483647"},
+        CounterCase{"no marks, no code", "[Pirelon]\nMARK_POINT_MODE=2\nQRCODE=7\n", "7", std::nullopt},
+        CounterCase{"no marks, no code, no key written", "[Pirelon]\nMARK_POINT_MODE=-1\n", "", std::nullopt}),
+    CaseName<CounterCase>);
+
+TEST(JobCounter, ThatCannotBeStoredPlacesNothingAndLeavesThePageAsItWas) {
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only settings file" : "missing settings folder");
+    QRPage qr("[Pirelon]\nQRCODE=41\n");
+    qr.SetLayers({u"Art", u"QR:41", u"Cut Layer"}, u"Art");
+    qr.page.Layer(u"QR:41")->Add(hostsim::Shape::Rectangle({0, 1}, {1, 0}));
+    LoadSettings(*qr.page.plugin);
+    if (readOnly)
+      fs::permissions(qr.machine.SettingsFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    else
+      fs::remove_all(qr.machine.SettingsFile().parent_path());
+    OnAddQRCode(*qr.page.plugin);
+
+    EXPECT_EQ(qr.page.LayerNames(), (std::vector<std::u16string>{u"Art", u"QR:41", u"Cut Layer"}));
+    EXPECT_EQ(qr.page.Layer(u"QR:41")->shapes.size(), 1u);
+    EXPECT_EQ(qr.page.page().activeLayer->name, u"Art");
+    EXPECT_FALSE(qr.page.app->batchMode());
+    EXPECT_EQ(qr.StoredCounter(), readOnly ? "41" : "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the codes go, on A4
+
+struct BoxMm {
+  double left, right, bottom, top;
+};
+
+struct CodeMm {
+  BoxMm box;
+  PointMm label;  // the anchor the label is created at
+};
+
+struct GeometryCase {
+  const char* name;
+  std::string settings;
+  double size;  // mm
+  CodeMm first;
+  std::optional<CodeMm> second;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
+
+class CodeGeometry : public testing::TestWithParam<GeometryCase> {};
+
+// The x and y of a CreateText call as the call log has them (the first two numbers).
+PointMm CreateTextAnchor(const hostsim::CallRecord& record) {
+  char* end = nullptr;
+  const double x = std::strtod(record.arguments.c_str(), &end);
+  const double y = std::strtod(end + 1, nullptr);
+  return {Mm(x), Mm(y)};
+}
+
+TEST_P(CodeGeometry, SquaresAndLabelsLieBesideTheMarks) {
+  const GeometryCase& c = GetParam();
+  QRPage qr("[Pirelon]\n" + c.settings);
+  qr.Run();
+  const auto jobLayers = qr.JobLayers();
+  ASSERT_EQ(jobLayers.size(), 1u);
+  const hostsim::Layer& layer = *jobLayers[0];
+
+  // The string entry point writes a run of digits in numeric mode; at level H a version 1 symbol
+  // (21 x 21 modules) holds 17 digits, so "50000001" takes 21.
+  const double module = c.size / 21;
+  hostsim::Box boxes[2];
+  for (const hostsim::Shape* square : ShapesOfKind(layer, hostsim::ShapeKind::Rectangle)) {
+    const hostsim::Box b = square->BoundingBox();
+    EXPECT_NEAR(Mm(b.Width()), module, kMmTolerance);
+    EXPECT_NEAR(Mm(b.Height()), module, kMmTolerance);
+    EXPECT_EQ(square->outline.kind, hostsim::kOutlineNone);
+    EXPECT_EQ(square->fill.color, hostsim::Color::Cmyk(0, 0, 0, 100));
+    boxes[Mm(b.left) < 105 ? 0 : 1].Add(b);
+  }
+  auto expectBox = [&](const BoxMm& expected, const hostsim::Box& actual, const char* what) {
+    ASSERT_FALSE(actual.empty) << what;
+    EXPECT_NEAR(Mm(actual.left), expected.left, kMmTolerance) << what;
+    EXPECT_NEAR(Mm(actual.right), expected.right, kMmTolerance) << what;
+    EXPECT_NEAR(Mm(actual.bottom), expected.bottom, kMmTolerance) << what;
+    EXPECT_NEAR(Mm(actual.top), expected.top, kMmTolerance) << what;
+  };
+  expectBox(c.first.box, boxes[0], "first code");
+  if (c.second)
+    expectBox(c.second->box, boxes[1], "second code");
+  else
+    EXPECT_TRUE(boxes[1].empty) << "a second code";
+
+  std::vector<PointMm> anchors;
+  for (const auto& record : qr.page.app->calls.records())
+    if (record.operation == "HostLayer.CreateText") anchors.push_back(CreateTextAnchor(record));
+  const auto labels = ShapesOfKind(layer, hostsim::ShapeKind::Text);
+  ASSERT_EQ(labels.size(), c.second ? 2u : 1u);
+  ASSERT_EQ(anchors.size(), labels.size());
+  for (const hostsim::Shape* label : labels) {
+    EXPECT_EQ(label->text.text, u"50000001");
+    EXPECT_EQ(label->text.font, u"Consolas");
+    EXPECT_EQ(label->text.size, kLabelSize);
+    EXPECT_EQ(label->text.languageId, 2052);
+    EXPECT_EQ(label->text.options, (std::vector<LONG>{0, 0, 0, 0, 0}));
+  }
+  EXPECT_NEAR(anchors[0].x, c.first.label.x, kMmTolerance);
+  EXPECT_NEAR(anchors[0].y, c.first.label.y, kMmTolerance);
+  ExpectNear(c.first.label, labels[0]->text.anchor, "first label, unturned");
+  EXPECT_GT(labels[0]->text.em.x, 0);
+  std::vector<std::vector<double>> turns = qr.page.NumericArguments("HostShape.Rotate");
+  if (!c.second) {
+    EXPECT_TRUE(turns.empty());
+    return;
+  }
+  EXPECT_NEAR(anchors[1].x, c.second->label.x, kMmTolerance);
+  EXPECT_NEAR(anchors[1].y, c.second->label.y, kMmTolerance);
+  EXPECT_EQ(turns, (std::vector<std::vector<double>>{{180.0}}));
+  // Upside down: its text runs to the left.
+  EXPECT_LT(labels[1]->text.em.x, 0);
+  EXPECT_NEAR(labels[1]->text.em.y, 0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    A4, CodeGeometry,
+    testing::Values(
+        GeometryCase{"defaults", "", 10, {{12, 22, 283, 293}, {12.5, 281.5}}, std::nullopt},
+        GeometryCase{"diagonal", "QR_DIAGONAL=1\n", 10, {{12, 22, 283, 293}, {12.5, 281.5}},
+                     CodeMm{{188, 198, 4, 14}, {188.5, 14.25}}},
+        GeometryCase{"diagonal moved by QR_DIST_Y", "QR_DIAGONAL=1\nQR_DIST_Y=2\n", 10,
+                     {{12, 22, 281, 291}, {12.5, 279.5}}, CodeMm{{188, 198, 6, 16}, {188.5, 16.25}}},
+        // The label size stays; the code grows about the marks' height.
+        GeometryCase{"12 mm codes", "QR_DIAGONAL=1\nQR_SIZE=12\n", 12, {{12, 24, 282, 294}, {12.5, 280.5}},
+                     CodeMm{{186, 198, 3, 15}, {186.5, 15.25}}},
+        GeometryCase{"gap and diameter", "QR_DIST_X=1\nDIAMETER=3\nLEFT_BLANK=10\nTOP_BLANK=20\n", 10,
+                     {{12.75, 22.75, 272, 282}, {13.25, 270.5}}, std::nullopt},
+        GeometryCase{"two-point marks have no bottom-right mark", "QR_DIAGONAL=1\nMARK_POINT_MODE=1\n", 10,
+                     {{12, 22, 283, 293}, {12.5, 281.5}}, std::nullopt}),
+    CaseName<GeometryCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Old job layers
+
+struct WalkCase {
+  const char* name;
+  std::vector<std::u16string> before;
+  std::u16string activeBefore;
+  std::vector<std::u16string> after;
+  std::u16string activeAfter;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+class OldJobLayers : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(OldJobLayers, AllGoAndOneNewJobLayerStays) {
+  const WalkCase& c = GetParam();
+  QRPage qr;
+  qr.SetLayers(c.before, c.activeBefore);
+  for (const auto& layer : qr.page.page().layers) {
+    layer->Add(hostsim::Shape::Rectangle({0, 1}, {1, 0}));
+    if (layer->name.starts_with(u"QR:")) layer->editable = false;  // as a run leaves it
+  }
+  const long refreshes = qr.page.app->refreshes;
+  qr.Run();
+
+  EXPECT_EQ(qr.page.LayerNames(), c.after);
+  ASSERT_NE(qr.page.page().activeLayer, nullptr);
+  EXPECT_EQ(qr.page.page().activeLayer->name, c.activeAfter);
+  EXPECT_FALSE(qr.page.Layer(u"QR:50000001")->editable);
+  // Untouched layers keep their one shape: no 1 mm line is left on the start layer.
+  for (const auto& layer : qr.page.page().layers)
+    if (layer->name != u"QR:50000001") {
+      EXPECT_EQ(layer->shapes.size(), 1u) << std::string(_bstr_t(layer->name.c_str()));
+    }
+  EXPECT_EQ(qr.page.app->batchModeHistory(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(qr.page.app->refreshes, refreshes + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walk, OldJobLayers,
+    testing::Values(
+        WalkCase{"the prefix alone", {u"Art", u"QR:"}, u"Art", {u"Art", u"QR:50000001"}, u"Art"},
+        WalkCase{"a note behind the prefix", {u"Art", u"QR:notes"}, u"Art", {u"Art", u"QR:50000001"}, u"Art"},
+        WalkCase{"lower case is no job layer", {u"Art", u"qr:5"}, u"Art", {u"Art", u"qr:5", u"QR:50000001"}, u"Art"},
+        WalkCase{"the prefix must start the name", {u"Art", u"xQR:5"}, u"Art", {u"Art", u"xQR:5", u"QR:50000001"}, u"Art"},
+        WalkCase{"first", {u"QR:1", u"Art", u"Cut"}, u"Cut", {u"Art", u"Cut", u"QR:50000001"}, u"Cut"},
+        WalkCase{"middle", {u"Art", u"QR:1", u"Cut"}, u"Art", {u"Art", u"Cut", u"QR:50000001"}, u"Art"},
+        WalkCase{"last", {u"Art", u"Cut", u"QR:1"}, u"Cut", {u"Art", u"Cut", u"QR:50000001"}, u"Cut"},
+        WalkCase{"two adjacent", {u"Art", u"QR:1", u"QR:2", u"Cut"}, u"Cut", {u"Art", u"Cut", u"QR:50000001"}, u"Cut"},
+        WalkCase{"three adjacent at the end", {u"Art", u"QR:1", u"QR:2", u"QR:3"}, u"Art", {u"Art", u"QR:50000001"},
+                 u"Art"},
+        WalkCase{"three adjacent at the start", {u"QR:1", u"QR:2", u"QR:3", u"Art"}, u"Art", {u"Art", u"QR:50000001"},
+                 u"Art"},
+        WalkCase{"first, middle and last", {u"QR:1", u"Art", u"QR:2", u"Cut", u"QR:3"}, u"Art",
+                 {u"Art", u"Cut", u"QR:50000001"}, u"Art"},
+        // The start layer goes with the others: the command ends on the new job layer.
+        WalkCase{"the start layer is an old job layer", {u"Art", u"QR:1", u"Cut"}, u"QR:1",
+                 {u"Art", u"Cut", u"QR:50000001"}, u"QR:50000001"},
+        WalkCase{"nothing but old job layers", {u"QR:1", u"QR:2"}, u"QR:2", {u"QR:50000001"}, u"QR:50000001"}),
+    CaseName<WalkCase>);
+
+TEST(OldJobLayer, ARerunLeavesOneJobLayerWithTheSecondNumber) {
+  QRPage qr;
+  qr.Run();
+  qr.Run();
+  EXPECT_EQ(qr.page.LayerNames(), (std::vector<std::u16string>{u"Layer 1", u"QR:50000002"}));
+  EXPECT_FALSE(qr.page.Layer(u"QR:50000002")->editable);
+  EXPECT_EQ(qr.page.page().activeLayer->name, u"Layer 1");
+  EXPECT_TRUE(qr.page.Layer(u"Layer 1")->shapes.empty());
+  EXPECT_EQ(qr.StoredCounter(), "50000002");
+}
+
+TEST(OldJobLayer, TheChinesePrefixPassesOverEnglishJobLayers) {
+  {
+    QRPage qr("[Pirelon]\nLANGUAGE=CN\n");
+    ASSERT_TRUE(SetAnsiCodePage(936));
+    const std::u16string chinese = u"\u4E8C\u7EF4\u7801:";  // 二维码:
+    qr.SetLayers({u"Art", u"QR:5", chinese + u"7"}, u"Art");
+    qr.Run();
+    EXPECT_EQ(qr.page.LayerNames(), (std::vector<std::u16string>{u"Art", u"QR:5", chinese + u"50000001"}));
+    EXPECT_EQ(qr.page.page().activeLayer->name, u"Art");
+    EXPECT_EQ(FindQRJobNumber(*qr.page.plugin), u"50000001");
+  }
+  SetAnsiCodePage(1252);
+}
+
+// The closing steps in their order: the job layer locked, the start layer active again, batch
+// mode off and the redraw, then the 1 mm line made and deleted on the start layer.
+TEST(QRCodeSteps, EndOnTheStartLayerAfterTheRedraw) {
+  QRPage qr;
+  qr.SetLayers({u"Art", u"QR:1"}, u"Art");
+  qr.Run();
+  std::vector<std::string> closing;
+  bool afterLastLabel = false;
+  for (const auto& record : qr.page.app->calls.records()) {
+    if (record.operation == "HostLayer.CreateText") {
+      afterLastLabel = true;
+      closing.clear();
+      continue;
+    }
+    if (afterLastLabel && !record.operation.ends_with("GetActiveDocument") &&
+        !record.operation.ends_with("GetActivePage") && !record.operation.ends_with("GetActiveLayer"))
+      closing.push_back(record.operation + "(" + record.arguments + ")");
+  }
+  EXPECT_EQ(closing, (std::vector<std::string>{
+                         "HostLayer.SetEditable(0)", "HostLayer.Activate()", "HostApplication.SetBatchMode(0)",
+                         "HostApplication.Refresh()", "HostApplication.GetActiveWindow()",
+                         "HostWindow.RefreshWindow()", "HostLayer.CreateLineSegment(0, 0, 0.03937007874015748, "
+                                                       "0.03937007874015748)",
+                         "HostShape.Delete()"}));
+  // Batch mode goes on first; the old job layer goes before the new one is made.
+  const std::vector<std::string> operations = qr.page.app->calls.Operations();
+  ASSERT_FALSE(operations.empty());
+  EXPECT_EQ(operations.front(), "HostApplication.SetBatchMode");
+  const auto at = [&](const char* operation) {
+    return std::find(operations.begin(), operations.end(), operation) - operations.begin();
+  };
+  EXPECT_LT(at("HostLayer.Delete"), at("HostPage.CreateLayer"));
+  EXPECT_LT(at("HostPage.CreateLayer"), at("HostLayer.CreateRectangle"));
+}
+
+// Any host call failing ends the run with batch mode off; the next run still leaves exactly one
+// job layer, carrying the number the counter holds.
+TEST(QRCodeFailures, EveryFailingCallLeavesBatchModeOffAndTheNextRunOneJobLayer) {
+  QRPage qr("[Pirelon]\nQR_DIAGONAL=1\n");
+  qr.Run();  // from here on every run finds one old job layer
+  const std::string counter = qr.StoredCounter();
+  qr.page.app->calls.Clear();
+  qr.Run();
+  const std::vector<std::string> clean = qr.page.app->calls.Operations();
+  ASSERT_GT(clean.size(), 100u);
+  const std::vector<std::size_t> failing = CallsToFail(clean);
+  // The first squares of both codes are among them.
+  EXPECT_GE(std::count_if(failing.begin(), failing.end(),
+                          [&](std::size_t k) { return clean[k - 1] == "HostLayer.CreateRectangle"; }),
+            2);
+  for (std::size_t k : failing) {
+    SCOPED_TRACE("failing call " + std::to_string(k) + ": " + clean[k - 1]);
+    // Each failing run starts as the clean one did, on "Layer 1" with the same job number (the
+    // number decides how many squares there are), so its k-th call is the clean run's.
+    qr.page.page().activeLayer = qr.page.Layer(u"Layer 1");
+    WritePrivateProfileStringW(u"Pirelon", u"QRCODE", _bstr_t(counter.c_str()), kSettingsPath);
+    qr.page.app->calls.Clear();
+    qr.page.app->calls.FailCall("", static_cast<int>(k), E_FAIL);
+    ExpectComError(E_FAIL, [&] { qr.Run(); });
+    qr.page.app->calls.ClearFailures();
+    EXPECT_FALSE(qr.page.app->batchMode());
+
+    qr.Run();
+    const auto jobLayers = qr.JobLayers();
+    ASSERT_EQ(jobLayers.size(), 1u);
+    EXPECT_EQ(std::string(_bstr_t(jobLayers[0]->name.c_str())), "QR:" + qr.StoredCounter());
+    EXPECT_EQ(ShapesOfKind(*jobLayers[0], hostsim::ShapeKind::Text).size(), 2u);
+  }
+}
+
+}  // namespace
