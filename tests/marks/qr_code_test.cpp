@@ -2,10 +2,15 @@
 // job layers go, the layer left active, the order of the closing steps, and host failures.
 #include <gtest/gtest.h>
 
+#include <qrencode.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +262,42 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"two-point marks have no bottom-right mark", "QR_DIAGONAL=1\nMARK_POINT_MODE=1\n", 10,
                      {{12, 22, 283, 293}, {12.5, 281.5}}, std::nullopt}),
     CaseName<GeometryCase>);
+
+// Module (r, c), r from the top and c from the left, is dark when bit 0 of byte r * n + c of the
+// library's symbol is set, and its square lies c modules right of and r modules below the code's
+// upper-left corner. Scanners read a mirrored code too (zbarimg does), so a swap of rows and
+// columns or a flip shows only here.
+TEST(CodeModules, LieWhereTheirRowAndColumnSay) {
+  for (const bool diagonal : {false, true}) {
+    SCOPED_TRACE(diagonal ? "diagonal" : "single");
+    QRPage qr(std::string("[Pirelon]\nQRCODE=1234567\nQR_DIAGONAL=") + (diagonal ? "1" : "0") + "\n");
+    qr.Run();
+    const std::unique_ptr<QRcode, void (*)(QRcode*)> symbol(
+        QRcode_encodeString("1234568", 0, QR_ECLEVEL_H, QR_MODE_8, 1), QRcode_free);
+    ASSERT_NE(symbol, nullptr);
+    const int n = symbol->width;
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c)
+        if (symbol->data[r * n + c] & 1) expected.insert({r, c});
+
+    const double m = 10.0 / n;
+    std::set<std::pair<int, int>> first, second;
+    const auto jobLayers = qr.JobLayers();
+    ASSERT_EQ(jobLayers.size(), 1u);
+    for (const hostsim::Shape* square : ShapesOfKind(*jobLayers[0], hostsim::ShapeKind::Rectangle)) {
+      const hostsim::Box b = square->BoundingBox();
+      const bool isFirst = Mm(b.left) < 105;
+      const double left = isFirst ? 12 : 188, top = isFirst ? 293 : 14;
+      const double c = (Mm(b.left) - left) / m, r = (top - Mm(b.top)) / m;
+      EXPECT_NEAR(c, std::round(c), 1e-6);
+      EXPECT_NEAR(r, std::round(r), 1e-6);
+      (isFirst ? first : second).insert({static_cast<int>(std::lround(r)), static_cast<int>(std::lround(c))});
+    }
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, (diagonal ? expected : std::set<std::pair<int, int>>{}));
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Old job layers

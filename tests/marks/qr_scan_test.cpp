@@ -1,6 +1,6 @@
 // A scanner reads the job code that Add QR Code draws: hostsim draws the page picture at 24 pixels
-// per mm and zbarimg decodes it. A code with rows and columns swapped or turned over would not
-// read, or not read as the job number.
+// per mm and zbarimg decodes it. zbarimg reads a mirrored code as well, so the place of each
+// module (rows not swapped with columns, y not flipped) is checked beside the drawing itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
