@@ -162,7 +162,7 @@ TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
       Start("bash", {(deep / "checkout" / "examples" / "run-sticker-sheet.sh").string(), (deep / "build").string()});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const fs::path out = deep / "build" / "sample-out";
-  ExpectStickerSheet(out / "sticker-sheet.png");
+  ExpectStickerSheet(out / "sticker-sheet.png", 12);
   EXPECT_GT(fs::file_size(out / "sticker-sheet-plot.png"), 0u);
   EXPECT_GT(fs::file_size(out / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / "sticker-sheet.plt"), 0u);
 }
