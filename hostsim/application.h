@@ -91,6 +91,13 @@ class Application {
   // that unadvises during the broadcast is still called this time. Returns the first failure.
   HRESULT SendEvent(DISPID event, std::vector<VARIANT> arguments = {});
 
+  // Every PDF written by HostDocument::PublishToPdf, in order.
+  struct PublishedPdf {
+    std::uint64_t documentId;
+    std::u16string path;  // the Windows path it was written to
+  };
+  std::vector<PublishedPdf> publishedPdfs;
+
   CallLog calls;
 
  private:

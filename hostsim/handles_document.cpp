@@ -3,6 +3,8 @@
 
 #include "hostsim/handle_base.h"
 #include "hostsim/handles.h"
+#include "hostsim/pdf_publish.h"
+#include "platform/machine.h"
 
 namespace hostsim {
 
@@ -26,8 +28,18 @@ class DocumentHandle : public ComHandle<HostDocument> {
     });
   }
   HRESULT raw_PublishToPdf(BSTR path) override {
-    return Run("HostDocument.PublishToPdf",
-               [&] { return ReportFailure(E_NOTIMPL, "PDF publishing is not simulated yet"); }, path);
+    return Run("HostDocument.PublishToPdf", [&] {
+      const std::u16string windowsPath(BstrText(path));
+      const auto file = machine::ToNative(windowsPath);
+      if (windowsPath.empty() || !file) return ReportFailure(E_INVALIDARG, "not a path on this machine");
+      try {
+        WriteDocumentPdf(*document_, *file);
+      } catch (const PdfPublishError& e) {
+        return ReportFailure(E_FAIL, e.what());
+      }
+      app().publishedPdfs.push_back({document_->id, windowsPath});
+      return S_OK;
+    }, path);
   }
   HRESULT raw_SetUnit(LONG unit) override {
     return Run("HostDocument.SetUnit", [&] {

@@ -1,8 +1,7 @@
 #pragma once
-// A picture of a page as PNG (cairo): the white page at a fixed resolution, the visible layers in
-// page order, each layer's shapes oldest first, every shape filled and then outlined in its own
-// colours. Outlines are at least one pixel wide so hairlines stay visible; CMYK colours are shown
-// by the plain formula (1 - c)(1 - k), without a colour profile.
+// A picture of a page as PNG (cairo): the white page at a fixed resolution with its visible
+// layers, drawn as hostsim/page_drawing.h draws them. Outlines are at least one pixel wide so
+// hairlines stay visible.
 #include <filesystem>
 #include <stdexcept>
 

@@ -1,0 +1,100 @@
+#include "hostsim/pdf_publish.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "hostsim/page_drawing.h"
+#include "platform/utf8.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+// Outlines thinner than this (in points) would vanish in a viewer; the host's hairline.
+constexpr double kHairlinePoints = 0.1;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
+  throw PdfPublishError("cannot publish " + file.string() + ": " + what);
+}
+
+std::string Author(const Document& document) {
+  const auto option = document.pdfOptions.find(kPdfAuthorOption);
+  if (option == document.pdfOptions.end()) return {};
+  const auto* text = std::get_if<std::u16string>(&option->second);
+  return text ? Utf16ToUtf8(*text).value_or("") : std::string();
+}
+
+void CheckTarget(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(file.parent_path(), ec)) Fail(file, "the folder does not exist");
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::is_directory(status)) Fail(file, "a folder of that name is in the way");
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if (fs::exists(status) && (status.permissions() & kWrite) == fs::perms::none) Fail(file, "the file is read-only");
+}
+
+void DrawPages(cairo_surface_t* surface, const Document& document, const std::filesystem::path& file) {
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface));
+  for (const auto& page : document.pages) {
+    cairo_pdf_surface_set_size(surface, page->width * kPointsPerInch, page->height * kPointsPerInch);
+    DrawPage(cr.get(), *page,
+             {kPointsPerInch, kHairlinePoints, [](const Layer& layer) { return layer.printable && layer.visible; }});
+    cairo_show_page(cr.get());
+  }
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(cairo_status(cr.get())));
+}
+
+}  // namespace
+
+void WriteDocumentPdf(const Document& document, const std::filesystem::path& file) {
+  if (document.pages.empty()) Fail(file, "the document has no page");
+  CheckTarget(file);
+  std::filesystem::path temporary = file;
+  temporary += ".part-" + std::to_string(getpid());
+  std::error_code ec;
+  {
+    const Page& first = *document.pages.front();
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_pdf_surface_create(
+        temporary.c_str(), first.width * kPointsPerInch, first.height * kPointsPerInch));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+      std::filesystem::remove(temporary, ec);
+      Fail(file, cairo_status_to_string(cairo_surface_status(surface.get())));
+    }
+    if (const std::string author = Author(document); !author.empty())
+      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, author.c_str());
+    try {
+      DrawPages(surface.get(), document, file);
+    } catch (...) {
+      surface.reset();
+      std::filesystem::remove(temporary, ec);
+      throw;
+    }
+    cairo_surface_finish(surface.get());
+    const cairo_status_t finished = cairo_surface_status(surface.get());
+    if (finished != CAIRO_STATUS_SUCCESS) {
+      surface.reset();
+      std::filesystem::remove(temporary, ec);
+      Fail(file, cairo_status_to_string(finished));
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    Fail(file, ec.message());
+  }
+}
+
+}  // namespace hostsim
