@@ -30,6 +30,16 @@ args+=(--click DAD_AddQRCode)
 # The plot file of the sheet with its marks, saved in the shared work folder (".plt" is added).
 args+=(--click DAD_SavePltFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
 
+# The sheet as PDF for the printer: only the layers that print (the artwork and the marks).
+args+=(--click DAD_SavePdfFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet.pdf')
+# The hand-off to the companion cutter program, here its stand-in from examples/, installed on
+# the machine and registered where Send Extra looks for it.
+companion="$out/machine/C/Program Files/Tavro Cutter"
+mkdir -p "$companion"
+cp "$build/examples/companion_stand_in" "$companion/Cutter.exe"
+args+=(--registry-value 'HKEY_CURRENT_USER\SOFTWARE\Tavro\Tavro\path=C:\Program Files\Tavro Cutter\Cutter.exe')
+args+=(--click DAD_SendExtra)
+
 "$build/hostsim/hostsim" "${args[@]}"
 
 # The cutter's view of the plot file: hp2xx reads it and draws the cut paths as a picture.
@@ -38,8 +48,23 @@ plot="$out/machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt"
 # hp2xx overflows a buffer on long file names: it runs in the output folder with short ones.
 (cd "$out" && hp2xx -q -m png -f sticker-sheet-plot.png "machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt" </dev/null)
 
+# The companion runs on its own; its record of what it received appears when it is done.
+received="$companion/received.txt"
+for _ in $(seq 100); do [ -f "$received" ] && break; sleep 0.1; done
+[ -f "$received" ] || { echo "the companion stand-in was not started: no $received" >&2; exit 1; }
+echo
+echo "The companion stand-in was started in, with, and found:"
+sed 's/^/  /' "$received"
+grep -qx 'pdf ok: .*' "$received" && grep -qx 'plot ok: .*' "$received" ||
+  { echo "the companion stand-in did not get a PDF and a plot file" >&2; exit 1; }
+work="$out/machine/C/Users/Public/Documents/Ostrivan"
+qpdf --check "$work/RORADIZ.pdf" >/dev/null
+hp2xx -q -m png -f "$out/RORADIZ-plot.png" "$work/RORADIZ.plt" </dev/null
+echo "qpdf --check passes its PDF and hp2xx reads its plot file"
+
 echo
 echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"
 echo "The plot file: $plot"
 echo "The plot file as hp2xx draws it: $out/sticker-sheet-plot.png (y across, x up: the cutter's axes)"
+echo "The sheet as PDF: $work/sticker-sheet.pdf; what Send Extra handed over: $work/RORADIZ.pdf, $work/RORADIZ.plt"
 echo "The simulated machine's drive C: $out/machine/C"

@@ -1,4 +1,4 @@
-# The plot file and Save Plt File: they read the plug-in's settings and the job number, so they
+# The plot file, Save Plt File, the PDF commands and Send Extra: they read the plug-in's settings and the job number, so they
 # stand apart from the cut-path steps, which know nothing of the plug-in.
 add_library(tavro_plot_objects OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/plot_path_runs.cpp
@@ -6,6 +6,9 @@ add_library(tavro_plot_objects OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/plot_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_file_replace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_plt_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/publish_pdf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/save_pdf_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/send_extra.cpp
 )
 target_link_libraries(tavro_plot_objects PUBLIC tavro_host)
 tavro_warnings(tavro_plot_objects)

@@ -208,6 +208,12 @@ bool DestroyTopLevelWindow(HWND window) {
 
 const std::vector<PostedMessage>& PostedMessages() { return state().posted; }
 
+std::optional<std::u16string> RegisteredMessageName(UINT message) {
+  const auto& names = state().messageNames;
+  if (message < 0xC000 || message - 0xC000 >= names.size()) return std::nullopt;
+  return names[message - 0xC000];
+}
+
 void SetSystemMetric(int index, int value) { state().metrics[index] = value; }
 
 void QueueSaveDialogAnswer(std::u16string_view path) { state().saveAnswers.emplace_back(std::u16string(path)); }

@@ -51,6 +51,8 @@ struct PostedMessage {
   LPARAM lParam;
 };
 const std::vector<PostedMessage>& PostedMessages();
+// The name a message number was registered under (RegisterWindowMessageW); null for others.
+std::optional<std::u16string> RegisteredMessageName(UINT message);
 
 void SetSystemMetric(int index, int value);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/wintypes.h"
@@ -68,6 +70,28 @@ struct SettingKey {
   IntegerCut cut = IntegerCut::FieldWidth;
 };
 
+// One row of a print-state table: the plug-in object's field holding the layer's name and the
+// value handed to HostLayer::SetPrintable (1 or 0).
+struct LayerPrintState {
+  const char* CVGAppPlugin::*layerName;
+  VARIANT_BOOL printable;
+};
+
+struct LayerPrintTable {
+  std::span<const LayerPrintState> rows;  // applied in order; a missing layer is passed over
+  bool firstLayerRequired;                // without the first row's layer no flag changes
+};
+
+// Save Pdf File: its dialog, the PDF's name, and what follows the publish.
+struct PdfFileRules {
+  const char16_t* dialogTitle;  // null: the dialog's own title
+  DWORD dialogFlags;
+  // The PDF path for the name chosen in the dialog; null when it does not fit the path buffer.
+  std::optional<std::u16string> (*pdfPath)(std::u16string_view chosen);
+  // Runs after the chosen PDF is written (null: nothing more).
+  void (*afterPublish)(CVGAppPlugin& plugin, std::u16string_view pdfPath);
+};
+
 struct EditionDescription {
   const char16_t* barName;
   const char16_t* buttonCategory;  // lower-case 8-4-4-4-12 GUID text
@@ -98,4 +122,9 @@ struct EditionDescription {
   // just read; the drawers in marks/qr_job_code.h are shared (marks/qr_code_geometry.h). Null:
   // the edition places no job code.
   QRCodeGeometry (*qrCodeGeometry)(const CVGAppPlugin& plugin) = nullptr;
+  LayerPrintTable printOutStates;  // Set Print Out
+  LayerPrintTable publishStates;   // every publish of the page as PDF
+  PdfFileRules pdfFile;
+  // The whole plot file of the active page (Send Extra's "RORADIZ.plt").
+  std::string (*buildPlotText)(CVGAppPlugin& plugin) = nullptr;
 };

@@ -4,6 +4,7 @@
 
 void CreateOutlineByContour(CVGAppPlugin&, double) {}
 void CreateOutlineByTrace(CVGAppPlugin&, double) {}
-void OnSavePdfFile(CVGAppPlugin&) {}
-void OnSetPrintOut(CVGAppPlugin&) {}
-void OnSendExtra(CVGAppPlugin&) {}
+
+// The Vavez Ivavazu's controls and texts.
+void ExFunDlg::OnInitDialog() {}
+void ExFunDlg::ShowLanguageTexts() {}

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "marks/qr_code_geometry.h"
+#include "output/plot_text.h"
+#include "output/save_pdf_file.h"
+#include "platform/commdlg.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
 #include "plugin/config_args.h"
@@ -63,6 +66,17 @@ const std::array<SettingKey, 27> kSettingKeys{{
 constexpr std::array<const char16_t*, 2> kSharedFolders{u"C:\\Users\\Public\\Documents\\Ostrivan",
                                                         u"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs"};
 
+// Set Print Out and every publish: the marks print, the cutter's and the helper layers do not.
+// Without a Mark layer the page is not one of ours and keeps its flags.
+constexpr std::array<LayerPrintState, 5> kPrintStates{{
+    {&P::markLayerName, 1},
+    {&P::extraLayerName, 1},
+    {&P::assistLayerName, 0},
+    {&P::creaseLayerName, 0},
+    {&P::cutLayerName, 0},
+}};
+constexpr LayerPrintTable kPrintTable{kPrintStates, true};
+
 const EditionDescription kVelmora{
     .barName = u"Tavro Standard",
     .buttonCategory = u"6f1d2c3a-8b4e-4f70-9a15-3c7e2d9b0a41",
@@ -77,6 +91,13 @@ const EditionDescription kVelmora{
     .aboutPrefix = u"Release Date: ",
     .closeWindows = CloseSuperToolbox,
     .qrCodeGeometry = VelmoraQRCodeGeometry,
+    .printOutStates = kPrintTable,
+    .publishStates = kPrintTable,
+    .pdfFile = {.dialogTitle = u"Save",
+                .dialogFlags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                .pdfPath = PdfPathReplacingExtension,
+                .afterPublish = PublishTailPdfForTwoMarks},
+    .buildPlotText = BuildPlotText,
 };
 
 }  // namespace

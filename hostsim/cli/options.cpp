@@ -46,11 +46,18 @@ and writes the document back as JSON and as a PNG picture of the page.
   --dialog-click ID        click button ID
   --dialog-png FILE        draw the dialog as it stands (PNG; its template in dialog units)
                            Each --dialog step comes after the --click options before it.
+  --registry-value KEY\NAME=TEXT
+                       put the string TEXT as value NAME of registry key KEY before the
+                       run (repeatable), for example
+                       'HKEY_CURRENT_USER\SOFTWARE\Tavro\Tavro\path=C:\Tools\Cutter.exe';
+                       the registry is kept in DIR/registry.txt and stays for later runs
   --out-json FILE      write the document after the clicks as JSON
   --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
   --call-log FILE      write every call the plug-in made to the host, one a line
   --png-scale N        the picture's pixels per mm instead of 4 (above 0, up to 50; 24
                        draws a QR code large enough for a scanner program to read)
+  --out-pdf FILE       write the document after the clicks as the host publishes it (PDF of
+                       the layers that print)
   --help               show this text
 
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
@@ -111,6 +118,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       {"--out-png", [&](const std::string& v) { o.outPng = v; }},
       {"--call-log", [&](const std::string& v) { o.callLog = v; }},
       {"--png-scale", [&](const std::string& v) { o.pngScale = PngScale(v); }},
+      {"--out-pdf", [&](const std::string& v) { o.outPdf = v; }},
+      {"--registry-value",
+       [&](const std::string& v) {
+         const auto eq = v.find('=');
+         const auto slash = v.rfind('\\', eq);
+         if (eq == std::string::npos || slash == std::string::npos || slash == 0)
+           throw UsageError("--registry-value takes KEY\\NAME=TEXT, not \"" + v + "\"");
+         o.registryValues.push_back(v);
+       }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];

@@ -18,6 +18,8 @@ struct Options {
   std::vector<std::string> clicks;   // command identifiers, clicked in order
   std::vector<std::string> saveAnswers;  // Windows paths the save dialogs answer, in order
   UINT codePage = 1252;
+  // "KEY\NAME=TEXT": string values put into the machine's registry before the run.
+  std::vector<std::string> registryValues;
   std::filesystem::path outJson;
   std::filesystem::path outPng;
   std::filesystem::path callLog;  // every host call of the run, one a line; empty: none recorded
@@ -31,6 +33,7 @@ struct Options {
   };
   std::vector<DialogStep> dialogSteps;
   double pngScale = 4;  // pixels per mm of the page picture
+  std::filesystem::path outPdf;
 };
 
 class UsageError : public std::runtime_error {

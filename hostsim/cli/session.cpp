@@ -14,9 +14,11 @@
 #include "hostsim/dialog_render.h"
 #include "hostsim/page_render.h"
 #include "platform/afxwin.h"
+#include "hostsim/pdf_publish.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/utf8.h"
+#include "platform/winuser.h"
 
 namespace hostsim_cli {
 
@@ -148,7 +150,29 @@ void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
   for (const auto& run : machine::ShellExecutes())
     out << "program run (\"" << run.verb << "\"): " << run.file << " " << run.parameters
         << (run.pid ? "" : " (not started)") << "\n";
-  if (!machine::PostedMessages().empty()) out << machine::PostedMessages().size() << " window messages posted\n";
+  for (const auto& posted : machine::PostedMessages()) {
+    const auto name = machine::RegisteredMessageName(posted.message);
+    out << "window message " << posted.message << (name ? " \"" + Utf8(*name) + "\"" : std::string())
+        << " posted to " << (posted.window == HWND_BROADCAST ? "all top-level windows" : "one window")
+        << " (" << posted.wParam << ", " << posted.lParam << ")\n";
+  }
+}
+
+void PrintPublishedPdfs(const Application& app, const hostsim::Document& opened, std::ostream& out) {
+  for (const auto& pdf : app.publishedPdfs)
+    out << "published PDF " << Utf8(pdf.path) << " from "
+        << (pdf.documentId == opened.id ? "the document" : "document " + std::to_string(pdf.documentId)) << "\n";
+}
+
+void PutRegistryValues(const std::vector<std::string>& values) {
+  for (const auto& v : values) {
+    const auto eq = v.find('=');
+    const auto slash = v.rfind('\\', eq);
+    const std::u16string key = Utf8ToUtf16(v.substr(0, slash));
+    const std::u16string name = Utf8ToUtf16(v.substr(slash + 1, eq - slash - 1));
+    if (!machine::SetRegistryString(key, name, Utf8ToUtf16(v.substr(eq + 1))))
+      throw Fault("cannot put the registry value " + v);
+  }
 }
 
 void WriteCallLog(const Application& app, const fs::path& file) {
@@ -211,6 +235,7 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   } catch (const std::runtime_error& e) {
     throw Fault(e.what());
   }
+  PutRegistryValues(o.registryValues);
   if (!SetAnsiCodePage(o.codePage)) throw Fault("the machine cannot use code page " + std::to_string(o.codePage));
   app->iconFileExists = [](std::u16string_view windowsPath) {
     const auto native = machine::ToNative(windowsPath);
@@ -251,6 +276,7 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
     if (left != 0) out << "warning: " << loader.error() << "\n";
   }
   PrintMachineRecords(o.saveAnswers.size(), out);
+  PrintPublishedPdfs(*app, *document, out);
 
   const auto changed = ChangedFiles(before, StampFiles(machine::Root()));
   out << (changed.empty() ? "no files written under the root\n" : "files written under the root:\n");
@@ -270,6 +296,14 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
       throw Fault(e.what());
     }
     out << "wrote " << o.outPng.string() << "\n";
+  }
+  if (!o.outPdf.empty()) {
+    try {
+      hostsim::WriteDocumentPdf(*document, o.outPdf);
+    } catch (const hostsim::PdfPublishError& e) {
+      throw Fault(e.what());
+    }
+    out << "wrote " << o.outPdf.string() << "\n";
   }
   if (!stopped.empty()) throw Fault("a failure inside the plug-in stopped " + stopped);
   return 0;

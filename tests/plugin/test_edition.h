@@ -1,6 +1,6 @@
 #pragma once
 // A small edition of the tests' own: Velmora's settings file with the one key TOP_BLANK, the
-// commands and window hook given, and no About texts or job code.
+// commands and window hook given, and no About texts, job code, print tables or PDF rules.
 #include <span>
 
 #include "plugin/edition.h"
@@ -25,5 +25,9 @@ inline EditionDescription TestEdition(const char16_t* barName, const char16_t* b
       .aboutPrefix = u"",
       .closeWindows = closeWindows,
       .qrCodeGeometry = nullptr,
+      .printOutStates = {},
+      .publishStates = {},
+      .pdfFile = {},
+      .buildPlotText = nullptr,
   };
 }
