@@ -62,8 +62,8 @@ void DrawPages(cairo_surface_t* surface, const Document& document, const std::fi
 void WriteDocumentPdf(const Document& document, const std::filesystem::path& file) {
   if (document.pages.empty()) Fail(file, "the document has no page");
   CheckTarget(file);
-  std::filesystem::path temporary = file;
-  temporary += ".part-" + std::to_string(getpid());
+  // A short name, so that a target name near the file system's limit still has its temporary.
+  const std::filesystem::path temporary = file.parent_path() / (".publish-" + std::to_string(getpid()) + ".part");
   std::error_code ec;
   {
     const Page& first = *document.pages.front();

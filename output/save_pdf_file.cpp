@@ -81,6 +81,7 @@ void PublishTailPdf(CVGAppPlugin& plugin, std::u16string_view tailPath) {
     ApplyPdfOptions(plugin);
     const _bstr_t target(tailPath);
     application.GetActiveDocument()->PublishToPdf(target);
+    application.GetActiveDocument()->Close();
   } catch (...) {
     try {
       strip->Close();
@@ -89,5 +90,4 @@ void PublishTailPdf(CVGAppPlugin& plugin, std::u16string_view tailPath) {
     }
     throw;
   }
-  application.GetActiveDocument()->Close();
 }

@@ -72,8 +72,10 @@ void StartCompanion(const std::u16string& program) {
 void OnSendExtra(CVGAppPlugin& plugin) {
   const std::optional<std::u16string> program = CompanionPath();
   if (!program) return;
+  // A path ending in a backslash names a folder, not a program; and an empty file name would
+  // be found in every process's name.
+  if (program->back() == u'\\') return;
   const char16_t* needle = PathFindFileNameW(program->c_str());
-  // A path ending in a backslash names no program, and the empty needle would match any process.
   if (*needle == u'\0') return;
 
   if (!FolderExists(kWorkFolder)) CreateDirectoryW(kWorkFolder, nullptr);

@@ -28,6 +28,7 @@ class PlotPage {
 
   PlotPage() : document(app->OpenDocument(Inches(kWidthMm), Inches(kHeightMm))) {
     plugin->application = hostsim::MakeApplicationHandle(app);
+    app->AddCommandBar(u"Tavro Standard");  // made at load; Add Mark Circle changes a button's face
     LoadSettings(*plugin);  // as the commands do before the plot text is built: the file's defaults
   }
   ~PlotPage() { plugin->application = nullptr; }
