@@ -1,6 +1,11 @@
 // The `hostsim` program, run as a user runs it: on the sample sticker sheet with Velmora, and on
 // broken documents and command lines.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include "cli_run.h"
 #include "hostsim/document_json.h"
 #include "png_reader.h"
+#include "support/pdf_check.h"
 
 namespace {
 
@@ -148,6 +154,14 @@ TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
   const std::string header = plot.substr(0, plot.find(';') + 1);
   EXPECT_TRUE(header.starts_with("PS")) << header;
   EXPECT_TRUE(header.ends_with(",5,200,50000001,400,360,680;")) << header;
+  // The road ends with the companion's stand-in holding a PDF and a plot file.
+  EXPECT_NE(run.out.find("  pdf ok: C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  plot ok: C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt\n"), std::string::npos) << run.out;
+  const fs::path work = BuildDir() / "sample-out" / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan";
+  for (const char* pdf : {"sticker-sheet.pdf", "RORADIZ.pdf"}) {
+    const pdfcheck::ToolRun check = pdfcheck::QpdfCheck(work / pdf);
+    EXPECT_EQ(check.exitCode, 0) << pdf << ": " << check.output;
+  }
 }
 
 TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
@@ -157,6 +171,7 @@ TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
   fs::create_directories(deep / "build");
   fs::create_directory_symlink(SourceDir(), deep / "checkout");
   fs::create_directory_symlink(BuildDir() / "hostsim", deep / "build" / "hostsim");
+  fs::create_directory_symlink(BuildDir() / "examples", deep / "build" / "examples");
   ASSERT_GT((deep / "checkout").string().size(), 150u);
   const ProgramRun run =
       Start("bash", {(deep / "checkout" / "examples" / "run-sticker-sheet.sh").string(), (deep / "build").string()});
@@ -165,6 +180,60 @@ TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
   ExpectStickerSheet(out / "sticker-sheet.png", 12);
   EXPECT_GT(fs::file_size(out / "sticker-sheet-plot.png"), 0u);
   EXPECT_GT(fs::file_size(out / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / "sticker-sheet.plt"), 0u);
+}
+
+// Send Extra and Save Pdf File through the program: the registry value from the command line,
+// every published PDF (the user's document's and the temporary tail document's), the program
+// started, and the message posted to a companion already running.
+TEST_F(HostsimTest, ReportsEveryPublishedPdfAndTheHandOff) {
+  const fs::path documents = dir_ / "machine" / "C" / "Users" / "Public" / "Documents";
+  fs::create_directories(documents);
+  std::ofstream(documents / "Pirelon.ini") << "[Pirelon]\nMARK_POINT_MODE=1\n";  // two marks: a tail PDF
+  // The process list is the real one: a name of this test's own, which no other test runs.
+  const std::string companion = "Cutter-" + std::to_string(getpid()) + ".exe";
+  auto arguments = SheetArguments();
+  for (const std::string& a : {std::string("--click"), std::string("DAD_AddMarkCircle"), std::string("--click"),
+                               std::string("DAD_SavePdfFile"), std::string("--save-answer"),
+                               std::string("C:\\Users\\Public\\Documents\\Ostrivan\\sheet"),
+                               std::string("--registry-value"),
+                               "HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro\\path=C:\\Tools\\" + companion,
+                               std::string("--click"), std::string("DAD_SendExtra"), std::string("--out-pdf")})
+    arguments.push_back(a);
+  arguments.push_back((dir_ / "out.pdf").string());
+  const ProgramRun run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (const std::string& line :
+       {std::string("published PDF C:\\Users\\Public\\Documents\\Ostrivan\\sheet.pdf from the document\n"),
+        std::string("published PDF C:\\Users\\Public\\Documents\\Ostrivan\\sheet_tail.pdf from document "),
+        std::string("published PDF C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf from the document\n"),
+        "program run (\"open\"): C:\\Tools\\" + companion +
+            " -f C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf "
+            "C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt (not started)\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  const fs::path work = documents / "Ostrivan";
+  for (const fs::path& pdf : {work / "sheet.pdf", work / "sheet_tail.pdf", dir_ / "out.pdf"}) {
+    const pdfcheck::ToolRun check = pdfcheck::QpdfCheck(pdf);
+    EXPECT_EQ(check.exitCode, 0) << pdf << ": " << check.output;
+  }
+  const pdfcheck::PdfInfo tail = pdfcheck::ReadPdfInfo(work / "sheet_tail.pdf");
+  EXPECT_NEAR(tail.heightPoints, 51.0236, 0.0001) << tail.log;
+
+  // Now with a program of the registered name running: the message instead of a start. The
+  // registry value stays on the machine from the run before.
+  const fs::path running = dir_ / companion;
+  fs::copy_file("/bin/sleep", running);
+  pid_t pid = 0;
+  std::string program = running.string(), seconds = "60";
+  char* argv[] = {program.data(), seconds.data(), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  const ProgramRun again = Hostsim({"--root", (dir_ / "machine").string(), "--plugin", "Velmora.cpg", "--document",
+                                    Example().string(), "--click", "DAD_SendExtra"});
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("\"TAVRO_FILE_UPDATE\" posted to all top-level windows (0, 0)\n"), std::string::npos)
+      << again.out;
+  EXPECT_EQ(again.out.find("program run"), std::string::npos) << again.out;
 }
 
 struct BrokenFile {
@@ -320,6 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      "--png-scale takes pixels per mm above 0 and up to 50, not \"4x\""},
                       BadCommandLine{"PngScaleNaN", {"--root", "r", "--document", "a", "--png-scale", "nan"},
                                      "--png-scale takes pixels per mm above 0 and up to 50, not \"nan\""},
+                      BadCommandLine{"RegistryValueWithoutName",
+                                     {"--root", "r", "--document", "a", "--registry-value", "path=C:\\a.exe"},
+                                     "--registry-value takes KEY\\NAME=TEXT, not \"path=C:\\a.exe\""},
                       BadCommandLine{"ClickWithoutPlugin", {"--root", "r", "--document", "a", "--click", "X"},
                                      "--click needs --plugin"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& param) { return std::string(param.param.name); });
@@ -328,7 +400,7 @@ TEST_F(HostsimTest, HelpListsTheOptions) {
   const ProgramRun run = Hostsim({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--root", "--document", "--plugin", "--plugins-dir", "--click", "--save-answer",
-                             "--codepage", "--out-json", "--out-png", "--png-scale"})
+                             "--codepage", "--registry-value", "--out-json", "--out-png", "--png-scale", "--out-pdf"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

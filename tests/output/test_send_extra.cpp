@@ -21,7 +21,11 @@
 namespace {
 
 constexpr char16_t kKey[] = u"HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro";
-constexpr char16_t kCompanion[] = u"C:\\Program Files\\Tavro Cutter\\Cutter.exe";
+// The process list is the real one, shared with tests running beside these: the companion's name
+// is this test program's own, so that no other test's program passes for it.
+const std::string kCompanionName = "Cutter-" + std::to_string(getpid()) + ".exe";
+const std::u16string kCompanionNameW(kCompanionName.begin(), kCompanionName.end());
+const std::u16string kCompanion = u"C:\\Program Files\\Tavro Cutter\\" + kCompanionNameW;
 constexpr char kArguments[] =
     "-f C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt";
 
@@ -134,7 +138,7 @@ TEST_F(SendExtra, StartsTheCompanionWithItsArgumentsInItsFolder) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].owner, nullptr);
   EXPECT_EQ(starts[0].verb, "open");
-  EXPECT_EQ(starts[0].file, "C:\\Program Files\\Tavro Cutter\\Cutter.exe");
+  EXPECT_EQ(starts[0].file, "C:\\Program Files\\Tavro Cutter\\" + kCompanionName);
   EXPECT_EQ(starts[0].parameters, kArguments);
   EXPECT_EQ(starts[0].directory, "");
   EXPECT_EQ(starts[0].show, SW_SHOW);
@@ -161,7 +165,7 @@ TEST_F(SendExtra, StartsTheCompanionWithItsArgumentsInItsFolder) {
 }
 
 TEST_F(SendExtra, ARunningCompanionIsToldAndNotStartedAgain) {
-  RunLingering(u"C:\\Other\\Cutter.exe");
+  RunLingering(u"C:\\Other\\" + kCompanionNameW);
   Register(kCompanion);
   OnSendExtra(*page.plugin);
   ASSERT_EQ(machine::PostedMessages().size(), 1u);
@@ -178,7 +182,7 @@ TEST_F(SendExtra, ARunningCompanionIsToldAndNotStartedAgain) {
 }
 
 TEST_F(SendExtra, TheNameMatchIsCaseSensitive) {
-  RunLingering(u"C:\\Other\\cutter.exe");
+  RunLingering(u"C:\\Other\\c" + kCompanionNameW.substr(1));
   Register(kCompanion);
   OnSendExtra(*page.plugin);
   EXPECT_TRUE(machine::PostedMessages().empty());
@@ -186,11 +190,11 @@ TEST_F(SendExtra, TheNameMatchIsCaseSensitive) {
 }
 
 TEST_F(SendExtra, ABareProgramNameKeepsTheCurrentFolder) {
-  Register(u"Cutter.exe");
+  Register(kCompanionNameW);
   OnSendExtra(*page.plugin);
   const auto starts = Starts();
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].file, "Cutter.exe");
+  EXPECT_EQ(starts[0].file, kCompanionName);
   EXPECT_EQ(std::filesystem::current_path(), startFolder_);
 }
 
