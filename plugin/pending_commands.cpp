@@ -4,7 +4,3 @@
 
 void CreateOutlineByContour(CVGAppPlugin&, double) {}
 void CreateOutlineByTrace(CVGAppPlugin&, double) {}
-
-// The Vavez Ivavazu's controls and texts.
-void ExFunDlg::OnInitDialog() {}
-void ExFunDlg::ShowLanguageTexts() {}
