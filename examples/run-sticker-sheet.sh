@@ -59,7 +59,7 @@ grep -qx 'pdf ok: .*' "$received" && grep -qx 'plot ok: .*' "$received" ||
   { echo "the companion stand-in did not get a PDF and a plot file" >&2; exit 1; }
 work="$out/machine/C/Users/Public/Documents/Ostrivan"
 qpdf --check "$work/RORADIZ.pdf" >/dev/null
-hp2xx -q -m png -f "$out/RORADIZ-plot.png" "$work/RORADIZ.plt" </dev/null
+(cd "$out" && hp2xx -q -m png -f RORADIZ-plot.png "machine/C/Users/Public/Documents/Ostrivan/RORADIZ.plt" </dev/null)
 echo "qpdf --check passes its PDF and hp2xx reads its plot file"
 
 echo

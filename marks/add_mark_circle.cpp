@@ -43,3 +43,11 @@ void OnAddMarkCircle(CVGAppPlugin& plugin) {
   EnsureCreaseLayer(plugin);
   EnsureCutLayer(plugin);
 }
+
+const char16_t* MarkCircleBitmap(const CVGAppPlugin& plugin) {
+  switch (plugin.MARK_POINT_MODE) {
+    case 0: return u"Plugins64\\AddMarkCircle.bmp";
+    case 1: return u"Plugins64\\AddMarkCircleHalf.bmp";
+    default: return nullptr;
+  }
+}

@@ -80,11 +80,15 @@ void OnSendExtra(CVGAppPlugin& plugin) {
 
   if (!FolderExists(kWorkFolder)) CreateDirectoryW(kWorkFolder, nullptr);
   PublishPdf(plugin, kSendExtraPdf);
-  const bool plotWritten = ReplacePlotFile(kSendExtraPlot, [&plugin] {
+  bool jobBuilt = false;
+  const bool plotWritten = ReplacePlotFile(kSendExtraPlot, [&plugin, &jobBuilt] {
     LoadSettings(plugin);
-    return plugin.edition.buildPlotText(plugin);
+    std::string text = plugin.edition.buildPlotText(plugin);
+    jobBuilt = !text.empty();
+    return text;
   });
-  if (!plotWritten) return;
+  // An empty text (an odd number of marks) is no job: the cutter gets nothing to cut.
+  if (!plotWritten || !jobBuilt) return;
 
   if (CompanionRunning(needle)) {
     PostMessageW(HWND_BROADCAST, g_fileUpdateMessage, 0, 0);

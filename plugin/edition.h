@@ -122,9 +122,9 @@ struct EditionDescription {
   // just read; the drawers in marks/qr_job_code.h are shared (marks/qr_code_geometry.h). Null:
   // the edition places no job code.
   QRCodeGeometry (*qrCodeGeometry)(const CVGAppPlugin& plugin) = nullptr;
-  LayerPrintTable printOutStates;  // Set Print Out
-  LayerPrintTable publishStates;   // every publish of the page as PDF
-  PdfFileRules pdfFile;
+  LayerPrintTable printOutStates = {};  // Set Print Out
+  LayerPrintTable publishStates = {};   // every publish of the page as PDF
+  PdfFileRules pdfFile = {};
   // The whole plot file of the active page (Send Extra's "RORADIZ.plt").
   std::string (*buildPlotText)(CVGAppPlugin& plugin) = nullptr;
 };

@@ -202,12 +202,15 @@ struct UnwritableCase {
   const char* name;
   std::function<void(PlotPage&)> arrange;
   bool throws = false;
+  // A file that cannot be written keeps its bytes; a text that cannot be built leaves the file
+  // empty, as Save Plt File does, so no old job stands in it.
+  const char* left = "";
 };
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
 
 class SendExtraUnwritable : public SendExtra, public testing::WithParamInterface<UnwritableCase> {};
 
-TEST_P(SendExtraUnwritable, HandsNothingOverAndLeavesTheOldPlotFile) {
+TEST_P(SendExtraUnwritable, HandsNothingOverAndLeavesNoOldJobAsNew) {
   const std::filesystem::path plot = Native(kSendExtraPlot);
   std::filesystem::create_directories(plot.parent_path());
   std::ofstream(plot) << "old plot";
@@ -220,7 +223,7 @@ TEST_P(SendExtraUnwritable, HandsNothingOverAndLeavesTheOldPlotFile) {
   }
   ExpectNothingHandedOver();
   std::filesystem::permissions(plot, std::filesystem::perms::owner_all);
-  EXPECT_EQ(ReadBytes(plot), "old plot");
+  EXPECT_EQ(ReadBytes(plot), GetParam().left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](PlotPage& p) {
                          std::filesystem::permissions(p.machine.Native(kSendExtraPlot),
                                                       std::filesystem::perms::owner_read);
-                       }},
+                       },
+                       false, "old plot"},
         UnwritableCase{"odd_number_of_marks", [](PlotPage& p) { p.AddMarks({{100, 150}}); }},
         UnwritableCase{"host_failure_while_built",
                        [](PlotPage& p) { p.app->calls.FailCall("HostPage.GetSize", 1, E_FAIL); }, true}),
