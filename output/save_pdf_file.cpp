@@ -37,6 +37,7 @@ std::optional<std::u16string> TailPdfPath(std::u16string_view pdfPath) { return 
 
 void OnSavePdfFile(CVGAppPlugin& plugin) {
   const PdfFileRules& rules = plugin.edition.pdfFile;
+  if (!rules.pdfPath) return;  // an edition without PDF file rules publishes no file
   WCHAR fileName[kPdfPathUnits] = {};
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(OPENFILENAMEW);

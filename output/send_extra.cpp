@@ -70,6 +70,7 @@ void StartCompanion(const std::u16string& program) {
 }  // namespace
 
 void OnSendExtra(CVGAppPlugin& plugin) {
+  if (!plugin.edition.buildPlotText) return;  // an edition without a plot file hands nothing over
   const std::optional<std::u16string> program = CompanionPath();
   if (!program) return;
   // A path ending in a backslash names a folder, not a program; and an empty file name would
