@@ -36,8 +36,10 @@ args+=(--click DAD_SavePdfFile --save-answer 'C:\Users\Public\Documents\Ostrivan
 # the machine and registered where Send Extra looks for it.
 companion="$out/machine/C/Program Files/Tavro Cutter"
 mkdir -p "$companion"
-cp "$build/examples/companion_stand_in" "$companion/CutterStandIn.exe"
-args+=(--registry-value 'HKEY_CURRENT_USER\SOFTWARE\Tavro\Tavro\path=C:\Program Files\Tavro Cutter\CutterStandIn.exe')
+# A name of this run's own: Send Extra only posts a message when a program of that name runs.
+stand_in="CutterStandIn-$$.exe"
+cp "$build/examples/companion_stand_in" "$companion/$stand_in"
+args+=(--registry-value "HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro\\path=C:\\Program Files\\Tavro Cutter\\$stand_in")
 args+=(--click DAD_SendExtra)
 
 "$build/hostsim/hostsim" "${args[@]}"
