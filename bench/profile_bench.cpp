@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "plugin/settings_file.h"
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
 
 namespace {

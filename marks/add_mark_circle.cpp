@@ -1,27 +1,29 @@
 // Add Mark Circle: the button face of the chosen layout, the layout's marks, then the Crease and
 // Cut layers.
-#include <string_view>
+#include "marks/add_mark_circle.h"
 
 #include "marks/circle_marks.h"
 #include "marks/plot_layers.h"
 #include "plugin/command_bar.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_queries.h"
-#include "plugin/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
 
 namespace {
 
-constexpr std::u16string_view kCommandId = u"DAD_AddMarkCircle";
-
-// Bar and controls are fetched anew for every button, as the user may change the bar at any time.
+// The button is the one of the edition's command that runs Add Mark Circle. Bar and controls are
+// fetched anew for every button, as the user may change the bar at any time.
 void ShowLayoutOnButton(CVGAppPlugin& plugin) {
   HostApplication& application = *plugin.application;
-  const LONG button = FindCommandButton(application, plugin.edition, kCommandId);
   const char16_t* bitmap = MarkCircleBitmap(plugin);
-  if (button == 0 || !bitmap) return;
-  const _bstr_t path = application.GetProgramPath() + _bstr_t(bitmap);
-  BarControls(application, plugin.edition)->Item(button)->SetIconFromFile(path);
+  for (const CommandDescription& command : plugin.edition.commands) {
+    if (command.handler != OnAddMarkCircle) continue;
+    const LONG button = FindCommandButton(application, plugin.edition, command.identifier);
+    if (button == 0 || !bitmap) return;
+    const _bstr_t path = application.GetProgramPath() + _bstr_t(bitmap);
+    BarControls(application, plugin.edition)->Item(button)->SetIconFromFile(path);
+    return;
+  }
 }
 
 using MarkDrawer = void (*)(CVGAppPlugin& plugin);

@@ -23,10 +23,6 @@ struct QRCodeGeometry {
   std::optional<QRCodePlace> second;
 };
 
-// Velmora: the first code right of the top-left mark, the second left of the bottom-right mark,
-// both beside their circle's edge; the label size stays at 125/25.4 whatever QR_SIZE holds.
-QRCodeGeometry VelmoraQRCodeGeometry(const CVGAppPlugin& plugin);
-
 // One square per dark module of the symbol, row by row from the top, each row from the left;
 // the code spans `size` from its upper-left corner.
 std::vector<MarkRectangle> QRModuleSquares(const QRSymbol& symbol, Point2D corner, double size);

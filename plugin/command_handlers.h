@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of Velmora's commands, as the dispatch calls them (settings already reloaded where
+// The bodies of the commands, as the dispatch calls them (settings already reloaded where
 // the command table says so).
 class CVGAppPlugin;
 

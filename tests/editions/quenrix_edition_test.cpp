@@ -14,7 +14,7 @@
 #include "platform/profile.h"
 #include "platform/winuser.h"
 #include "plugin/settings_file.h"
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "plugin_handle.h"
 
 namespace {

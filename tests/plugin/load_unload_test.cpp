@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "host_fixture.h"
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "test_edition.h"
 
 namespace {

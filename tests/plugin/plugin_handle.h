@@ -1,6 +1,6 @@
 #pragma once
 // A plug-in object made the way the host gets it (AttachPlugin), released at the end of the test.
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
 
 class PluginHandle {

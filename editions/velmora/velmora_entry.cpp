@@ -1,5 +1,5 @@
 // Velmora.cpg's one export.
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
 
 extern "C" __attribute__((visibility("default"))) LONG AttachPlugin(VGCore::IVGAppPlugin** plugin) {

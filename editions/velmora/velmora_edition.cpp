@@ -1,8 +1,9 @@
-#include "plugin/velmora_edition.h"
+#include "editions/velmora/velmora_edition.h"
 
 #include <array>
 
-#include "marks/qr_code_geometry.h"
+#include "editions/velmora/velmora_qr_code_geometry.h"
+#include "marks/add_mark_circle.h"
 #include "output/plot_text.h"
 #include "output/save_pdf_file.h"
 #include "platform/commdlg.h"
