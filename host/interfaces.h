@@ -26,6 +26,12 @@ struct HostOutlineStyle;
 struct HostFill;
 struct HostColor;
 struct HostWindow;
+struct HostEffect;
+struct HostBitmap;
+struct HostTrace;
+struct HostImportOptions;
+struct HostExportFilter;
+struct HostImportFilter;
 struct HostDocumentOptions;
 struct HostPdfSettings;
 struct HostCommandBars;
@@ -52,6 +58,12 @@ COM_SMARTPTR_TYPEDEF(HostOutlineStyle);
 COM_SMARTPTR_TYPEDEF(HostFill);
 COM_SMARTPTR_TYPEDEF(HostColor);
 COM_SMARTPTR_TYPEDEF(HostWindow);
+COM_SMARTPTR_TYPEDEF(HostEffect);
+COM_SMARTPTR_TYPEDEF(HostBitmap);
+COM_SMARTPTR_TYPEDEF(HostTrace);
+COM_SMARTPTR_TYPEDEF(HostImportOptions);
+COM_SMARTPTR_TYPEDEF(HostExportFilter);
+COM_SMARTPTR_TYPEDEF(HostImportFilter);
 COM_SMARTPTR_TYPEDEF(HostDocumentOptions);
 COM_SMARTPTR_TYPEDEF(HostPdfSettings);
 COM_SMARTPTR_TYPEDEF(HostCommandBars);
@@ -80,6 +92,7 @@ struct HostApplication : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_UnregisterCommand(BSTR commandId) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_AdviseEvents(IDispatch* sink, LONG* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_UnadviseEvents(LONG cookie) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_CreateImportOptions(HostImportOptions** result) = 0;
 
   // Null when no document is open.
   HostDocumentPtr GetActiveDocument();
@@ -105,6 +118,7 @@ struct HostApplication : IDispatch {
   // The cookie for UnadviseEvents.
   LONG AdviseEvents(IDispatch* sink);
   void UnadviseEvents(LONG cookie);
+  HostImportOptionsPtr CreateImportOptions();
 
  protected:
   ~HostApplication() = default;
@@ -121,6 +135,7 @@ struct HostDocument : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_SetOriginX(double x) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_SetOriginY(double y) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_Close() = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_ExportBitmap(BSTR path, LONG filter, LONG range, LONG imageType, LONG width, LONG height, LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered, VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression, IDispatch* paletteOptions, IDispatch* area, HostExportFilter** result) = 0;
 
   // Null when the document has no active page.
   HostPagePtr GetActivePage();
@@ -132,6 +147,8 @@ struct HostDocument : IDispatch {
   void SetOriginY(double y);
   // Closes unsaved; the document active before it becomes active.
   void Close();
+  // Filter 0x304: the selection rendered as a TIFF of width x height pixels, on disk after FinishExport.
+  HostExportFilterPtr ExportBitmap(const _bstr_t& path, LONG filter, LONG range, LONG imageType, LONG width, LONG height, LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered, VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression, IDispatch* paletteOptions, IDispatch* area);
 
  protected:
   ~HostDocument() = default;
@@ -196,6 +213,7 @@ struct HostLayer : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_CreateEllipse(double centerX, double centerY, double radiusX, double radiusY, double startAngle, double endAngle, VARIANT_BOOL pie, HostShape** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_CreateText(double x, double y, BSTR text, LONG languageId, LONG textOption, BSTR font, float size, LONG option1, LONG option2, LONG option3, LONG option4, HostShape** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL, double radiusUR, double radiusLR, double radiusLL, HostShape** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_ImportFile(BSTR path, LONG filter, HostImportOptions* options, HostImportFilter** result) = 0;
 
   void Activate();
   _bstr_t GetName();
@@ -220,6 +238,8 @@ struct HostLayer : IDispatch {
   // (x, y) the lower-left corner; the corners rounded with the radii (upper-left, upper-right,
   // lower-right, lower-left).
   HostShapePtr CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL, double radiusUR, double radiusLR, double radiusLL);
+  // Filter 0x304: a TIFF; after FinishImport the picture is on this layer and the active shape.
+  HostImportFilterPtr ImportFile(const _bstr_t& path, LONG filter, HostImportOptions* options);
 
  protected:
   ~HostLayer() = default;
@@ -264,6 +284,9 @@ struct HostShapeRange : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_GetSizeHeight(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_SetPositionAt(LONG reference, double x, double y) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY, LONG directionY, HostShapeRange** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource, HostShape** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_SetRangeMode(LONG mode) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_ProcessSeparated() = 0;
 
   LONG GetCount();
   HostShapesPtr GetShapes();
@@ -289,6 +312,10 @@ struct HostShapeRange : IDispatch {
   void SetPositionAt(LONG reference, double x, double y);
   // Copies of the range, each moved on from the one before; the copies, not selected.
   HostShapeRangePtr StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY, LONG directionY);
+  // One closed curve round the outer edge of the shapes' union, on the active layer.
+  HostShapePtr CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource);
+  void SetRangeMode(LONG mode);
+  void ProcessSeparated();
 
  protected:
   ~HostShapeRange() = default;
@@ -320,8 +347,13 @@ struct HostShape : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE raw_Ungroup() = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_ProbeShape(IDispatch** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE raw_Delete() = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_GetBitmap(HostBitmap** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_CopyToLayer(HostLayer* layer, HostShape** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_MoveToLayer(HostLayer* layer) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color, IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType, LONG cornerType, double miterLimit, HostEffect** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget, HostShape** result) = 0;
 
-  // 1 rectangle, 2 ellipse, 3 curve, 6 text, 7 group; 0 for the selection.
+  // 1 rectangle, 2 ellipse, 3 curve, 5 picture, 6 text, 7 group; 0 for the selection.
   LONG GetType();
   // Null for shapes that are not curves.
   HostCurvePtr GetCurve();
@@ -355,6 +387,15 @@ struct HostShape : IDispatch {
   void Ungroup();
   IDispatchPtr ProbeShape();
   void Delete();
+  // The picture's raster; null for other shapes.
+  HostBitmapPtr GetBitmap();
+  HostShapePtr CopyToLayer(HostLayer* layer);
+  // Appended to the layer.
+  void MoveToLayer(HostLayer* layer);
+  // Direction 1 outwards, 0 inwards, by distance inches round the shape's area.
+  HostEffectPtr CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color, IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType, LONG cornerType, double miterLimit);
+  // The union with target, on the target's layer; with both flags 0 the inputs are gone.
+  HostShapePtr Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget);
 
  protected:
   ~HostShape() = default;
@@ -566,6 +607,91 @@ struct HostWindow : IDispatch {
 
  protected:
   ~HostWindow() = default;
+};
+
+// A contour made by HostShape::CreateContour.
+struct HostEffect : IDispatch {
+  static constexpr IID iid = MakeGuid("B0580026-9AA4-44FD-9547-4F91EB757AC4");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_Separate(HostShapeRange** result) = 0;
+
+  // The contour's rings as closed curves on the contoured shape's layer, outer rings first.
+  HostShapeRangePtr Separate();
+
+ protected:
+  ~HostEffect() = default;
+};
+
+// A picture's raster.
+struct HostBitmap : IDispatch {
+  static constexpr IID iid = MakeGuid("B058000F-9AA4-44FD-9547-4F91EB757AC4");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_Trace(LONG type, LONG smoothing, LONG detail, LONG colorCount, LONG colorMode, LONG palette, VARIANT_BOOL keepOriginal, VARIANT_BOOL removeBackground, VARIANT_BOOL removeEntireBackground, HostTrace** result) = 0;
+
+  HostTracePtr Trace(LONG type, LONG smoothing, LONG detail, LONG colorCount, LONG colorMode, LONG palette, VARIANT_BOOL keepOriginal, VARIANT_BOOL removeBackground, VARIANT_BOOL removeEntireBackground);
+
+ protected:
+  ~HostBitmap() = default;
+};
+
+// A trace job on a picture, run by Finish.
+struct HostTrace : IDispatch {
+  static constexpr IID iid = MakeGuid("B05800A1-9AA4-44FD-9547-4F91EB757AC4");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_SetDetail(LONG value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_SetSmoothing(LONG value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_SetCornerSmoothness(LONG value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_SetTraceFlag(VARIANT_BOOL value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_Finish(HostShapeRange** result) = 0;
+
+  void SetDetail(LONG value);
+  void SetSmoothing(LONG value);
+  void SetCornerSmoothness(LONG value);
+  void SetTraceFlag(VARIANT_BOOL value);
+  // Closed curves round the dark regions, where the picture lies; empty when nothing is dark.
+  HostShapeRangePtr Finish();
+
+ protected:
+  ~HostTrace() = default;
+};
+
+// The options record for HostLayer::ImportFile.
+struct HostImportOptions : IDispatch {
+  static constexpr IID iid = MakeGuid("B0580085-9AA4-44FD-9547-4F91EB757AC4");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_SetImportOptionA(LONG value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE raw_SetImportOptionB(LONG value) = 0;
+
+  void SetImportOptionA(LONG value);
+  void SetImportOptionB(LONG value);
+
+ protected:
+  ~HostImportOptions() = default;
+};
+
+// A bitmap export under way.
+struct HostExportFilter : IDispatch {
+  static constexpr IID iid = MakeGuid("F5200000-8D23-0002-89E7-0000861EBBD6");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_FinishExport() = 0;
+
+  // The file is complete on disk when this returns.
+  void FinishExport();
+
+ protected:
+  ~HostExportFilter() = default;
+};
+
+// A file import under way.
+struct HostImportFilter : IDispatch {
+  static constexpr IID iid = MakeGuid("F5200003-8D23-0001-89E7-0000861EBBD6");
+
+  virtual HRESULT STDMETHODCALLTYPE raw_FinishImport() = 0;
+
+  void FinishImport();
+
+ protected:
+  ~HostImportFilter() = default;
 };
 
 // The options record for HostApplication::CreateDocument.
@@ -1401,3 +1527,70 @@ inline _bstr_t HostControl::GetCommandId() {
   return _bstr_t(result, false);
 }
 inline void HostControl::SetIconFromFile(const _bstr_t& path) { CheckHResult(raw_SetIconFromFile(path.GetBSTR()), this); }
+
+inline HostImportOptionsPtr HostApplication::CreateImportOptions() {
+  HostImportOptions* result = nullptr;
+  CheckHResult(raw_CreateImportOptions(&result), this);
+  return HostImportOptionsPtr(result, false);
+}
+inline HostExportFilterPtr HostDocument::ExportBitmap(const _bstr_t& path, LONG filter, LONG range, LONG imageType, LONG width, LONG height, LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered, VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression, IDispatch* paletteOptions, IDispatch* area) {
+  HostExportFilter* result = nullptr;
+  CheckHResult(raw_ExportBitmap(path.GetBSTR(), filter, range, imageType, width, height, resolutionX, resolutionY, antiAliasing, dithered, transparent, colorProfile, layers, compression, paletteOptions, area, &result), this);
+  return HostExportFilterPtr(result, false);
+}
+inline HostImportFilterPtr HostLayer::ImportFile(const _bstr_t& path, LONG filter, HostImportOptions* options) {
+  HostImportFilter* result = nullptr;
+  CheckHResult(raw_ImportFile(path.GetBSTR(), filter, options, &result), this);
+  return HostImportFilterPtr(result, false);
+}
+inline HostShapePtr HostShapeRange::CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource) {
+  HostShape* result = nullptr;
+  CheckHResult(raw_CreateBoundary(x, y, placeOnTop, deleteSource, &result), this);
+  return HostShapePtr(result, false);
+}
+inline void HostShapeRange::SetRangeMode(LONG mode) { CheckHResult(raw_SetRangeMode(mode), this); }
+inline void HostShapeRange::ProcessSeparated() { CheckHResult(raw_ProcessSeparated(), this); }
+inline HostBitmapPtr HostShape::GetBitmap() {
+  HostBitmap* result = nullptr;
+  CheckHResult(raw_GetBitmap(&result), this);
+  return HostBitmapPtr(result, false);
+}
+inline HostShapePtr HostShape::CopyToLayer(HostLayer* layer) {
+  HostShape* result = nullptr;
+  CheckHResult(raw_CopyToLayer(layer, &result), this);
+  return HostShapePtr(result, false);
+}
+inline void HostShape::MoveToLayer(HostLayer* layer) { CheckHResult(raw_MoveToLayer(layer), this); }
+inline HostEffectPtr HostShape::CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color, IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType, LONG cornerType, double miterLimit) {
+  HostEffect* result = nullptr;
+  CheckHResult(raw_CreateContour(direction, distance, steps, blend, color, fillColor, endColor, spacing, acceleration, endCapType, cornerType, miterLimit, &result), this);
+  return HostEffectPtr(result, false);
+}
+inline HostShapePtr HostShape::Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget) {
+  HostShape* result = nullptr;
+  CheckHResult(raw_Weld(target, leaveSource, leaveTarget, &result), this);
+  return HostShapePtr(result, false);
+}
+inline HostShapeRangePtr HostEffect::Separate() {
+  HostShapeRange* result = nullptr;
+  CheckHResult(raw_Separate(&result), this);
+  return HostShapeRangePtr(result, false);
+}
+inline HostTracePtr HostBitmap::Trace(LONG type, LONG smoothing, LONG detail, LONG colorCount, LONG colorMode, LONG palette, VARIANT_BOOL keepOriginal, VARIANT_BOOL removeBackground, VARIANT_BOOL removeEntireBackground) {
+  HostTrace* result = nullptr;
+  CheckHResult(raw_Trace(type, smoothing, detail, colorCount, colorMode, palette, keepOriginal, removeBackground, removeEntireBackground, &result), this);
+  return HostTracePtr(result, false);
+}
+inline void HostTrace::SetDetail(LONG value) { CheckHResult(raw_SetDetail(value), this); }
+inline void HostTrace::SetSmoothing(LONG value) { CheckHResult(raw_SetSmoothing(value), this); }
+inline void HostTrace::SetCornerSmoothness(LONG value) { CheckHResult(raw_SetCornerSmoothness(value), this); }
+inline void HostTrace::SetTraceFlag(VARIANT_BOOL value) { CheckHResult(raw_SetTraceFlag(value), this); }
+inline HostShapeRangePtr HostTrace::Finish() {
+  HostShapeRange* result = nullptr;
+  CheckHResult(raw_Finish(&result), this);
+  return HostShapeRangePtr(result, false);
+}
+inline void HostImportOptions::SetImportOptionA(LONG value) { CheckHResult(raw_SetImportOptionA(value), this); }
+inline void HostImportOptions::SetImportOptionB(LONG value) { CheckHResult(raw_SetImportOptionB(value), this); }
+inline void HostExportFilter::FinishExport() { CheckHResult(raw_FinishExport(), this); }
+inline void HostImportFilter::FinishImport() { CheckHResult(raw_FinishImport(), this); }

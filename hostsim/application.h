@@ -6,6 +6,7 @@
 //
 // Events sent to the sinks on state changes: 1 after a document opens (or is created), 7 after one
 // closes, 8 after another document becomes active, 15 after the active page changes.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,8 @@ class Application {
   std::vector<PublishedPdf> publishedPdfs;
 
   CallLog calls;
+  // Test support: called with the file each bitmap export has just written.
+  std::function<void(const std::filesystem::path& file)> exportWritten;
 
  private:
   Application() = default;

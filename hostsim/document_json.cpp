@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -116,6 +117,8 @@ double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 // Reads one document file; every length is multiplied by `inchesPerUnit`.
 class Reader {
  public:
+  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
   DocumentContent ReadTop(const Value& top) {
     const Place here;
     RequireObject(top, here);
@@ -149,6 +152,7 @@ class Reader {
         haveActive = true;
       }
     }
+    for (auto& [order, shape] : selected_) content.selection.push_back(shape);
     return content;
   }
 
@@ -171,7 +175,15 @@ class Reader {
     RequireArray(j, at);
     std::vector<std::shared_ptr<Shape>> shapes;
     shapes.reserve(j.Size());
-    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) shapes.push_back(ReadShape(j[i], Place(at, i), depth));
+    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) {
+      shapes.push_back(ReadShape(j[i], Place(at, i), depth));
+      const Value* order = depth == 0 ? Optional(j[i], "selected") : nullptr;
+      if (!order) continue;
+      const Place orderAt(Place(at, i), "selected");
+      const LONG n = Integer(*order, orderAt, 1, 0x7fffffff);
+      if (!selected_.emplace(n, shapes.back()).second)
+        Fail(orderAt, "another shape is already selected as " + std::to_string(n));
+    }
     return shapes;
   }
 
@@ -195,6 +207,7 @@ class Reader {
         {"curve", true, {"subPaths"}, &Reader::ReadCurve},
         {"text", true, {"at", "text", "font", "size", "em", "up"}, &Reader::ReadText},
         {"group", false, {"shapes"}, &Reader::ReadGroup},
+        {"picture", false, {"file", "x", "y", "width", "height", "upperLeft", "across", "down"}, &Reader::ReadPicture},
     };
     for (const ShapeKind& kind : kinds)
       if (kind.name == name) return &kind;
@@ -208,7 +221,9 @@ class Reader {
     if (!kind) Fail(Place(at, "kind"), "unknown shape kind \"" + name + "\"");
     for (auto m = j.MemberBegin(); m != j.MemberEnd(); ++m) {
       const std::string_view key = Name(m->name);
-      bool known = key == "kind" || (kind->styled && (key == "outline" || key == "fill"));
+      // A layer's own shapes may say where they stand in the selection.
+      bool known = key == "kind" || (kind->styled && (key == "outline" || key == "fill")) ||
+                   (depth == 0 && key == "selected");
       for (std::string_view k : kind->fields) known = known || key == k;
       if (!known) Fail(Place(at, key), "unknown field");
       for (auto earlier = j.MemberBegin(); earlier != m; ++earlier)
@@ -230,6 +245,34 @@ class Reader {
       for (rapidjson::SizeType i = 0; i < 4; ++i) shape->cornerRadii[i] = Length((*radii)[i], Place(radiiAt, i));
     }
     return shape;
+  }
+
+  std::shared_ptr<Shape> ReadPicture(const Value& j, const Place& at, int) {
+    const Place fileAt(at, "file");
+    const std::string name = String(Required(j, at, "file"), fileAt);
+    if (name.empty()) Fail(fileAt, "must name a file");
+    const std::filesystem::path file = (folder_ / name).lexically_normal();
+    std::shared_ptr<Raster> raster;
+    try {
+      raster = std::make_shared<Raster>(ReadRasterFile(file));
+    } catch (const RasterFileError& e) {
+      Fail(fileAt, e.what());
+    }
+    if (Optional(j, "upperLeft") || Optional(j, "across") || Optional(j, "down")) {
+      if (Optional(j, "x") || Optional(j, "y") || Optional(j, "width") || Optional(j, "height"))
+        Fail(at, "give either x, y, width, height or upperLeft, across, down");
+      const Point corner = PointAt(j, at, "upperLeft"), across = PointAt(j, at, "across"), down = PointAt(j, at, "down");
+      if (Cross(across, down) == 0) Fail(at, "the picture's edges are parallel");
+      auto shape = Shape::Picture(raster, corner, 1, 1, file.string());
+      shape->picture.toPage = {across.x / raster->width, across.y / raster->width, down.x / raster->height,
+                               down.y / raster->height, corner.x, corner.y};
+      return shape;
+    }
+    const double x = Length(Required(j, at, "x"), Place(at, "x"));
+    const double y = Length(Required(j, at, "y"), Place(at, "y"));
+    const double width = PositiveLength(Required(j, at, "width"), Place(at, "width"));
+    const double height = PositiveLength(Required(j, at, "height"), Place(at, "height"));
+    return Shape::Picture(raster, {x, y + height}, width, height, file.string());
   }
 
   std::shared_ptr<Shape> ReadRectangleFrame(const Value& j, const Place& at, int) {
@@ -423,6 +466,8 @@ class Reader {
   }
 
   double inchesPerUnit_ = 1.0 / kMillimetresPerInch;
+  std::filesystem::path folder_;
+  std::map<LONG, std::shared_ptr<Shape>> selected_;
 };
 
 // A syntax fault's place as the line and column (from 1) and byte (from 0) of the text.
@@ -484,7 +529,15 @@ ordered_json SubPathJson(const SubPath& path) {
   return j;
 }
 
-ordered_json ShapeJson(const Shape& shape) {
+// A picture's file relative to the folder of the document written, where it can be.
+std::string PictureFileName(const std::string& file, const std::filesystem::path& folder) {
+  if (folder.empty()) return file;
+  std::error_code ec;
+  const auto relative = std::filesystem::relative(file, folder, ec);
+  return ec || relative.empty() ? file : relative.string();
+}
+
+ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) {
   ordered_json j;
   switch (shape.kind) {
     case ShapeKind::Rectangle: {
@@ -545,9 +598,28 @@ ordered_json ShapeJson(const Shape& shape) {
     case ShapeKind::Group:
       j["kind"] = "group";
       j["shapes"] = ordered_json::array();
-      for (const auto& m : shape.members) j["shapes"].push_back(ShapeJson(*m));
+      for (const auto& m : shape.members) j["shapes"].push_back(ShapeJson(*m, folder));
       return j;
+    case ShapeKind::Picture: {
+      const auto& p = shape.picture;
+      const auto corners = p.Corners();
+      const Point across = corners[1] - corners[0], down = corners[3] - corners[0];
+      j["kind"] = "picture";
+      j["file"] = PictureFileName(p.file, folder);
+      if (across.y == 0 && down.x == 0 && across.x > 0 && down.y < 0) {
+        j["x"] = Mm(corners[3].x);
+        j["y"] = Mm(corners[3].y);
+        j["width"] = Mm(across.x);
+        j["height"] = Mm(-down.y);
+      } else {
+        j["upperLeft"] = Xy(corners[0]);
+        j["across"] = Xy(across);
+        j["down"] = Xy(down);
+      }
+      return j;  // a picture has neither outline nor fill of its own
+    }
   }
+
   j["outline"] = OutlineJson(shape.outline);
   j["fill"] = shape.fill.uniform ? ColorJson(shape.fill.color) : ordered_json("none");
   return j;
@@ -598,10 +670,10 @@ void Print(const ordered_json& j, std::size_t column, int depth, std::string& ou
 
 }  // namespace
 
-DocumentContent ParseDocumentJson(std::string_view text) {
+DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::path& folder) {
   rapidjson::Document document;
   Parse(text, document);
-  return Reader().ReadTop(document);
+  return Reader(folder).ReadTop(document);
 }
 
 std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content) {
@@ -621,15 +693,18 @@ std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&
     if (layerContent.active) active = layer;
   }
   if (active) page.activeLayer = active;
+  if (!content.selection.empty()) app.SetSelection(std::move(content.selection));
   content.layers.clear();
   return document;
 }
 
-std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text) {
-  return OpenDocumentContent(app, ParseDocumentJson(text));
+std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text,
+                                           const std::filesystem::path& folder) {
+  return OpenDocumentContent(app, ParseDocumentJson(text, folder));
 }
 
-std::string WriteDocumentJson(const Document& document) {
+std::string WriteDocumentJson(const Document& document, const std::filesystem::path& folder) {
+  const auto& selection = document.application->selection();
   const Page& page = document.activePage ? *document.activePage : *document.pages.front();
   ordered_json j = {{"units", "mm"}, {"page", {{"width", Mm(page.width)}, {"height", Mm(page.height)}}}};
   j["layers"] = ordered_json::array();
@@ -640,7 +715,12 @@ std::string WriteDocumentJson(const Document& document) {
                       {"editable", layer->editable}};
     if (layer == page.activeLayer) l["active"] = true;
     l["shapes"] = ordered_json::array();
-    for (const auto& shape : layer->shapes) l["shapes"].push_back(ShapeJson(*shape));
+    for (const auto& shape : layer->shapes) {
+      ordered_json s = ShapeJson(*shape, folder);
+      const auto at = std::find(selection.begin(), selection.end(), shape);
+      if (at != selection.end()) s["selected"] = at - selection.begin() + 1;
+      l["shapes"].push_back(std::move(s));
+    }
     j["layers"].push_back(std::move(l));
   }
   std::string out;

@@ -26,7 +26,11 @@
 //   "text":      "at" (left end of the baseline), "text", optional "font" ("Arial"), "size"
 //                (points, 12); optional "em", "up" (the baseline vector and the one across it, one
 //                em long each) for turned or mirrored text
+//   "picture":   "file" (a PNG or TIFF, named relative to the document's folder), "x", "y" (lower-left
+//                corner), "width", "height"; or "upperLeft", "across", "down" (the raster's top-left
+//                corner and the page vectors of its top and left edges); no outline or fill
 //   "group":     "shapes": [...]
+// A layer's own shapes may carry "selected": n (1, 2, ...): the selection, in that order.
 // "outline": "none" or {"width": length, "color": colour, "dashes": [[dash, gap], ...]} (dash and
 //            gap in outline widths); a missing outline is the host's thin solid black one
 // "fill":    "none" or a colour; texts are filled black without outline unless told otherwise
@@ -34,6 +38,7 @@
 //            {"model": code, "components": [4 integers]} for the host's other colour models
 // Unknown fields and fields given twice are errors, so a misspelt name never passes unnoticed.
 // Groups nest at most kMaxGroupDepth deep.
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,20 +68,25 @@ struct LayerContent {
 struct DocumentContent {
   double pageWidth = 0, pageHeight = 0;
   std::vector<LayerContent> layers;
+  std::vector<std::shared_ptr<Shape>> selection;  // in selection order
 };
 
 // Reads and checks the whole text in one pass; throws DocumentFormatError on any fault.
-DocumentContent ParseDocumentJson(std::string_view text);
+// Picture files are read from `folder` (the document's own folder).
+DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::path& folder = {});
 
 // Opens the content as a document of the application (Application::OpenDocument, so interface
 // and page coordinates agree); the content's shapes move into it.
 std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content);
 
 // Both: the application is untouched when the text has a fault.
-std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text);
+std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view text,
+                                           const std::filesystem::path& folder = {});
 
 // The document's active page in the same format, in millimetres (rounded to a nanometre); reads
 // back to the same page, except for a text's language and creation values, which are not kept.
-std::string WriteDocumentJson(const Document& document);
+// The selection is written with its shapes; picture files are named relative to `folder` where
+// they can be.
+std::string WriteDocumentJson(const Document& document, const std::filesystem::path& folder = {});
 
 }  // namespace hostsim

@@ -8,6 +8,7 @@
 
 #include "host/interfaces.h"
 #include "hostsim/application.h"
+#include "hostsim/area.h"
 #include "hostsim/edit.h"
 
 namespace hostsim {
@@ -51,6 +52,17 @@ HostColor* NewOutlineColor(const AppPtr& app, std::shared_ptr<Shape> shape);
 HostColor* NewFillColor(const AppPtr& app, std::shared_ptr<Shape> shape);
 HostColor* NewFreeColor(const AppPtr& app, Color color);
 
+// A contour whose rings Separate places on the contoured shape's layer.
+HostEffect* NewContour(const AppPtr& app, std::shared_ptr<Shape> shape, std::vector<Ring> rings, Color color);
+HostBitmap* NewBitmap(const AppPtr& app, std::shared_ptr<Shape> picture);
+HostImportOptions* NewImportOptions(const AppPtr& app);
+// The selection, rendered as a TIFF at FinishExport; failures reported through ReportFailure.
+HRESULT StartExport(const AppPtr& app, BSTR path, LONG filter, LONG width, LONG height, LONG resolution,
+                    HostExportFilter** result);
+// The TIFF read onto the layer at FinishImport, then the sole selection.
+HRESULT StartImport(const AppPtr& app, const std::shared_ptr<Layer>& layer, BSTR path, LONG filter,
+                    HostImportFilter** result);
+
 HostCommandBars* NewCommandBars(const AppPtr& app);
 HostCommandBar* NewCommandBar(const AppPtr& app, std::shared_ptr<CommandBar> bar);
 HostControls* NewControls(const AppPtr& app, std::shared_ptr<CommandBar> bar);
@@ -59,6 +71,8 @@ HostControl* NewControl(const AppPtr& app, std::shared_ptr<Control> control);
 // The entities behind handles given back as arguments; null for objects that are not ours.
 std::shared_ptr<Shape> ShapeOf(HostShape* shape);
 std::shared_ptr<Shape> ShapeOfCurve(HostCurve* curve);
+std::shared_ptr<Layer> LayerOfHandle(HostLayer* layer);
+bool ColorOf(HostColor* color, Color& value);
 struct NodeRef {
   std::shared_ptr<Shape> shape;
   std::size_t subPath;

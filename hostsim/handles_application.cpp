@@ -120,6 +120,12 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return app().Unadvise(cookie) ? S_OK : ReportFailure(E_INVALIDARG, "unknown event cookie");
     }, cookie);
   }
+  HRESULT raw_CreateImportOptions(HostImportOptions** result) override {
+    return Get("HostApplication.CreateImportOptions", result, [&] {
+      *result = NewImportOptions(appPtr());
+      return S_OK;
+    });
+  }
 };
 
 class WindowHandle : public ComHandle<HostWindow> {

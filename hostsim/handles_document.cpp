@@ -65,6 +65,17 @@ class DocumentHandle : public ComHandle<HostDocument> {
       return S_OK;
     });
   }
+  // Range, image type, anti-aliasing, the flags, compression and the two options are the host's
+  // own: recorded in the call log, the TIFF is always 8-bit RGB.
+  HRESULT raw_ExportBitmap(BSTR path, LONG filter, LONG range, LONG imageType, LONG width, LONG height,
+                           LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered,
+                           VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression,
+                           IDispatch* paletteOptions, IDispatch* area, HostExportFilter** result) override {
+    return Get("HostDocument.ExportBitmap", result, [&] {
+      return StartExport(appPtr(), path, filter, width, height, resolutionX, result);
+    }, path, filter, range, imageType, width, height, resolutionX, resolutionY, antiAliasing, dithered, transparent,
+       colorProfile, layers, compression, paletteOptions, area);
+  }
 
  private:
   bool Alive() const override { return !document_->closed; }
@@ -274,6 +285,12 @@ class LayerHandle : public ComHandle<HostLayer> {
       return S_OK;
     });
   }
+  HRESULT raw_ImportFile(BSTR path, LONG filter, HostImportOptions* options, HostImportFilter** result) override {
+    return Get("HostLayer.ImportFile", result, [&] { return StartImport(appPtr(), layer_, path, filter, result); },
+               path, filter, options);
+  }
+
+  const std::shared_ptr<Layer>& layer() const { return layer_; }
   HRESULT raw_CreateLineSegment(double x1, double y1, double x2, double y2, HostShape** result) override {
     return Get("HostLayer.CreateLineSegment", result, [&] {
       return Place(Shape::Line(ToPage(x1, y1), ToPage(x2, y2)), result);
@@ -361,6 +378,11 @@ HostLayer* NewLayer(const AppPtr& app, std::shared_ptr<Layer> layer) {
 
 Point OriginOffset(const Layer& layer) { return layer.page->document->OriginOffset(*layer.page); }
 Point OriginOffset(const Shape& shape) { return OriginOffset(*shape.layer); }
+
+std::shared_ptr<Layer> LayerOfHandle(HostLayer* layer) {
+  auto* ours = dynamic_cast<LayerHandle*>(layer);
+  return ours && !ours->layer()->deleted ? ours->layer() : nullptr;
+}
 
 std::shared_ptr<Layer> LayerOf(const Shape& shape) {
   for (const auto& l : shape.layer->page->layers)

@@ -1,6 +1,7 @@
 // Shape collections, ranges and shapes (the selection shape included).
 #include "hostsim/handle_base.h"
 #include "hostsim/handles.h"
+#include "hostsim/outline_ops.h"
 
 namespace hostsim {
 
@@ -235,6 +236,25 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       return S_OK;
     }, copies, distanceX, distanceY, modeX, directionX, modeY, directionY);
   }
+  // The position, order and source flags are the host's own: the boundary goes on top of the
+  // active layer and the shapes stay.
+  HRESULT raw_CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource,
+                             HostShape** result) override {
+    return Get("HostShapeRange.CreateBoundary", result, [&] {
+      const ShapeList live = LiveOnly(shapes_);
+      if (live.empty()) return ReportFailure(E_FAIL, "nothing to bound");
+      const auto& page = live.front()->layer->page;
+      if (!page->activeLayer) return ReportFailure(E_FAIL, "the page has no active layer");
+      auto boundary = Boundary(live, page->activeLayer);
+      if (!boundary) return ReportFailure(E_FAIL, "the shapes have no area to bound");
+      *result = NewShape(appPtr(), boundary);
+      return S_OK;
+    }, x, y, placeOnTop, deleteSource);
+  }
+  HRESULT raw_SetRangeMode(LONG mode) override {
+    return Run("HostShapeRange.SetRangeMode", [] { return S_OK; }, mode);
+  }
+  HRESULT raw_ProcessSeparated() override { return Run("HostShapeRange.ProcessSeparated", [] { return S_OK; }); }
 
  private:
   ShapeList BreakAll() {
@@ -381,6 +401,52 @@ class ShapeHandle : public ComHandle<HostShape> {
       for (const auto& s : Targets()) DeleteShape(app(), s);
       return S_OK;
     });
+  }
+  HRESULT raw_GetBitmap(HostBitmap** result) override {
+    return Get("HostShape.GetBitmap", result, [&] {
+      if (shape_ && shape_->kind == ShapeKind::Picture) *result = NewBitmap(appPtr(), shape_);
+      return S_OK;
+    });
+  }
+  HRESULT raw_CopyToLayer(HostLayer* layer, HostShape** result) override {
+    return Get("HostShape.CopyToLayer", result, [&] {
+      auto target = LayerOfHandle(layer);
+      if (!shape_ || !target) return ReportFailure(E_INVALIDARG, "a shape and a layer of this host are needed");
+      *result = NewShape(appPtr(), hostsim::CopyToLayer(shape_, target));
+      return S_OK;
+    }, layer);
+  }
+  HRESULT raw_MoveToLayer(HostLayer* layer) override {
+    return Run("HostShape.MoveToLayer", [&] {
+      auto target = LayerOfHandle(layer);
+      if (!shape_ || !target) return ReportFailure(E_INVALIDARG, "a shape and a layer of this host are needed");
+      hostsim::MoveToLayer(shape_, target);
+      return S_OK;
+    }, layer);
+  }
+  // One step at the distance, with mitred corners up to miterLimit; the other values are the
+  // host's own and only recorded.
+  HRESULT raw_CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color,
+                            IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType,
+                            LONG cornerType, double miterLimit, HostEffect** result) override {
+    return Get("HostShape.CreateContour", result, [&] {
+      Color outline;
+      if (!shape_ || !ColorOf(color, outline))
+        return ReportFailure(E_INVALIDARG, "a shape and a colour of this host are needed");
+      if (!(distance > 0)) return ReportFailure(E_INVALIDARG, "the contour distance must be positive");
+      *result = NewContour(appPtr(), shape_, ContourRings(*shape_, direction != 0, distance, miterLimit), outline);
+      return S_OK;
+    }, direction, distance, steps, blend, color, fillColor, endColor, spacing, acceleration, endCapType, cornerType,
+       miterLimit);
+  }
+  HRESULT raw_Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget, HostShape** result) override {
+    return Get("HostShape.Weld", result, [&] {
+      auto other = ShapeOf(target);
+      if (!shape_ || !other || other->deleted) return ReportFailure(E_INVALIDARG, "two shapes of this host are needed");
+      if (leaveSource || leaveTarget) return ReportFailure(E_NOTIMPL, "welding that keeps its inputs is not simulated");
+      *result = NewShape(appPtr(), hostsim::Weld(app(), shape_, other));
+      return S_OK;
+    }, target, leaveSource, leaveTarget);
   }
 
   const std::shared_ptr<Shape>& shape() const { return shape_; }

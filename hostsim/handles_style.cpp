@@ -151,6 +151,13 @@ class ColorHandle : public ComHandle<HostColor> {
   std::shared_ptr<Shape> shape_;
   Slot slot_;
   Color free_;
+
+ public:
+  bool Read(Color& value) const {
+    if (!Alive()) return false;
+    value = slot_ == Slot::Outline ? shape_->outline.color : slot_ == Slot::Fill ? shape_->fill.color : free_;
+    return true;
+  }
 };
 
 }  // namespace
@@ -170,6 +177,11 @@ HostColor* NewFillColor(const AppPtr& app, std::shared_ptr<Shape> shape) {
 }
 HostColor* NewFreeColor(const AppPtr& app, Color color) {
   return new ColorHandle(app, nullptr, ColorHandle::Slot::Free, color);
+}
+
+bool ColorOf(HostColor* color, Color& value) {
+  auto* ours = dynamic_cast<ColorHandle*>(color);
+  return ours && ours->Read(value);
 }
 
 }  // namespace hostsim

@@ -1,9 +1,13 @@
 #include "hostsim/page_drawing.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hostsim/cairo_png.h"
+#include "hostsim/page_render.h"
 #include "platform/utf8.h"
 
 namespace hostsim {
@@ -26,25 +30,68 @@ Rgb ToRgb(const Color& c) {
 }
 
 // Page inches to device units, y flipped: the page's y grows upwards, the picture's downwards.
+// The device origin is the top-left corner of the area drawn.
 class PageToPixels {
  public:
-  PageToPixels(double pageHeight, double unitsPerInch, double minimumLineWidth)
-      : height_(pageHeight), scale_(unitsPerInch), minimumLineWidth_(minimumLineWidth) {}
-  double scale() const { return scale_; }
+  PageToPixels(double left, double top, double scaleX, double scaleY, double minimumLineWidth)
+      : left_(left), top_(top), scaleX_(scaleX), scaleY_(scaleY), minimumLineWidth_(minimumLineWidth) {}
+  double scale() const { return scaleX_; }
   double minimumLineWidth() const { return minimumLineWidth_; }
   void MoveTo(cairo_t* cr, Point p) const { cairo_move_to(cr, X(p), Y(p)); }
   void LineTo(cairo_t* cr, Point p) const { cairo_line_to(cr, X(p), Y(p)); }
   void CurveTo(cairo_t* cr, Point c1, Point c2, Point to) const {
     cairo_curve_to(cr, X(c1), Y(c1), X(c2), Y(c2), X(to), Y(to));
   }
-  double X(Point p) const { return p.x * scale_; }
-  double Y(Point p) const { return (height_ - p.y) * scale_; }
+  double X(Point p) const { return (p.x - left_) * scaleX_; }
+  double Y(Point p) const { return (top_ - p.y) * scaleY_; }
+  // A picture's pixel space to device units.
+  cairo_matrix_t Through(const Affine& t) const {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a * scaleX_, -t.b * scaleY_, t.c * scaleX_, -t.d * scaleY_, (t.e - left_) * scaleX_,
+                      (top_ - t.f) * scaleY_);
+    return m;
+  }
 
  private:
-  double height_;
-  double scale_;
+  double left_;
+  double top_;
+  double scaleX_;
+  double scaleY_;
   double minimumLineWidth_;
 };
+
+// The raster as cairo wants it: premultiplied ARGB in native words.
+SurfacePtr RasterSurface(const Raster& raster) {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return surface;
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (std::int32_t y = 0; y < raster.height; ++y)
+    for (std::int32_t x = 0; x < raster.width; ++x) {
+      const std::uint8_t* p = raster.Pixel(x, y);
+      const std::uint32_t a = p[3];
+      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      const std::uint32_t word = a << 24 | pre(p[0]) << 16 | pre(p[1]) << 8 | pre(p[2]);
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, &word, 4);
+    }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+void DrawPicture(cairo_t* cr, const PageToPixels& to, const PictureGeometry& picture) {
+  if (!picture.raster) return;
+  SurfacePtr surface = RasterSurface(*picture.raster);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_save(cr);
+  const cairo_matrix_t m = to.Through(picture.toPage);
+  cairo_transform(cr, &m);
+  cairo_set_source_surface(cr, surface.get(), 0, 0);
+  // Each raster pixel stays a sharp square, as the tracer sees it.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, picture.raster->width, picture.raster->height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
 
 void AddSubPath(cairo_t* cr, const PageToPixels& to, const SubPath& path) {
   if (path.nodes.empty()) return;
@@ -122,6 +169,9 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
     case ShapeKind::Text:
       DrawText(cr, to, shape);
       return;
+    case ShapeKind::Picture:
+      DrawPicture(cr, to, shape.picture);
+      return;
     case ShapeKind::Rectangle:
     case ShapeKind::Ellipse:
     case ShapeKind::Curve:
@@ -137,17 +187,57 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
 
 }  // namespace
 
-void DrawPage(cairo_t* cr, const Page& page, const PageDrawing& drawing) {
-  cairo_save(cr);
-  // Combined shapes carry their holes as further sub-paths.
+// Combined shapes carry their holes as further sub-paths.
+void PrepareContext(cairo_t* cr) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  const PageToPixels to(page.height, drawing.unitsPerInch, drawing.minimumLineWidth);
+}
+
+}  // namespace
+
+void DrawPage(cairo_t* cr, const Page& page, const PageDrawing& drawing) {
+  cairo_save(cr);
+  PrepareContext(cr);
+  const PageToPixels to(0, page.height, drawing.unitsPerInch, drawing.unitsPerInch, drawing.minimumLineWidth);
   for (const auto& layer : page.layers) {
     if (!drawing.drawsLayer(*layer)) continue;
     for (const auto& shape : layer->shapes) DrawShape(cr, to, *shape);
   }
   cairo_restore(cr);
+}
+
+Raster RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box& area, std::int32_t width,
+                    std::int32_t height) {
+  if (width <= 0 || height <= 0 || area.empty || area.Width() <= 0 || area.Height() <= 0)
+    throw PageRenderError("nothing to render: the area or the pixel size is empty");
+  if (width > 32767 || height > 32767) throw PageRenderError("the render is larger than 32767 pixels a side");
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw PageRenderError(cairo_status_to_string(cairo_surface_status(surface.get())));
+  {
+    ContextPtr cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    PrepareContext(cr.get());
+    const PageToPixels to(area.left, area.top, width / area.Width(), height / area.Height(), 1.0);
+    for (const auto& shape : shapes) DrawShape(cr.get(), to, *shape);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) throw PageRenderError(cairo_status_to_string(cairo_status(cr.get())));
+  }
+  cairo_surface_flush(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  Raster raster(width, height);
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, 4);
+      std::uint8_t* p = raster.Pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(word >> 16);
+      p[1] = static_cast<std::uint8_t>(word >> 8);
+      p[2] = static_cast<std::uint8_t>(word);
+      p[3] = 255;
+    }
+  return raster;
 }
 
 }  // namespace hostsim

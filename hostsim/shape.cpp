@@ -160,11 +160,24 @@ std::shared_ptr<Shape> Shape::Duplicate() const {
   copy->cornerRadii = cornerRadii;
   copy->ellipse = ellipse;
   copy->text = text;
+  copy->picture = picture;
   for (const auto& m : members) {
     copy->members.push_back(m->Duplicate());
     copy->members.back()->group = copy.get();
   }
   return copy;
+std::vector<Point> PictureGeometry::Corners() const {
+  const double w = raster ? raster->width : 0, h = raster ? raster->height : 0;
+  return {toPage.Apply({0, 0}), toPage.Apply({w, 0}), toPage.Apply({w, h}), toPage.Apply({0, h})};
+}
+
+std::shared_ptr<Shape> Shape::Picture(std::shared_ptr<const Raster> raster, Point upperLeft, double width,
+                                      double height, std::string file) {
+  std::shared_ptr<Shape> s(new Shape(ShapeKind::Picture));
+  const double sx = width / raster->width, sy = height / raster->height;
+  s->picture = {std::move(raster), {sx, 0, 0, -sy, upperLeft.x, upperLeft.y}, std::move(file)};
+  s->outline.kind = kOutlineNone;
+  return s;
 }
 
 Box Shape::BoundingBox() const {
@@ -207,6 +220,9 @@ Box Shape::BoundingBox() const {
     case ShapeKind::Group:
       for (const auto& m : members) box.Add(m->BoundingBox());
       break;
+    case ShapeKind::Picture:
+      for (Point p : picture.Corners()) box.Add(p);
+      break;
   }
   return box;
 }
@@ -232,6 +248,12 @@ void Shape::Transform(const Affine& t) {
     case ShapeKind::Group:
       for (auto& m : members) m->Transform(t);
       break;
+    case ShapeKind::Picture: {
+      const Affine& p = picture.toPage;
+      picture.toPage = {t.a * p.a + t.c * p.b, t.b * p.a + t.d * p.b, t.a * p.c + t.c * p.d,
+                        t.b * p.c + t.d * p.d, t.a * p.e + t.c * p.f + t.e, t.b * p.e + t.d * p.f + t.f};
+      break;
+    }
   }
 }
 
@@ -259,6 +281,8 @@ std::vector<SubPath> Shape::AsSubPaths() const {
       }
       return all;
     }
+    case ShapeKind::Picture:
+      return {SubPath::Polyline(picture.Corners(), true)};
   }
   return {};
 }
@@ -268,9 +292,25 @@ void Shape::ConvertToCurves() {
     for (auto& m : members) m->ConvertToCurves();
     return;
   }
-  if (kind == ShapeKind::Curve) return;
+  if (kind == ShapeKind::Curve || kind == ShapeKind::Picture) return;
   curve = Curve(AsSubPaths());
   kind = ShapeKind::Curve;
+}
+
+std::shared_ptr<Shape> Shape::Clone() const {
+  std::shared_ptr<Shape> s(new Shape(kind));
+  s->outline = outline;
+  s->fill = fill;
+  s->curve = curve;
+  s->rectangle = rectangle;
+  s->ellipse = ellipse;
+  s->text = text;
+  s->picture = picture;  // the raster is shared: nothing changes it in place
+  for (const auto& m : members) {
+    s->members.push_back(m->Clone());
+    s->members.back()->group = s.get();
+  }
+  return s;
 }
 
 void Shape::MarkDeleted() {

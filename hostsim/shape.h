@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/curve.h"
+#include "hostsim/raster.h"
 #include "hostsim/style.h"
 
 namespace hostsim {
@@ -19,7 +20,7 @@ namespace hostsim {
 class Layer;
 
 // The host's type codes.
-enum class ShapeKind : LONG { Rectangle = 1, Ellipse = 2, Curve = 3, Text = 6, Group = 7 };
+enum class ShapeKind : LONG { Rectangle = 1, Ellipse = 2, Curve = 3, Picture = 5, Text = 6, Group = 7 };
 
 // Corners upper-left, upper-left + across, upper-left + across + down, upper-left + down:
 // clockwise on the page for an unmirrored rectangle.
@@ -58,6 +59,17 @@ struct TextGeometry {
   std::vector<LONG> options;  // the creation call's further integers, as given
 };
 
+// A raster placed on the page: `toPage` maps pixel space (x right, y down, pixel (i, j) covering
+// [i, i + 1] x [j, j + 1]) to page inches, so moves, turns, mirrors and scaling change only it.
+struct PictureGeometry {
+  std::shared_ptr<const Raster> raster;
+  Affine toPage;
+  std::string file;  // where the raster came from, as the document or the import named it
+
+  // The page points of the raster's corners: top-left, top-right, bottom-right, bottom-left.
+  std::vector<Point> Corners() const;
+};
+
 class Shape {
  public:
   static std::shared_ptr<Shape> Line(Point from, Point to);
@@ -69,6 +81,9 @@ class Shape {
   static std::shared_ptr<Shape> Group(std::vector<std::shared_ptr<Shape>> members);
   // A copy with its own identity, not on any layer; a group's members copied with it.
   std::shared_ptr<Shape> Duplicate() const;
+  // Without an outline; the raster's top-left corner at `upperLeft`, scaled to width x height.
+  static std::shared_ptr<Shape> Picture(std::shared_ptr<const Raster> raster, Point upperLeft, double width,
+                                        double height, std::string file);
 
   const std::uint64_t id;
   ShapeKind kind;
@@ -81,6 +96,7 @@ class Shape {
   std::array<double, 4> cornerRadii{};
   EllipseGeometry ellipse;    // Ellipse
   TextGeometry text;          // Text
+  PictureGeometry picture;    // Picture
   std::vector<std::shared_ptr<Shape>> members;  // Group, in order
   Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
   Shape* group = nullptr;     // the group holding it, if any
@@ -90,11 +106,13 @@ class Shape {
   Box BoundingBox() const;
   void Transform(const Affine& t);
   // In place, keeping identity (and outline and fill); group members recursively; a text becomes
-  // its glyph outlines.
+  // its glyph outlines; a picture stays a picture.
   void ConvertToCurves();
   // The shape's geometry as curve sub-paths: a converted copy for primitives and texts, the
-  // members' in order for a group.
+  // members' in order for a group, the raster's edge for a picture.
   std::vector<SubPath> AsSubPaths() const;
+  // An independent copy (members copied too) with ids of its own, on no layer yet.
+  std::shared_ptr<Shape> Clone() const;
   // The shape and, for a group, its members recursively, marked deleted.
   void MarkDeleted();
   // Sets `layer` on the shape and every member below it.

@@ -10,6 +10,7 @@ packages=(
   libtiff-dev libqrencode-dev nlohmann-json3-dev rapidjson-dev libcairo2-dev
   hp2xx qpdf poppler-utils zbar-tools libtiff-tools
   fonts-wqy-microhei
+  libpolyclipping-dev libpotrace-dev
 )
 
 missing=()

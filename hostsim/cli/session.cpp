@@ -286,7 +286,7 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   const hostsim::Page& finalPage = *document->activePage;
   out << "page now: " << finalPage.layers.size() << " layers, " << CountShapes(finalPage) << " shapes\n";
   if (!o.outJson.empty()) {
-    WriteWholeFile(o.outJson, hostsim::WriteDocumentJson(*document));
+    WriteWholeFile(o.outJson, hostsim::WriteDocumentJson(*document, fs::absolute(o.outJson).parent_path()));
     out << "wrote " << o.outJson.string() << "\n";
   }
   if (!o.outPng.empty()) {
@@ -313,7 +313,7 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
   // The document is read in full before anything else happens, so a broken file changes nothing.
   hostsim::DocumentContent content;
   try {
-    content = hostsim::ParseDocumentJson(ReadWholeFile(o.document));
+    content = hostsim::ParseDocumentJson(ReadWholeFile(o.document), o.document.parent_path());
   } catch (const hostsim::DocumentFormatError& e) {
     throw Fault(o.document.string() + ": " + e.what());
   }

@@ -1,0 +1,194 @@
+#include "hostsim/raster.h"
+
+#include <cairo.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace hostsim {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
+  throw RasterFileError(file.string() + ": " + what);
+}
+
+void CheckSize(const std::filesystem::path& file, std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) Fail(file, "the picture is empty");
+  if (width * height > kMaxRasterPixels) Fail(file, "the picture is too large");
+}
+
+// libtiff reports through handlers that would print to stderr; the caller reports instead.
+void Quiet(const char*, const char*, va_list) {}
+
+struct TiffClose {
+  void operator()(TIFF* t) const { TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
+
+TiffPtr OpenTiff(const std::filesystem::path& file, const char* mode) {
+  TIFFSetErrorHandler(Quiet);
+  TIFFSetWarningHandler(Quiet);
+  return TiffPtr(TIFFOpen(file.c_str(), mode));
+}
+
+// (column, row) of the stored raster that shows at (x, y) of the picture as it is meant to be seen.
+std::array<std::uint32_t, 2> StoredPixel(std::uint16_t orientation, std::uint32_t x, std::uint32_t y,
+                                         std::uint32_t seenWidth, std::uint32_t seenHeight) {
+  const std::uint32_t rx = seenWidth - 1 - x, ry = seenHeight - 1 - y;
+  switch (orientation) {
+    case ORIENTATION_TOPRIGHT: return {rx, y};
+    case ORIENTATION_BOTRIGHT: return {rx, ry};
+    case ORIENTATION_BOTLEFT: return {x, ry};
+    case ORIENTATION_LEFTTOP: return {y, x};     // row 0 is the left side, column 0 the top
+    case ORIENTATION_RIGHTTOP: return {y, rx};   // row 0 the right side, column 0 the top
+    case ORIENTATION_RIGHTBOT: return {ry, rx};
+    case ORIENTATION_LEFTBOT: return {ry, x};
+    default: return {x, y};
+  }
+}
+
+Raster ReadTiff(const std::filesystem::path& file) {
+  TiffPtr tif = OpenTiff(file, "r");
+  if (!tif) Fail(file, "not a readable TIFF");
+  std::uint32_t w = 0, h = 0;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h))
+    Fail(file, "the TIFF has no size");
+  CheckSize(file, w, h);
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+  // libtiff's RGBA reader would turn the picture by the tag itself but ignores the transposition of
+  // orientations 5 to 8; it is told the rows are upright and gives them as stored, top row first,
+  // and the orientation is applied below.
+  std::vector<std::uint32_t> stored(static_cast<std::size_t>(w) * h);
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 1, message))
+    Fail(file, std::string("the TIFF's pixels cannot be read: ") + message);
+  image.orientation = ORIENTATION_TOPLEFT;
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const int got = TIFFRGBAImageGet(&image, stored.data(), w, h);
+  TIFFRGBAImageEnd(&image);
+  if (!got) Fail(file, "the TIFF's pixels cannot be read");
+  const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+  const std::uint32_t seenW = transposed ? h : w, seenH = transposed ? w : h;
+  Raster raster(static_cast<std::int32_t>(seenW), static_cast<std::int32_t>(seenH));
+  for (std::uint32_t y = 0; y < seenH; ++y)
+    for (std::uint32_t x = 0; x < seenW; ++x) {
+      const auto [sx, sy] = StoredPixel(orientation, x, y, seenW, seenH);
+      const std::uint32_t word = stored[static_cast<std::size_t>(sy) * w + sx];
+      std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+      p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
+      p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+      p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
+      p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
+    }
+  float xres = 0, yres = 0;
+  std::uint16_t unit = RESUNIT_INCH;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres) &&
+      xres > 0 && yres > 0) {
+    const double perInch = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    raster.dpiX = (transposed ? yres : xres) * perInch;
+    raster.dpiY = (transposed ? xres : yres) * perInch;
+  }
+  return raster;
+}
+
+Raster ReadPng(const std::filesystem::path& file) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(s, cairo_surface_destroy);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(cairo_surface_status(s)));
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  CheckSize(file, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  Raster raster(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, 4);
+      const std::uint32_t a = format == CAIRO_FORMAT_ARGB32 ? word >> 24 : 255;
+      auto straight = [a](std::uint32_t c) { return static_cast<std::uint8_t>(a ? (c * 255 + a / 2) / a : 0); };
+      std::uint8_t* p = raster.Pixel(x, y);
+      p[0] = straight((word >> 16) & 0xff);
+      p[1] = straight((word >> 8) & 0xff);
+      p[2] = straight(word & 0xff);
+      p[3] = static_cast<std::uint8_t>(a);
+    }
+  return raster;
+}
+
+}  // namespace
+
+Raster::Raster(std::int32_t w, std::int32_t h)
+    : width(w), height(h), rgba(4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
+
+Raster ReadRasterFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file, "cannot be opened");
+  std::array<char, 8> head{};
+  in.read(head.data(), head.size());
+  if (in.gcount() >= 8 && std::string_view(head.data(), 8) == "\x89PNG\r\n\x1a\n") return ReadPng(file);
+  if (in.gcount() >= 4 && (std::string_view(head.data(), 4) == "II*\0"sv || std::string_view(head.data(), 4) == "MM\0*"sv))
+    return ReadTiff(file);
+  Fail(file, "neither a PNG nor a TIFF");
+}
+
+void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
+  CheckSize(file, static_cast<std::uint64_t>(raster.width), static_cast<std::uint64_t>(raster.height));
+  std::filesystem::path temporary = file;
+  temporary += ".part-" + std::to_string(getpid());
+  {
+    TiffPtr tif = OpenTiff(temporary, "w");
+    if (!tif) Fail(file, "cannot be written");
+    const auto w = static_cast<std::uint32_t>(raster.width), h = static_cast<std::uint32_t>(raster.height);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
+    TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
+    TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
+    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
+    bool ok = true;
+    for (std::uint32_t y = 0; y < h && ok; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        std::copy(p, p + 3, row.begin() + 3 * x);
+      }
+      ok = TIFFWriteScanline(tif.get(), row.data(), y, 0) >= 0;
+    }
+    ok = ok && TIFFFlush(tif.get()) == 1;
+    if (!ok) {
+      tif.reset();
+      std::error_code ec;
+      std::filesystem::remove(temporary, ec);
+      Fail(file, "cannot be written");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    Fail(file, ec.message());
+  }
+}
+
+}  // namespace hostsim
