@@ -1,0 +1,165 @@
+#include "marks/outline_trace.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "marks/outline_steps.h"
+#include "marks/raster_filters.h"
+#include "platform/tiffio.h"
+#include "plugin/text_conversion.h"
+#include "plugin/vgapp_plugin.h"
+
+namespace {
+
+constexpr LONG kTiffFilter = 0x304;
+constexpr double kTraceDpi = 600.0;
+
+// The pixel count of a side at 600 dpi, truncated; 0 when it is below one pixel or beyond any raster.
+std::uint64_t PixelsAcross(double inches) {
+  const double pixels = std::trunc(inches * kTraceDpi);
+  return pixels >= 1 && pixels <= static_cast<double>(kMaxTraceRasterPixels) ? static_cast<std::uint64_t>(pixels) : 0;
+}
+
+// The size of the file's raster; false when it cannot be read or is larger than the limit.
+bool ReadRasterSize(TIFF* tif, std::uint32_t& width, std::uint32_t& height) {
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height)) return false;
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  return pixels > 0 && pixels <= kMaxTraceRasterPixels;
+}
+
+// A vector shape's export is imported as it is; it must at least be a TIFF of a usable size.
+bool TraceFileReadable(const char* ansiPath) {
+  TIFF* tif = TIFFOpen(ansiPath, "r");
+  if (!tif) return false;
+  std::uint32_t width = 0, height = 0;
+  const bool usable = ReadRasterSize(tif, width, height);
+  TIFFClose(tif);
+  return usable;
+}
+
+// The RGB bytes of the file, rows top first (libtiff's RGBA raster holds the bottom row first);
+// null when the file cannot be read or a buffer cannot be had.
+std::uint8_t* ReadRgbRows(const char* ansiPath, std::uint32_t& width, std::uint32_t& height) {
+  TIFF* tif = TIFFOpen(ansiPath, "r");
+  if (!tif) return nullptr;
+  if (!ReadRasterSize(tif, width, height)) {
+    TIFFClose(tif);
+    return nullptr;
+  }
+  const std::size_t pixels = std::size_t{width} * height;
+  auto* raster = static_cast<std::uint32_t*>(std::malloc(pixels * sizeof(std::uint32_t)));
+  auto* rgb = static_cast<std::uint8_t*>(std::malloc(pixels * 3));
+  const bool read = raster && rgb && TIFFReadRGBAImage(tif, width, height, raster, 1) != 0;
+  if (read) {
+    std::uint8_t* out = rgb;
+    for (std::uint32_t row = height; row-- > 0;) {
+      const std::uint32_t* word = raster + std::size_t{row} * width;
+      for (std::uint32_t x = 0; x < width; ++x, out += 3) {
+        out[0] = static_cast<std::uint8_t>(TIFFGetR(word[x]));
+        out[1] = static_cast<std::uint8_t>(TIFFGetG(word[x]));
+        out[2] = static_cast<std::uint8_t>(TIFFGetB(word[x]));
+      }
+    }
+  }
+  _TIFFfree(raster);
+  TIFFClose(tif);
+  if (read) return rgb;
+  std::free(rgb);
+  return nullptr;
+}
+
+// The cleaned raster as an 8-bit grey LZW TIFF whose rows are the raster's columns seen from the
+// top: orientation 5. A failing row ends the writing; the file is closed either way.
+bool WriteCleanedRaster(const char* ansiPath, std::uint8_t* cleaned, std::uint32_t width, std::uint32_t height) {
+  TIFF* tif = TIFFOpen(ansiPath, "w");
+  if (!tif) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_LEFTTOP);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, width));
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  for (std::uint32_t row = 0; row < height; ++row)
+    if (TIFFWriteScanline(tif, cleaned + std::size_t{row} * width, row, 0) < 0) break;
+  TIFFClose(tif);
+  return true;
+}
+
+}  // namespace
+
+bool BlurAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width,
+                             std::int32_t height, std::uint8_t threshold) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  auto* work = static_cast<std::uint8_t*>(std::malloc(pixels));
+  double* kernel = MakeGaussianKernel();
+  if (!work || !kernel) {
+    std::free(work);
+    std::free(kernel);
+    return false;
+  }
+  ConvertRgbToGrey(rgb, cleaned, pixels);
+  BlurBitmap(cleaned, work, width, height, kernel);
+  std::free(kernel);
+  ThresholdBitmap(work, cleaned, width, height, threshold);
+  const bool closed = DilateBitmap(cleaned, work, width, height) == 0 && ErodeBitmap(work, cleaned, width, height) == 0;
+  std::free(work);
+  return closed;
+}
+
+bool CleanTraceRaster(const char* ansiPath, TraceRasterChain chain, std::uint8_t threshold) {
+  std::uint32_t width = 0, height = 0;
+  std::uint8_t* rgb = ReadRgbRows(ansiPath, width, height);
+  if (!rgb) return false;
+  auto* cleaned = static_cast<std::uint8_t*>(std::malloc(std::size_t{width} * height));
+  const bool done = cleaned &&
+                    chain(rgb, cleaned, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), threshold) &&
+                    WriteCleanedRaster(ansiPath, cleaned, width, height);
+  std::free(rgb);
+  std::free(cleaned);
+  return done;
+}
+
+void CreateOutlineByTraceChain(CVGAppPlugin& plugin, double offset, TraceRasterChain chain) {
+  HostApplication& app = *plugin.application;
+  OutlineCommand command(plugin);
+  const OutlineDirection direction = DirectionFromOffset(offset);
+  const _bstr_t workFile(std::u16string(kTraceWorkFile).c_str());
+  const std::string ansiWorkFile = AnsiFromWide(std::u16string(kTraceWorkFile).c_str());
+  for (const HostShapePtr& shape : command.snapshot()) {
+    const bool picture = shape->GetType() == 5;
+    // The export renders the selection: only this shape may be in it.
+    app.GetActiveSelection()->GetChildShapes()->GetAll()->RemoveFromSelection();
+    shape->AddToSelection();
+    HostDocumentPtr document = app.GetActiveDocument();
+    const std::uint64_t height = PixelsAcross(shape->GetSizeHeight());
+    const std::uint64_t width = PixelsAcross(shape->GetSizeWidth());
+    if (width == 0 || height == 0 || width * height > kMaxTraceRasterPixels) continue;
+    document
+        ->ExportBitmap(workFile, kTiffFilter, 2, 2, static_cast<LONG>(width), static_cast<LONG>(height), 600, 600, 2, 1,
+                       1, 0, 0, 1, nullptr, nullptr)
+        ->FinishExport();
+    const bool usable = picture && plugin.filterTraceBitmap
+                            ? CleanTraceRaster(ansiWorkFile.c_str(), chain, plugin.THRESHOLD)
+                            : TraceFileReadable(ansiWorkFile.c_str());
+    if (!usable) continue;
+
+    HostImportOptionsPtr options = app.CreateImportOptions();
+    options->SetImportOptionB(0);
+    options->SetImportOptionA(1);
+    FindCutLayer(plugin)->ImportFile(workFile, kTiffFilter, options)->FinishImport();
+    if (picture) {
+      // The cleaned file's rows are the picture's columns: mirrored and turned back upright.
+      app.GetActiveShape()->Flip(1);
+      app.GetActiveShape()->Rotate(90.0);
+    }
+    app.GetActiveShape()->SetPositionAt(3, shape->GetPositionX(), shape->GetPositionY());
+    app.GetActiveShape()->SetSize(shape->GetSizeWidth(), shape->GetSizeHeight());
+    HostShapeRangePtr traced = TracePicture(plugin, *app.GetActiveShape());
+    if (traced->GetCount() > 0) OutlineFromTracedCurves(plugin, *traced, direction);
+    app.GetActiveShape()->Delete();
+  }
+  command.End();
+}

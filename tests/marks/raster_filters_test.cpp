@@ -1,0 +1,215 @@
+// The raster filters that clean a picture before tracing, on small rasters whose results can be
+// worked out by hand.
+#include "marks/raster_filters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Raster = std::vector<std::uint8_t>;
+
+struct Grid {
+  std::int32_t width;
+  std::int32_t height;
+  Raster pixels;
+
+  Grid(std::int32_t w, std::int32_t h, std::uint8_t fill)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+  std::uint8_t& at(std::int32_t x, std::int32_t y) {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+  std::uint8_t* data() { return pixels.data(); }
+};
+
+Grid RandomGrid(std::int32_t w, std::int32_t h, unsigned seed) {
+  Grid g(w, h, 0);
+  std::mt19937 random(seed);
+  for (auto& p : g.pixels) p = static_cast<std::uint8_t>(random() & 0xff);
+  return g;
+}
+
+struct KernelFree {
+  void operator()(double* k) const { std::free(k); }
+};
+using Kernel = std::unique_ptr<double, KernelFree>;
+
+Grid Blurred(Grid source) {
+  Kernel kernel(MakeGaussianKernel());
+  Grid out(source.width, source.height, 0);
+  BlurBitmap(source.data(), out.data(), source.width, source.height, kernel.get());
+  return out;
+}
+
+TEST(ConvertRgbToGrey, WeightsAddUpToOneAndTruncate) {
+  struct Case {
+    std::uint8_t r, g, b, grey;
+  };
+  // (R 19595 + G 38469 + B 7472) >> 16, worked out by hand.
+  const Case cases[] = {{255, 255, 255, 255}, {0, 0, 0, 0},         {255, 0, 0, 76},   {0, 255, 0, 149},
+                        {0, 0, 255, 29},      {100, 150, 200, 140}, {254, 254, 254, 254}};
+  std::vector<std::uint8_t> rgb;
+  for (const Case& c : cases) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  Raster grey(std::size(cases), 7);
+  ConvertRgbToGrey(rgb.data(), grey.data(), grey.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(grey[i], cases[i].grey) << "case " << i;
+}
+
+TEST(MakeGaussianKernel, SymmetricNormalisedSigmaOne) {
+  Kernel kernel(MakeGaussianKernel());
+  ASSERT_NE(kernel, nullptr);
+  const double* k = kernel.get();
+  double sum = 0;
+  for (int i = 0; i < kGaussianKernelSize; ++i) sum += k[i];
+  EXPECT_NEAR(sum, 1.0, 1e-12);
+  EXPECT_NEAR(k[7 * 15 + 7], 0.159155, 1e-6);
+  for (int i : {6 * 15 + 7, 8 * 15 + 7, 7 * 15 + 6, 7 * 15 + 8}) EXPECT_NEAR(k[i], 0.096532, 1e-6);
+  for (int i : {0, 14, 14 * 15, 14 * 15 + 14}) EXPECT_NEAR(k[i], 8.3443e-23, 1e-26);
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c) {
+      EXPECT_EQ(k[r * 15 + c], k[c * 15 + r]);
+      EXPECT_EQ(k[r * 15 + c], k[(14 - r) * 15 + c]);
+      EXPECT_EQ(k[r * 15 + c], k[r * 15 + 14 - c]);
+    }
+}
+
+TEST(BlurBitmap, RastersUnderFifteenPixelsPassUnchanged) {
+  for (auto [w, h] : {std::pair{14, 40}, std::pair{40, 14}, std::pair{14, 14}, std::pair{1, 1}}) {
+    const Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 100 + h));
+    EXPECT_EQ(Blurred(source).pixels, source.pixels) << w << " x " << h;
+  }
+}
+
+TEST(BlurBitmap, FifteenByFifteenBlursOnlyItsCentre) {
+  // 200 everywhere but a black centre: the centre becomes 200 (1 - 0.159155) = 168.17, truncated;
+  // its neighbours would change too if they were blurred.
+  Grid source(15, 15, 200);
+  source.at(7, 7) = 0;
+  Grid expected = source;
+  expected.at(7, 7) = 168;
+  EXPECT_EQ(Blurred(source).pixels, expected.pixels);
+}
+
+TEST(BlurBitmap, UniformWhiteLosesOneInsideTheBorder) {
+  // The 225 weights add up to a hair under 1, so 255 truncates to 254 wherever the window fits.
+  const Grid out = Blurred(Grid(30, 22, 255));
+  for (std::int32_t y = 0; y < 22; ++y)
+    for (std::int32_t x = 0; x < 30; ++x) {
+      const bool inside = x >= 7 && x <= 22 && y >= 7 && y <= 14;
+      EXPECT_EQ(out.pixels[static_cast<std::size_t>(y * 30 + x)], inside ? 254 : 255) << x << ", " << y;
+    }
+}
+
+TEST(BlurBitmap, ImpulseSpreadsAsTheKernel) {
+  Grid source(29, 29, 0);
+  source.at(14, 14) = 255;
+  Grid out = Blurred(source);
+  EXPECT_EQ(out.at(14, 14), 40);  // 255 x 0.159155
+  for (auto [x, y] : {std::pair{13, 14}, std::pair{15, 14}, std::pair{14, 13}, std::pair{14, 15}})
+    EXPECT_EQ(out.at(x, y), 24);  // 255 x 0.096532
+  EXPECT_EQ(out.at(15, 15), 14);  // 255 x exp(-1) / 6.283185 = 14.93
+  EXPECT_EQ(out.at(16, 14), 5);   // 255 x exp(-2) / 6.283185 = 5.49
+  EXPECT_EQ(out.at(20, 14), 0);
+}
+
+Grid Thresholded(Grid source, std::uint8_t threshold) {
+  Grid out(source.width, source.height, 77);
+  EXPECT_EQ(ThresholdBitmap(source.data(), out.data(), source.width, source.height, threshold), 0);
+  return out;
+}
+
+TEST(ThresholdBitmap, UniformRasters) {
+  EXPECT_EQ(Thresholded(Grid(9, 7, 255), 240).pixels, Grid(9, 7, 255).pixels);
+  // The mean 200 is below 240: the unsigned difference wraps and every pixel becomes 0 (a signed
+  // comparison would give 255).
+  EXPECT_EQ(Thresholded(Grid(9, 7, 200), 240).pixels, Grid(9, 7, 0).pixels);
+}
+
+TEST(ThresholdBitmap, PixelAgainstItsLocalMean) {
+  struct Case {
+    std::uint8_t pixel;
+    std::uint8_t threshold;
+    std::uint8_t expected;
+  };
+  // The centre of a 5 x 5 raster sees all 25 pixels; the others are set so the mean is 245.
+  const Case cases[] = {{250, 240, 255}, {250, 100, 255}, {100, 100, 0}};
+  for (const Case& c : cases) {
+    Grid g(5, 5, 0);
+    const int rest = 245 * 25 - c.pixel;  // shared by the 24 others, the remainder one each
+    int i = 0;
+    for (std::int32_t y = 0; y < 5; ++y)
+      for (std::int32_t x = 0; x < 5; ++x)
+        if (x != 2 || y != 2) g.at(x, y) = static_cast<std::uint8_t>(rest / 24 + (i++ < rest % 24 ? 1 : 0));
+    g.at(2, 2) = c.pixel;
+    EXPECT_EQ(Thresholded(g, c.threshold).at(2, 2), c.expected) << int(c.pixel) << " / " << int(c.threshold);
+  }
+}
+
+TEST(ThresholdBitmap, WindowIsCutToTheRaster) {
+  struct Case {
+    std::int32_t x, y;
+    std::uint8_t count;
+  };
+  const Case cases[] = {{0, 0, 9}, {1, 0, 12}, {1, 1, 16}, {0, 5, 15}, {5, 5, 25}};
+  for (const Case& c : cases) {
+    // One 255 pixel among zeros: its mean is 255 / count, and a pixel becomes 255 exactly when that
+    // mean reaches the threshold.
+    Grid g(11, 11, 0);
+    g.at(c.x, c.y) = 255;
+    const auto mean = static_cast<std::uint8_t>(255 / c.count);
+    EXPECT_EQ(Thresholded(g, mean).at(c.x, c.y), 255) << c.x << ", " << c.y;
+    EXPECT_EQ(Thresholded(g, static_cast<std::uint8_t>(mean + 1)).at(c.x, c.y), 0) << c.x << ", " << c.y;
+  }
+}
+
+TEST(Morphology, ReachesTwoColumnsAndTwoRows) {
+  Grid white(11, 9, 0), black(11, 9, 255);
+  white.at(5, 4) = 255;
+  black.at(5, 4) = 0;
+  Grid dilated(11, 9, 1), eroded(11, 9, 1);
+  EXPECT_EQ(DilateBitmap(white.data(), dilated.data(), 11, 9), 0);
+  EXPECT_EQ(ErodeBitmap(black.data(), eroded.data(), 11, 9), 0);
+  for (std::int32_t y = 0; y < 9; ++y)
+    for (std::int32_t x = 0; x < 11; ++x) {
+      const bool near = std::abs(x - 5) <= 2 && std::abs(y - 4) <= 2;
+      EXPECT_EQ(dilated.at(x, y), near ? 255 : 0) << x << ", " << y;
+      EXPECT_EQ(eroded.at(x, y), near ? 0 : 255) << x << ", " << y;
+    }
+}
+
+TEST(Morphology, OnlyExactValuesCount) {
+  // 7 is neither 255 for the dilation nor 0 for the erosion; a corner pixel reaches inwards.
+  Grid grey(6, 6, 7);
+  grey.at(0, 0) = 255;
+  Grid dilated(6, 6, 1), eroded(6, 6, 1);
+  DilateBitmap(grey.data(), dilated.data(), 6, 6);
+  grey.at(0, 0) = 0;
+  ErodeBitmap(grey.data(), eroded.data(), 6, 6);
+  for (std::int32_t y = 0; y < 6; ++y)
+    for (std::int32_t x = 0; x < 6; ++x) {
+      const bool near = x <= 2 && y <= 2;
+      EXPECT_EQ(dilated.at(x, y), near ? 255 : 0) << x << ", " << y;
+      EXPECT_EQ(eroded.at(x, y), near ? 0 : 255) << x << ", " << y;
+    }
+}
+
+TEST(Morphology, ClosingFillsGapsNarrowerThanTheElement) {
+  // A dark line four pixels wide across white survives dilation then erosion only where it is
+  // wider than the 5 x 5 element: here it vanishes; a six-pixel one stays.
+  for (auto [gap, survives] : {std::pair{4, false}, std::pair{6, true}}) {
+    Grid g(20, 12, 255);
+    for (std::int32_t y = 0; y < 12; ++y)
+      for (std::int32_t x = 7; x < 7 + gap; ++x) g.at(x, y) = 0;
+    Grid dilated(20, 12, 0), closed(20, 12, 0);
+    DilateBitmap(g.data(), dilated.data(), 20, 12);
+    ErodeBitmap(dilated.data(), closed.data(), 20, 12);
+    EXPECT_EQ(closed.at(8, 6) == 0, survives) << "gap " << gap;
+  }
+}
+
+}  // namespace
