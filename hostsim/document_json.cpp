@@ -179,7 +179,8 @@ class Reader {
       shapes.push_back(ReadShape(j[i], Place(at, i), depth));
       const Value* order = depth == 0 ? Optional(j[i], "selected") : nullptr;
       if (!order) continue;
-      const Place orderAt(Place(at, i), "selected");
+      const Place shapeAt(at, i);
+      const Place orderAt(shapeAt, "selected");
       const LONG n = Integer(*order, orderAt, 1, 0x7fffffff);
       if (!selected_.emplace(n, shapes.back()).second)
         Fail(orderAt, "another shape is already selected as " + std::to_string(n));
