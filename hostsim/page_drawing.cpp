@@ -185,8 +185,6 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
   PaintPath(cr, to, shape);
 }
 
-}  // namespace
-
 // Combined shapes carry their holes as further sub-paths.
 void PrepareContext(cairo_t* cr) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);

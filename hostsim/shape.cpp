@@ -166,6 +166,8 @@ std::shared_ptr<Shape> Shape::Duplicate() const {
     copy->members.back()->group = copy.get();
   }
   return copy;
+}
+
 std::vector<Point> PictureGeometry::Corners() const {
   const double w = raster ? raster->width : 0, h = raster ? raster->height : 0;
   return {toPage.Apply({0, 0}), toPage.Apply({w, 0}), toPage.Apply({w, h}), toPage.Apply({0, h})};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "marks/cut_layer.h"
 #include "marks/drawing_steps.h"
 #include "plugin/units.h"
 #include "plugin/vgapp_plugin.h"
@@ -53,19 +54,12 @@ OutlineDirection DirectionFromOffset(double offset) {
   return {offset >= 0 ? 1 : 0, std::max(std::abs(offset), kSmallestDistance)};
 }
 
-HostLayerPtr FindCutLayer(CVGAppPlugin& plugin) { return FindPageLayer(*plugin.application, plugin.cutLayerName); }
-
 OutlineCommand::OutlineCommand(CVGAppPlugin& plugin)
     : plugin_(plugin),
       batchMode_(*plugin.application),
       previousLayer_(ActivePage(*plugin.application)->GetActiveLayer()) {
   HostApplication& app = *plugin.application;
-  const _bstr_t cutName(plugin.cutLayerName);
-  if (HostLayerPtr cut = FindPageLayer(app, cutName))
-    cut->SetEditable(1);
-  else
-    ActivePage(app)->CreateLayer(cutName);
-  FindPageLayer(app, cutName)->SetPrintable(0);
+  PrepareCutLayer(plugin);
   // A selected shape's layer prints even when it is the Cut layer itself.
   for (LONG i = 1; i <= app.GetSelectionRange()->GetShapes()->GetCount(); ++i) {
     app.GetSelectionRange()->GetShapes()->Item(_variant_t(static_cast<int>(i)))->GetLayer()->SetPrintable(1);

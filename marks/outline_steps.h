@@ -35,9 +35,6 @@ class OutlineCommand {
   std::vector<HostShapePtr> snapshot_;
 };
 
-// The active page's Cut layer; null when there is none.
-HostLayerPtr FindCutLayer(CVGAppPlugin& plugin);
-
 // The host's trace of the picture with the TRACE_* settings: the traced curves.
 HostShapeRangePtr TracePicture(CVGAppPlugin& plugin, HostShape& picture);
 // The outline round traced curves. ONLY_OUTSIDE: the welded contour of their boundary, made on the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "marks/cut_layer.h"
 #include "marks/outline_steps.h"
 #include "marks/raster_filters.h"
 #include "platform/tiffio.h"

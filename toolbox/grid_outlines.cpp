@@ -1,6 +1,6 @@
 // The Generate operations that draw one shape per grid cell, and the grid on its own.
 #include "plugin/vgapp_plugin.h"
-#include "toolbox/cut_layer.h"
+#include "marks/cut_layer.h"
 #include "toolbox/page_grid.h"
 #include "toolbox/toolbox_operations.h"
 

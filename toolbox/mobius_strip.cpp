@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plugin/vgapp_plugin.h"
-#include "toolbox/cut_layer.h"
+#include "marks/cut_layer.h"
 #include "toolbox/join_loop.h"
 #include "toolbox/page_grid.h"
 #include "toolbox/toolbox_operations.h"

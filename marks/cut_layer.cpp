@@ -1,4 +1,4 @@
-#include "toolbox/cut_layer.h"
+#include "marks/cut_layer.h"
 
 #include "marks/drawing_steps.h"
 #include "plugin/vgapp_plugin.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The cut layer the Generate outlines go on, reached anew by name for every outline; it is not
-// made the active layer.
+// The Cut layer the outlines go on (Create Outline, the Vavez Ivavazu's Generate), reached anew by
+// name for every outline.
 #include "host/host.h"
 
 class CVGAppPlugin;
