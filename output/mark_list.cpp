@@ -42,15 +42,31 @@ MarkList SortMarks(MarkList marks) {
   return marks;
 }
 
-MarkList CollectMarks(const HostApplicationPtr& application, const char* markLayerName) {
+namespace {
+
+MarkList ReadMarks(const HostApplicationPtr& application, const char* markLayerName, MarkSize* lastSize) {
   MarkList marks;
   if (!FindLayer(application, markLayerName)) return marks;
   const double pageHeight = application->GetActiveDocument()->GetActivePage()->GetHeight();
   const HostShapesPtr shapes = FindLayer(application, markLayerName)->GetShapes();
   for (int i = 1; i <= shapes->GetCount(); ++i) {
+    if (lastSize) {
+      lastSize->width = shapes->Item(_variant_t(i))->GetSizeWidth();
+      lastSize->height = shapes->Item(_variant_t(i))->GetSizeHeight();
+    }
     const double x = shapes->Item(_variant_t(i))->GetCenterX();
     const double y = shapes->Item(_variant_t(i))->GetCenterY();
     marks.push_back({x, pageHeight - y});
   }
   return SortMarks(std::move(marks));
+}
+
+}  // namespace
+
+MarkList CollectMarks(const HostApplicationPtr& application, const char* markLayerName) {
+  return ReadMarks(application, markLayerName, nullptr);
+}
+
+MarkList CollectMeasuredMarks(const HostApplicationPtr& application, const char* markLayerName, MarkSize& lastSize) {
+  return ReadMarks(application, markLayerName, &lastSize);
 }

@@ -12,6 +12,15 @@ bool MarkComesBefore(const Point2D& p, const Point2D& q);
 // when it comes before the first half's next entry.
 MarkList SortMarks(MarkList marks);
 
+// A mark's size as the host measures it: its geometric box, without the outline's width.
+struct MarkSize {
+  double width;
+  double height;
+};
+
 // The centres of every shape on the named layer of the active page, sorted; an empty list when
 // the page has no such layer. Host failures raise _com_error; the document is not changed.
 MarkList CollectMarks(const HostApplicationPtr& application, const char* markLayerName);
+// The same, each shape's size read before its centre; `lastSize` gets the size of the layer's
+// last shape in the host's order and keeps what it held when the layer has none.
+MarkList CollectMeasuredMarks(const HostApplicationPtr& application, const char* markLayerName, MarkSize& lastSize);

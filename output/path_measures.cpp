@@ -51,6 +51,8 @@ Point2D PathListMinCorner(const CutPathList& paths) {
 
 bool NearlyEqual(double a, double b) { return RelativelyEqual(a, b, 1e12); }
 
+bool ExactlyEqual(double a, double b) { return a == b; }
+
 bool JointEqual(double a, double b) { return RelativelyEqual(a, b, 1e6); }
 
 bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {

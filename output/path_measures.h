@@ -9,6 +9,8 @@ Point2D PathListMinCorner(const CutPathList& paths);
 
 // Equal to a relative 1e-12: min(|a|, |b|) >= |a - b| * 1e12. A value equals 0 only when it is 0.
 bool NearlyEqual(double a, double b);
+// The same double: a start a last bit away from the previous end is another point.
+bool ExactlyEqual(double a, double b);
 // Equal to a relative 1e-6: the test for joints and for a path's return to its start.
 bool JointEqual(double a, double b);
 // True when b starts where a ends, both coordinates equal to a relative 1e-6.

@@ -2,13 +2,23 @@
 // How an edition turns layers into the paths of its plot file: read and flatten the layer,
 // order the paths when sorting is on, drop the segments that plot as a point. The steps are
 // tables, so that each edition is a description, not a copy of the chain.
+#include <array>
 #include <span>
 
 #include "host/interfaces.h"
 #include "output/curve_flattening.h"
+#include "output/path_ordering.h"
 #include "output/path_records.h"
 
 using PathStep = CutPathList (*)(CutPathList paths);
+
+// The sort tables the editions choose from: open paths oriented after the row sort; closed
+// paths' starts moved first; and, for the cut layer, inner paths cut before the paths round them.
+inline constexpr std::array<PathStep, 2> kRowSortSteps{SortPathsByRows, OrientOpenPaths};
+inline constexpr std::array<PathStep, 3> kRowSortClosedStartSteps{SortPathsByRows, RotateClosedPathStarts,
+                                                                  OrientOpenPaths};
+inline constexpr std::array<PathStep, 4> kRowSortNestedSteps{SortPathsByRows, OrderInnerPathsFirst,
+                                                             RotateClosedPathStarts, OrientOpenPaths};
 
 struct PathChain {
   double step;                          // flattening parameter step

@@ -5,30 +5,10 @@
 // rows), and an odd number gives the empty text.
 #include <string>
 
-#include "output/plot_chains.h"
-#include "output/plot_path_runs.h"
-#include "output/tool_offsets.h"
+#include "output/plot_pieces.h"
 
 class CVGAppPlugin;
 
-// The header codes that tell the cutter what the header's mark fields mean.
-struct MarkHeaderCodes {
-  int withoutJob;
-  int withJob;  // the header also carries the QR job number, size and centre
-};
-struct PlotHeaderCodes {
-  int noMarks;
-  MarkHeaderCodes twoMarks;
-  MarkHeaderCodes markFrame;  // four marks, and rows of marks cut in strips
-};
-
-// What sets an edition's plot file apart, besides its header geometry.
-struct PlotFileFormat {
-  PlotHeaderCodes codes;
-  PlotChains chains;
-  bool (*sameCoordinate)(double previousEnd, double start);  // a pen-down run continues
-  SwivelArcs swivel;  // between the cut paths, with a knife offset
-};
 extern const PlotFileFormat kVelmoraPlotFile;
 
 // Velmora's plot file. Expects settings freshly loaded; refreshes pageWidth and pageHeight

@@ -4,7 +4,6 @@
 
 #include "marks/qr_job_number.h"
 #include "output/plot_file_replace.h"
-#include "output/plot_text.h"
 #include "platform/commdlg.h"
 #include "platform/shlwapi.h"
 #include "plugin/settings_file.h"
@@ -15,11 +14,10 @@ namespace {
 constexpr char16_t kFilter[] = u"HPGL Files(*.plt)\0*.plt\0";
 constexpr char16_t kJobFolder[] = u"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs\\";
 constexpr std::u16string_view kPltExtension = u".plt";
-constexpr DWORD kDialogFlags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
 }  // namespace
 
-std::optional<std::u16string> PlotFilePath(std::u16string_view chosen) {
+std::optional<std::u16string> PlotFilePathReplacingExtension(std::u16string_view chosen) {
   std::u16string path(chosen);
   path.push_back(u'\0');
   PathRemoveExtensionW(path.data());
@@ -30,6 +28,9 @@ std::optional<std::u16string> PlotFilePath(std::u16string_view chosen) {
 }
 
 void OnSavePltFile(CVGAppPlugin& plugin) {
+  const PltFileRules& rules = plugin.edition.pltFile;
+  const auto build = plugin.edition.buildPlotText;
+  if (!rules.pltPath || !build) return;
   WCHAR fileName[kPltPathUnits] = {};
   const std::u16string job = FindQRJobNumber(plugin);
   if (!job.empty()) {
@@ -43,15 +44,15 @@ void OnSavePltFile(CVGAppPlugin& plugin) {
   dialog.lpstrFilter = kFilter;
   dialog.lpstrFile = fileName;
   dialog.nMaxFile = kPltPathUnits;
-  dialog.lpstrTitle = u"Save";
-  dialog.Flags = kDialogFlags;
+  dialog.lpstrTitle = rules.dialogTitle;
+  dialog.Flags = rules.dialogFlags;
   if (!GetSaveFileNameW(&dialog)) return;
 
-  const std::optional<std::u16string> target = PlotFilePath(fileName);
+  const std::optional<std::u16string> target = rules.pltPath(fileName);
   if (!target) return;
-  ReplacePlotFile(*target, [&plugin] {
+  ReplacePlotFile(*target, [&plugin, build] {
     // Reloaded only now: changes made while the dialog was open count.
     LoadSettings(plugin);
-    return BuildPlotText(plugin);
+    return build(plugin);
   });
 }

@@ -92,6 +92,15 @@ struct PdfFileRules {
   void (*afterPublish)(CVGAppPlugin& plugin, std::u16string_view pdfPath);
 };
 
+// Save Plt File: its dialog and the plot file's name.
+struct PltFileRules {
+  const char16_t* dialogTitle;  // null: the dialog's own title
+  DWORD dialogFlags;
+  // The plot file's path for the name chosen in the dialog; null when it does not fit the path
+  // buffer.
+  std::optional<std::u16string> (*pltPath)(std::u16string_view chosen);
+};
+
 struct EditionDescription {
   const char16_t* barName;
   const char16_t* buttonCategory;  // lower-case 8-4-4-4-12 GUID text
@@ -125,6 +134,7 @@ struct EditionDescription {
   LayerPrintTable printOutStates = {};  // Set Print Out
   LayerPrintTable publishStates = {};   // every publish of the page as PDF
   PdfFileRules pdfFile = {};
-  // The whole plot file of the active page (Send Extra's "RORADIZ.plt").
+  // The whole plot file of the active page (Save Plt File's, and Send Extra's "RORADIZ.plt").
   std::string (*buildPlotText)(CVGAppPlugin& plugin) = nullptr;
+  PltFileRules pltFile = {};
 };

@@ -6,6 +6,7 @@
 #include "marks/add_mark_circle.h"
 #include "output/plot_text.h"
 #include "output/save_pdf_file.h"
+#include "output/save_plt_file.h"
 #include "platform/commdlg.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
@@ -99,6 +100,9 @@ const EditionDescription kVelmora{
                 .pdfPath = PdfPathReplacingExtension,
                 .afterPublish = PublishTailPdfForTwoMarks},
     .buildPlotText = BuildPlotText,
+    .pltFile = {.dialogTitle = u"Save",
+                .dialogFlags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                .pltPath = PlotFilePathReplacingExtension},
 };
 
 }  // namespace

@@ -112,9 +112,27 @@ std::vector<std::int64_t> NumbersUntilSemicolon(Reader& in, std::size_t min, std
   return values;
 }
 
-PlotFile Read(std::string_view text) {
+// The job number's field and the QR code's size and centre after it.
+void ReadJobFields(Reader& in, std::vector<std::string>& fields) {
+  in.Expect(",");
+  const std::string job = in.Digits();
+  if (job.size() > 10) in.Fail("job number longer than ten digits");
+  fields.push_back(job);
+  for (int i = 0; i < 3; ++i) {
+    in.Expect(",");
+    fields.push_back(std::to_string(in.Number()));
+  }
+}
+
+bool KnownCode(std::int64_t code, Dialect dialect) {
+  if (dialect == Dialect::Quenrix) return code == 3 || code == 8 || code == 9;
+  return code >= 3 && code <= 7;
+}
+
+PlotFile Read(std::string_view text, Dialect dialect) {
   Reader in(text);
   PlotFile file;
+  if (dialect == Dialect::Quenrix && !in.Peek("PS")) in.Fail("expected the PS line");
   if (in.Take("PS")) {
     std::vector<std::string> fields;
     for (int i = 0; i < 5; ++i) {
@@ -122,24 +140,19 @@ PlotFile Read(std::string_view text) {
       if (i < 4) in.Expect(",");
     }
     const std::string& code = fields.back();
-    if (code == "3") {
-      // The page without marks: nothing more.
+    if (!KnownCode(std::stoll(code), dialect)) {
+      in.Fail("unknown PS code " + code);
+    } else if (code == "3" || code == "8") {
+      // The page without marks, or the mark frame without a job: nothing more.
+    } else if (code == "9") {
+      ReadJobFields(in, fields);
     } else if (code == "4" || code == "6") {
       in.Expect(",");
       fields.push_back(std::to_string(in.Number()));
-    } else if (code == "5" || code == "7") {
+    } else {  // 5 or 7
       in.Expect(",");
       fields.push_back(std::to_string(in.Number()));
-      in.Expect(",");
-      const std::string job = in.Digits();
-      if (job.size() > 10) in.Fail("job number longer than ten digits");
-      fields.push_back(job);
-      for (int i = 0; i < 3; ++i) {
-        in.Expect(",");
-        fields.push_back(std::to_string(in.Number()));
-      }
-    } else {
-      in.Fail("unknown PS code " + code);
+      ReadJobFields(in, fields);
     }
     in.Expect(";");
     file.ps = fields;
@@ -147,10 +160,10 @@ PlotFile Read(std::string_view text) {
   in.Expect("MD0,0,");
   file.md = NumbersUntilSemicolon(in, 3, 4);
   const std::int64_t code = file.md[2];
-  if (code < 3 || code > 7) in.Fail("unknown MD code");
+  if (!KnownCode(code, dialect)) in.Fail("unknown MD code");
   if (file.ps && (*file.ps)[4] != std::to_string(code)) in.Fail("PS and MD codes differ");
   file.strips = file.md.size() == 4;
-  if (file.strips && code != 4 && code != 5) in.Fail("strips need code 4 or 5");
+  if (file.strips && (dialect != Dialect::Velmora || (code != 4 && code != 5))) in.Fail("strips need code 4 or 5");
 
   if (!file.strips) {
     in.Expect("IN;PA;");
@@ -207,9 +220,9 @@ std::set<int> PlotFile::SelectedPens() const {
   return pens;
 }
 
-PlotReading ReadPlotFile(std::string_view text) {
+PlotReading ReadPlotFile(std::string_view text, Dialect dialect) {
   try {
-    return {Read(text), {}};
+    return {Read(text, dialect), {}};
   } catch (const std::exception& e) {
     return {std::nullopt, e.what()};
   }

@@ -49,7 +49,10 @@ struct PlotReading {
   std::optional<PlotFile> file;
   std::string error;  // with the offset where reading stopped
 };
-PlotReading ReadPlotFile(std::string_view text);
+// Each edition's headers: Velmora's codes 3 to 7, its PS line optional and strips for rows of
+// marks; Quenrix's codes 3, 8 and 9, its PS line always there and no strips.
+enum class Dialect { Velmora, Quenrix };
+PlotReading ReadPlotFile(std::string_view text, Dialect dialect = Dialect::Velmora);
 
 // What hp2xx said of a file: it must read every command but MD (which it does not know),
 // with no unexpected events.

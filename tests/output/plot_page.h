@@ -1,7 +1,7 @@
 #pragma once
-// A Velmora object on a simulated A4 page (210 x 297 mm) and a fresh machine, with helpers that
-// place marks and paths in millimetres measured from the page's left and top edges, as the
-// plot file measures them.
+// A plug-in object (Velmora unless told) on a simulated page (A4, 210 x 297 mm, unless told) and
+// a fresh machine, with helpers that place marks and paths in millimetres measured from the
+// page's left and top edges, as the plot file measures them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,9 +26,13 @@ class PlotPage {
   static constexpr double kWidthMm = 210;
   static constexpr double kHeightMm = 297;
 
-  PlotPage() : document(app->OpenDocument(Inches(kWidthMm), Inches(kHeightMm))) {
+  explicit PlotPage(const EditionDescription& edition = VelmoraEdition(), double pageWidthMm = kWidthMm,
+                    double pageHeightMm = kHeightMm)
+      : widthMm(pageWidthMm), heightMm(pageHeightMm),
+        document(app->OpenDocument(Inches(pageWidthMm), Inches(pageHeightMm))),
+        plugin(edition) {
     plugin->application = hostsim::MakeApplicationHandle(app);
-    app->AddCommandBar(u"Tavro Standard");  // made at load; Add Mark Circle changes a button's face
+    app->AddCommandBar(edition.barName);  // made at load; Add Mark Circle changes a button's face
     LoadSettings(*plugin);  // as the commands do before the plot text is built: the file's defaults
   }
   ~PlotPage() { plugin->application = nullptr; }
@@ -39,7 +43,7 @@ class PlotPage {
     auto layer = page().FindLayer(name);
     return layer ? layer : page().AddLayer(std::u16string(name));
   }
-  hostsim::Point Host(Mm p) const { return {Inches(p.x), Inches(kHeightMm - p.y)}; }
+  hostsim::Point Host(Mm p) const { return {Inches(p.x), Inches(heightMm - p.y)}; }
 
   // Circle marks of 5 mm on the Mark layer, in the order given.
   void AddMarks(const std::vector<Mm>& centres) const {
@@ -59,6 +63,15 @@ class PlotPage {
     return shape;
   }
 
+  // Squares of the given side on the Mark layer, in the order given: marks as the host measures
+  // them, whatever their drawing.
+  void AddMarkSquares(const std::vector<Mm>& centres, double sideMm) const {
+    for (const Mm& c : centres)
+      AddRectangle(u"Mark Layer", {c.x - sideMm / 2, c.y - sideMm / 2}, {c.x + sideMm / 2, c.y + sideMm / 2});
+  }
+
+  const double widthMm;
+  const double heightMm;
   MachineRoot machine;
   std::shared_ptr<hostsim::Application> app = RecordingApplication();
   std::shared_ptr<hostsim::Document> document;

@@ -23,8 +23,6 @@ LineSegment Seg(double x1, double y1, double x2, double y2, std::int32_t pen = 1
   return s;
 }
 
-bool ExactlyEqual(double a, double b) { return a == b; }
-
 std::string Runs(const CutPathList& paths, PenSelects pens, bool (*same)(double, double) = NearlyEqual) {
   std::string text;
   AppendPathRuns(text, paths, {pens, same});

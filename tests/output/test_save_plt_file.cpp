@@ -114,7 +114,7 @@ TEST_F(SavePltFile, TheFileAlwaysEndsInPlt) {
     EXPECT_TRUE(std::filesystem::exists(Native(c.written)));
     ExpectPlotFile(Native(c.written));
   }
-  EXPECT_EQ(PlotFilePath(u"C:\\Jobs.v2\\job"), u"C:\\Jobs.v2\\job.plt");
+  EXPECT_EQ(PlotFilePathReplacingExtension(u"C:\\Jobs.v2\\job"), u"C:\\Jobs.v2\\job.plt");
 }
 
 TEST_F(SavePltFile, ReplacesAnExistingFileOfThePltName) {
@@ -225,9 +225,9 @@ TEST_F(SavePltFile, AFolderOfThePltNameStaysAFolder) {
 // The dialog must not have failed on these: the paths themselves fit its buffer.
 TEST(SavePltFilePaths, TooLongForThePltNameOrTheNarrowBuffer) {
   const std::u16string fits = u"C:\\Jobs.v2\\" + std::u16string(244, u'j');  // 255 + ".plt" = 259
-  EXPECT_EQ(PlotFilePath(fits)->size(), 259u);
-  EXPECT_EQ(PlotFilePath(fits + u"k"), std::nullopt);
-  EXPECT_EQ(PlotFilePath(u"C:\\Jobs.v2\\" + std::u16string(247, u'j') + u".txt"), std::nullopt);
+  EXPECT_EQ(PlotFilePathReplacingExtension(fits)->size(), 259u);
+  EXPECT_EQ(PlotFilePathReplacingExtension(fits + u"k"), std::nullopt);
+  EXPECT_EQ(PlotFilePathReplacingExtension(u"C:\\Jobs.v2\\" + std::u16string(247, u'j') + u".txt"), std::nullopt);
 }
 
 TEST_F(SavePltFile, ChineseNamesWorkWhereTheCodePageHoldsThemAndFitItsBytes) {
