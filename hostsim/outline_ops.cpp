@@ -72,7 +72,7 @@ std::shared_ptr<Shape> Boundary(const ShapeList& shapes, const std::shared_ptr<L
 }
 
 std::shared_ptr<Shape> CopyToLayer(const std::shared_ptr<Shape>& shape, const std::shared_ptr<Layer>& layer) {
-  return Append(layer, shape->Clone());
+  return Append(layer, shape->Duplicate());
 }
 
 void MoveToLayer(const std::shared_ptr<Shape>& shape, const std::shared_ptr<Layer>& layer) {

@@ -160,7 +160,7 @@ std::shared_ptr<Shape> Shape::Duplicate() const {
   copy->cornerRadii = cornerRadii;
   copy->ellipse = ellipse;
   copy->text = text;
-  copy->picture = picture;
+  copy->picture = picture;  // the raster is shared: nothing changes it in place
   for (const auto& m : members) {
     copy->members.push_back(m->Duplicate());
     copy->members.back()->group = copy.get();
@@ -297,22 +297,6 @@ void Shape::ConvertToCurves() {
   if (kind == ShapeKind::Curve || kind == ShapeKind::Picture) return;
   curve = Curve(AsSubPaths());
   kind = ShapeKind::Curve;
-}
-
-std::shared_ptr<Shape> Shape::Clone() const {
-  std::shared_ptr<Shape> s(new Shape(kind));
-  s->outline = outline;
-  s->fill = fill;
-  s->curve = curve;
-  s->rectangle = rectangle;
-  s->ellipse = ellipse;
-  s->text = text;
-  s->picture = picture;  // the raster is shared: nothing changes it in place
-  for (const auto& m : members) {
-    s->members.push_back(m->Clone());
-    s->members.back()->group = s.get();
-  }
-  return s;
 }
 
 void Shape::MarkDeleted() {

@@ -111,8 +111,6 @@ class Shape {
   // The shape's geometry as curve sub-paths: a converted copy for primitives and texts, the
   // members' in order for a group, the raster's edge for a picture.
   std::vector<SubPath> AsSubPaths() const;
-  // An independent copy (members copied too) with ids of its own, on no layer yet.
-  std::shared_ptr<Shape> Clone() const;
   // The shape and, for a group, its members recursively, marked deleted.
   void MarkDeleted();
   // Sets `layer` on the shape and every member below it.

@@ -165,6 +165,22 @@ TEST_F(OutlineOps, CopyAndMoveToLayer) {
   EXPECT_EQ(cut->shapes.back()->group, nullptr);
 }
 
+TEST_F(OutlineOps, ACopiedRoundedRectangleContoursWithRoundCorners) {
+  auto rounded = ModelLayer().Add(Shape::Rectangle({0, 1}, {2, 0}));
+  rounded->cornerRadii = {0.25, 0.25, 0.25, 0.25};
+  ModelPage().AddLayer(u"Cut");
+  HostShapePtr copy = Handle(rounded)->CopyToLayer(Page()->GetLayers()->FindLayer(u"Cut"));
+  HostShapeRangePtr pieces = copy->CreateContour(1, 0.1, 1, 0, Black(), nullptr, nullptr, 0, 0, 2, 4, 15.0)->Separate();
+  ASSERT_EQ(pieces->GetCount(), 1);
+  const auto piece = Model(pieces->Item(1));
+  EXPECT_NEAR(SizeOf(*piece).width, 2.2, kTolerance);
+  // The upper-left corner is an arc of radius 0.35 round (0.25, 0.75): the piece comes no nearer
+  // than 0.35 (sqrt 2 - 1) to the box's sharp corner (-0.1, 1.1). A square corner would touch it.
+  double nearest = 1e9;
+  for (const auto& p : piece->curve.subPaths().front().nodes) nearest = std::min(nearest, std::hypot(p.x + 0.1, p.y - 1.1));
+  EXPECT_NEAR(nearest, 0.35 * std::numbers::sqrt2 - 0.35, 0.01);
+}
+
 // A picture whose raster is white but for the dark pixels.
 std::shared_ptr<hostsim::Raster> Raster(int w, int h, auto dark) {
   auto r = std::make_shared<hostsim::Raster>(w, h);
