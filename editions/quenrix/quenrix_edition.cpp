@@ -3,6 +3,9 @@
 #include <array>
 
 #include "editions/quenrix/add_mark_rt.h"
+#include "editions/quenrix/plot_file_name.h"
+#include "editions/quenrix/quenrix_plot_text.h"
+#include "platform/commdlg.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
 #include "plugin/vgapp_plugin.h"
@@ -73,6 +76,10 @@ const EditionDescription kQuenrix{
     .settingsLoad = SettingsLoadPoint::Last,
     .aboutDate = CompilerDateText,
     .setConstructionValues = SetQuenrixConstructionValues,
+    .buildPlotText = BuildQuenrixPlotText,
+    .pltFile = {.dialogTitle = nullptr,
+                .dialogFlags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                .pltPath = PlotFilePathAppendingPlt},
 };
 
 }  // namespace

@@ -10,18 +10,12 @@
 #include <set>
 
 #include "editions/quenrix/add_mark_rt.h"
-#include "editions/quenrix/quenrix_edition.h"
 #include "editions/quenrix/quenrix_plot_text.h"
 #include "tests/output/plot_grammar.h"
-#include "tests/output/plot_page.h"
+#include "tests/editions/quenrix_plot_page.h"
 #include "plugin/vgapp_plugin.h"
 
 namespace {
-
-struct QuenrixPage : PlotPage {
-  explicit QuenrixPage(double pageWidthMm = kWidthMm, double pageHeightMm = kHeightMm)
-      : PlotPage(QuenrixEdition(), pageWidthMm, pageHeightMm) {}
-};
 
 // Add Mark Rt with the defaults on A4: the frame's corner 5 mm in from the left and top edges,
 // the frame 200 mm wide and 287 mm high between the arms' centre lines.
