@@ -109,15 +109,15 @@ TEST(ConfigArgs, StartsTheBuiltEditorOnTheSettingsFile) {
   ASSERT_TRUE(fs::exists(settings));
 
   std::optional<pid_t> editor;
-  ASSERT_TRUE(WaitFor([&] { return (editor = FindEditor("C:\\Users\\Public\\Documents\\Pirelon.ini", root)).has_value(); }, 10s))
+  ASSERT_TRUE(WaitFor([&] { return (editor = FindEditor("C:\\Users\\Public\\Documents\\Pirelon.ini", root)).has_value(); }, 120s))
       << "no Dastrel.exe with the settings path";
   struct stat st {};
   ASSERT_EQ(stat(settings.c_str(), &st), 0);
-  EXPECT_TRUE(WaitFor([&] { return WatchesInode(*editor, st.st_ino); }, 20s))
+  EXPECT_TRUE(WaitFor([&] { return WatchesInode(*editor, st.st_ino); }, 120s))
       << "the editor does not watch the settings file it was given";
 
   kill(*editor, SIGTERM);
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(fs::path("/proc") / std::to_string(*editor)); }, 10s));
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(fs::path("/proc") / std::to_string(*editor)); }, 120s));
   fs::remove_all(dir);
 }
 

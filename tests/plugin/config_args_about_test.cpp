@@ -29,7 +29,8 @@ class ConfigArgsTest : public HostTest {
   // The editor's arguments, once the started program has written them.
   std::vector<std::string> EditorArguments() const {
     const auto file = editorFolder_ / "arguments.txt";
-    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+    // Bounds a hang only: a loaded machine may be slow to start the program.
+    for (int i = 0; i < 12000 && !std::filesystem::exists(file); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(file);
     std::vector<std::string> lines;

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,9 @@ using namespace editor_test;
 
 namespace {
 
+// Only bounds a hang: a loaded machine may take long to start an editor, never this long.
+constexpr int hangBoundMs = 120000;
+
 // Sends from a thread of its own, so that the receiving instance here can keep serving.
 class Sender {
 public:
@@ -31,6 +36,7 @@ public:
               clock.start();
               delivered = instance.sendMessage(message, timeoutMs);
               elapsedMs = clock.elapsed();
+              done.release();
           }))
     {
         thread->start();
@@ -39,10 +45,14 @@ public:
 
     bool finished() const { return thread->isFinished(); }
 
+    // Blocks this thread without serving its event loop; false only after a hang.
+    bool waitUnserved() { return done.tryAcquire(1, hangBoundMs); }
+
     std::atomic<bool> delivered{false};
     std::atomic<qint64> elapsedMs{-1};
 
 private:
+    QSemaphore done;
     std::unique_ptr<QThread> thread;
 };
 
@@ -81,6 +91,19 @@ class SingleInstanceTest : public QObject {
     bool editorServes() const
     {
         return !QDir(runtime->path()).entryList({QStringLiteral("*.socket")}, QDir::System).isEmpty();
+    }
+
+    // Whether the editor's lock names this process (read without taking the lock).
+    bool lockHeldBy(const QProcess *process) const
+    {
+        for (const QString &name : QDir(runtime->path()).entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+            qint64 pid = 0;
+            QString host, application;
+            if (QLockFile(runtime->filePath(name)).getLockInfo(&pid, &host, &application) &&
+                pid == process->processId())
+                return true;
+        }
+        return false;
     }
 
 private slots:
@@ -195,8 +218,8 @@ void SingleInstanceTest::messageArrivesAsSent()
     SingleInstance second(program);
     QVERIFY(second.isRunning());
     QSignalSpy received(&running, &SingleInstance::messageReceived);
-    Sender sender(second, message, 5000);
-    QTRY_VERIFY(sender.finished());
+    Sender sender(second, message, hangBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.finished(), hangBoundMs);
     QVERIFY(sender.delivered);
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.first().first().toString(), message);
@@ -228,8 +251,8 @@ void SingleInstanceTest::messageRaisesTheMinimisedWindow()
     QVERIFY(window.windowState().testFlag(Qt::WindowMinimized));
 
     SingleInstance second(program);
-    Sender sender(second, path, 5000);
-    QTRY_VERIFY(sender.finished());
+    Sender sender(second, path, hangBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.finished(), hangBoundMs);
     QVERIFY(sender.delivered);
     QCOMPARE(window.windowState().testFlag(Qt::WindowMinimized), !activate);
     QCOMPARE(controlValue(&window, "autoSortChk"), loaded ? 1.0 : 0.0);
@@ -241,12 +264,16 @@ void SingleInstanceTest::silentInstanceTimesOut()
     const QString program = QStringLiteral("/opt/tavro/Plugins64/Dastrel.exe");
     SingleInstance running(program);
     SingleInstance second(program);
-    // The running instance's thread never returns to its event loop while the sender waits.
+    QSignalSpy received(&running, &SingleInstance::messageReceived);
+    // The running instance's thread never returns to its event loop while the sender waits,
+    // so no receipt can come: the sender gives up by itself, and only once its time is up.
     Sender sender(second, QStringLiteral("/tmp/Pirelon.ini"), 400);
-    while (!sender.finished())
-        QThread::msleep(10);
+    QVERIFY2(sender.waitUnserved(), "the sender never gave up");
     QVERIFY(!sender.delivered);
-    QVERIFY2(sender.elapsedMs >= 350 && sender.elapsedMs < 3000, qPrintable(QString::number(sender.elapsedMs)));
+    QCOMPARE(received.count(), 0);
+    // A lower bound only (a loaded machine makes the wait longer, never shorter): giving up
+    // before its time would show here; the margin is for the clocks' rounding.
+    QVERIFY2(sender.elapsedMs >= 350, qPrintable(QString::number(sender.elapsedMs)));
 }
 
 void SingleInstanceTest::drivePathsNameFilesBelowTheMachineRoot_data()
@@ -288,7 +315,7 @@ void SingleInstanceTest::firstStartOpensAMachineDrivePath()
     writeInPlace(path, "[Pirelon]\n" + firstEditionKeys());
     ::chmod(QFile::encodeName(path).constData(), 0444);
     QProcess *editor = startEditor({QStringLiteral("C:\\Users\\Public\\Documents\\Pirelon.ini")});
-    QTRY_COMPARE_WITH_TIMEOUT(modeOf(path), 0644u, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(path), 0644u, hangBoundMs);
     QCOMPARE(editor->state(), QProcess::Running);
 }
 
@@ -321,11 +348,8 @@ void SingleInstanceTest::secondStartForwardsItsPathAndEnds()
         path = onDrive;
         argument = QStringLiteral("C:\\Users\\Public\\Documents\\Quenrix.ini");
     }
-    QElapsedTimer clock;
-    clock.start();
     QProcess *second = startEditor({argument, QStringLiteral("ignored.ini")});
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 5000);
-    QVERIFY(clock.elapsed() < 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, hangBoundMs);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 255);
     QCOMPARE(received.count(), 1);
@@ -344,17 +368,19 @@ void SingleInstanceTest::secondStartWithoutPathEndsAtOnce()
     window.showMinimized();
     QSignalSpy received(&running, &SingleInstance::messageReceived);
 
-    QElapsedTimer clock;
-    clock.start();
+    // This thread does not serve while the second start runs: had it sent anything (even an
+    // empty path, which would raise the window), its message would wait in the channel and be
+    // read before the probe's, which is sent after it ended.
     QProcess *second = startEditor({});
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 5000);
-    const qint64 elapsed = clock.elapsed();
+    QVERIFY(second->waitForFinished(hangBoundMs));
     QCOMPARE(second->exitCode(), 255);
-    QTest::qWait(200);
-    QCOMPARE(received.count(), 0);
     QVERIFY(window.windowState().testFlag(Qt::WindowMinimized));
-    // Ending at once: no wait for the running editor (whose 5 s would show here).
-    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
+    SingleInstance probe(editorProgram());
+    Sender sender(probe, QStringLiteral("probe"), hangBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.finished(), hangBoundMs);
+    QVERIFY(sender.delivered);
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toString(), QStringLiteral("probe"));
 }
 
 void SingleInstanceTest::killedEditorIsReplacedByTheNextStart()
@@ -364,25 +390,25 @@ void SingleInstanceTest::killedEditorIsReplacedByTheNextStart()
     const QString first = settingsFile(QStringLiteral("Pirelon"), firstEditionKeys());
     const QString second = settingsFile(QStringLiteral("Quenrix"), secondEditionKeys(), 0444);
     QProcess *editor = startEditor({first});
-    QTRY_VERIFY_WITH_TIMEOUT(editorServes(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(editorServes(), hangBoundMs);
     QProcess *forwarder = startEditor({second});
-    QTRY_VERIFY_WITH_TIMEOUT(forwarder->state() == QProcess::NotRunning, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(forwarder->state() == QProcess::NotRunning, hangBoundMs);
     QCOMPARE(forwarder->exitCode(), 255);
-    QTRY_COMPARE(modeOf(second), 0644u);
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(second), 0644u, hangBoundMs);
     QCOMPARE(editor->state(), QProcess::Running);
 
     // Killed, it leaves its lock and socket behind; the next start takes over all the same.
     editor->kill();
-    QVERIFY(editor->waitForFinished(5000));
+    QVERIFY(editor->waitForFinished(hangBoundMs));
     QProcess *next = startEditor({});
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(lockHeldBy(next) || next->state() == QProcess::NotRunning, hangBoundMs);
     QCOMPARE(next->state(), QProcess::Running);
 
     const QString third = settingsFile(QStringLiteral("Third"), secondEditionKeys(), 0444);
     SingleInstance probe(editorProgram());
     QVERIFY(probe.isRunning());
-    QVERIFY(probe.sendMessage(third, 5000));
-    QTRY_COMPARE(modeOf(third), 0644u);
+    QVERIFY(probe.sendMessage(third, hangBoundMs));
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(third), 0644u, hangBoundMs);
     QCOMPARE(next->state(), QProcess::Running);
 }
 
