@@ -1,7 +1,8 @@
 // Golden plot texts on pages whose marks Add Mark Circle placed: the row sort, the nesting
 // order and the start points of closed paths, the close offset's overcut and corner arcs, the
-// knife offset, and strips between the rows of the segmented layout with a knife. Every expected
-// text is worked out by hand below, in millimetres from the first mark (40 units to the mm).
+// knife offset, strips between the rows of the segmented layout with a knife, and a curve cut into
+// chords. Every expected text is worked out by hand below, in millimetres from the first mark (40
+// units to the mm); the curve's chords come from golden_curve_reference.py beside this file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,6 +96,24 @@ std::vector<GoldenCase> Cases() {
        "MD0,0,4000,7680,1;IN;PA;SP1;SP2;PU12,3640;PD1652,3640;PU4000,0;PG;"
        "MD0,0,3160,7680,2;IN;PA;SP1;SP2;PU3160,0;PG;"
        "PU;!PG;"},
+      {"curve: a line, a cubic cut into chords within 0.0125 mm, a line, as one run",
+       [](PlotPage& p) {
+         AddMarkCircle(p);
+         const auto at = [&p](double x, double y) { return p.Host({x, y}); };
+         hostsim::SubPath path;
+         path.nodes = {at(20, 50), at(30, 50), at(50, 50), at(60, 50)};
+         path.segments = {{hostsim::SegmentType::Line, at(20, 50), at(30, 50)},
+                          {hostsim::SegmentType::Cubic, at(34, 44), at(44, 46)},
+                          {hostsim::SegmentType::Line, at(50, 50), at(60, 50)}};
+         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({path})));
+       },
+       // 81 parameter steps of 0.0125 over the cubic; a chord ends where the curve's midpoint
+       // over it would stray 0.0125 mm or more: 21 chords, the last one ending at (50, 50). The
+       // nearest decision lies 2 % from the tolerance, the nearest coordinate 0.03 units from a
+       // rounding boundary, so the text does not hang on a double's last bit.
+       header + "PU1640,440;PD1640,840,1614,859,1591,880,1571,903,1553,927,1537,953,1524,980,1513,1008," +
+           "1504,1038,1495,1079,1490,1122,1489,1165,1490,1210,1494,1255,1502,1301,1515,1358,1531,1414," +
+           "1551,1469,1574,1523,1600,1574,1628,1622,1640,1640,1640,2040;PU;!PG;"},
   };
 }
 
