@@ -115,7 +115,8 @@ std::optional<std::string> JudgeRun(const RunOutcome& run, const fs::path& root,
   if (run.status == 1 && run.err.rfind("hostsim: ", 0) != 0) return "status 1 without hostsim's message:\n" + run.err;
 
   std::error_code ec;
-  if (fs::exists(plot, ec)) {
+  // A link planted under the plot file's name is not the plug-in's: it writes regular files only.
+  if (fs::is_regular_file(fs::symlink_status(plot, ec))) {
     std::ifstream in(plot, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!text.empty()) {

@@ -279,7 +279,7 @@ std::string HostileSettings(Random& random) {
   const std::vector<std::string> sections = {"[Pirelon]", "[Pirelon]", "[Pirelon]", "[pirelon]", " [Pirelon] ", "[Pirelon", ""};
   text += Pick(random, sections) + (OneIn(random, 3) ? "\r\n" : "\n");
   // The switches that open the long roads (strips, offsets, sorting) are on more often than not.
-  for (const char* key : {"PAGE_SEG_ENABLE", "KNIFE_OFFSET_ENABLE", "AUTO_SORT_ENABLE"})
+  for (const char* key : {"PAGE_SEG_ENABLE", "KNIFE_OFFSET_ENABLE", "CLOSE_OFFSET_ENABLE", "AUTO_SORT_ENABLE"})
     if (!OneIn(random, 3)) text += std::string(key) + "=1\n";
   const std::size_t lines = Below(random, 12);
   for (std::size_t i = 0; i < lines; ++i) {
@@ -298,10 +298,7 @@ std::string HostileSettings(Random& random) {
         break;
       default: {
         const std::string& key = Pick(random, kSettingKeys);
-        // Until the overcut walk has its bound, a close offset walks round a speck or a small
-        // hole millions of times; the series leaves it off.
-        const std::string value = key == "CLOSE_OFFSET_ENABLE" ? "0" : HostileValue(random);
-        text += key + (OneIn(random, 5) ? " = " : "=") + value + "\n";
+        text += key + (OneIn(random, 5) ? " = " : "=") + HostileValue(random) + "\n";
         break;
       }
     }

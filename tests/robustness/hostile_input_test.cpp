@@ -169,6 +169,47 @@ TEST(HostileInputFixed, DeepNestingAndNumbersOutOfRange) {
   RunCase(huge);
 }
 
+// Segmented marks with a close offset: clipping to the strips once left slivers far below a
+// plotter unit that counted as closed rings, and the overcut walked round them millions of times.
+TEST(HostileInputFixed, SegmentedMarksWithACloseOffset) {
+  for (int length : {1, 2, 7, 11, 14, 17, 22, 34, 47, 94})
+    RunCase(WithSettings("segments of " + std::to_string(length) + " mm with a close offset", SampleSheetDocument(),
+                         "PAGE_SEG_ENABLE=1\nPAGE_SEG_LEN=" + std::to_string(length) + "\nCLOSE_OFFSET_ENABLE=1\n"));
+}
+
+// A close offset far longer than any path, and a speck far below a plotter unit with the default
+// one: the overcut walk is bounded, a speck gets none.
+TEST(HostileInputFixed, LongCloseOffsetsAndSpecks) {
+  for (const char* close : {"1e6", "1e9", "99999999999"})
+    RunCase(WithSettings(std::string("a close offset of ") + close + " mm", SampleSheetDocument(),
+                         std::string("CLOSE_OFFSET_ENABLE=1\nCLOSE_OFFSET=") + close + "\n"));
+  const nlohmann::json red = {{"cmyk", {0, 100, 100, 0}}};
+  // So far out that its y lies beyond the plotter's number range: it is written as the
+  // out-of-range number, so only the run's end is judged here.
+  HostileCase farOut = WithSettings("a speck of 1e-9 mm far out",
+                                    CutPage({{"kind", "ellipse"}, {"center", {-1e6, 1e9}}, {"radiusX", 1e-9},
+                                             {"radiusY", 1e-9}, {"outline", {{"width", 0.03}, {"color", red}}}}),
+                                    "CLOSE_OFFSET_ENABLE=1\n");
+  farOut.plotRequired = false;
+  RunCase(farOut);
+  RunCase(WithSettings("a speck of 1e-9 mm on the page",
+                       CutPage({{"kind", "rectangle"}, {"x", 50}, {"y", 50}, {"width", 1e-9}, {"height", 1e-9},
+                                {"outline", {{"width", 0.03}, {"color", red}}}}),
+                       "CLOSE_OFFSET_ENABLE=1\nCLOSE_OFFSET=15\n"));
+}
+
+// The plot file's temporary file never goes through a link planted beside the target, nor under
+// the target's own name: the link to a file outside the root stays untouched.
+TEST(HostileInputFixed, PlantedLinksBesideThePlotFile) {
+  for (const char* name : {"fuzz.pl$", "fuzz.plt", "~fuzz.plt", "fuzz.plt.tmp"}) {
+    HostileCase c;
+    c.name = std::string("a link named ") + name;
+    c.document = SampleSheetDocument();
+    c.plantedLink = name;
+    RunCase(c);
+  }
+}
+
 class HostileInputSeries : public ::testing::TestWithParam<int> {};
 
 constexpr int kShards = 8;
