@@ -70,6 +70,9 @@ Curve::SegmentRef Curve::Locate(std::size_t flatSegment) const {
 void Curve::BuildIndex() const {
   if (indexed_) return;
   index_.clear();
+  std::size_t count = 0;
+  for (const SubPath& path : subPaths_) count += path.segments.size();
+  index_.reserve(count);
   for (std::size_t p = 0; p < subPaths_.size(); ++p)
     for (std::size_t s = 0; s < subPaths_[p].segments.size(); ++s) index_.push_back({p, s});
   indexed_ = true;

@@ -10,6 +10,7 @@
 
 #include "hostsim/application.h"
 #include "hostsim/call_log.h"
+#include "hostsim/handle_pool.h"
 #include "hostsim/handles.h"
 #include "platform/comdef.h"
 
@@ -47,6 +48,10 @@ class ComHandle : public Interface, public ISupportErrorInfo {
   virtual ~ComHandle() = default;
   ComHandle(const ComHandle&) = delete;
   ComHandle& operator=(const ComHandle&) = delete;
+
+  // Released through the virtual destructor, so the size is always the object's own.
+  static void* operator new(std::size_t size) { return AllocateHandleBlock(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { ReleaseHandleBlock(block, size); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;

@@ -111,7 +111,10 @@ CurvePathList ReadLayerCurves(const HostApplicationPtr& application, const char*
   const HostShapesPtr shapes = layer.Shapes();
   for (int i = 1; i <= shapes->GetCount(); ++i) {
     CurvePath path;
-    for (int j = 1; j <= SegmentsOf(shapes, i)->GetCount(); ++j) {
+    for (int j = 1;; ++j) {
+      const int count = SegmentsOf(shapes, i)->GetCount();
+      if (j > count) break;
+      if (j == 1) path.reserve(static_cast<std::size_t>(count));
       CurveSegment segment;
       try {
         segment = ReadSegmentGeometry(shapes, i, j, pageHeight);

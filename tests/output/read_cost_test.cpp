@@ -1,0 +1,179 @@
+// What reading a layer costs, counted (never timed): every allocation of this program goes
+// through the counting operators below. Reading the segments of a curve through the host
+// allocates nothing per call once a few host objects have been in use, however long the curve;
+// the layer path reader and the flattening allocate per path, not per segment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "hostsim/application.h"
+#include "hostsim/handles.h"
+#include "output/curve_flattening.h"
+#include "output/layer_path_reader.h"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+void* Counted(std::size_t size) {
+  ++allocations;
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* block = Counted(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* block = Counted(size)) return block;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+using hostsim::Point;
+
+// A letter page whose interface coordinates are page coordinates, with a Cut Layer; the call
+// log is off, as in a user's run.
+struct CutPage {
+  std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
+  std::shared_ptr<hostsim::Document> doc = app->OpenDocument(8.5, 11.0);
+  HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
+  std::shared_ptr<hostsim::Layer> cut = doc->activePage->AddLayer(u"Cut Layer");
+};
+
+// An open wave of n cubic segments, 0.01 inch per segment along x.
+hostsim::SubPath Wave(std::size_t n) {
+  hostsim::SubPath path;
+  for (std::size_t i = 0; i <= n; ++i) path.nodes.push_back({0.01 * static_cast<double>(i), 5.0});
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 0.01 * static_cast<double>(i);
+    path.segments.push_back({hostsim::SegmentType::Cubic, Point{x + 0.003, 5.004}, Point{x + 0.007, 4.996}});
+  }
+  return path;
+}
+
+struct ReadCount {
+  std::size_t allocations;
+  double sum;  // of everything read, so that the reads are not idle
+};
+
+// Every segment read as the layer path reader reads it: type, start and end nodes, controls.
+ReadCount ReadEverySegment(std::size_t n) {
+  CutPage page;
+  page.cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({Wave(n)})));
+  HostSegmentsPtr segments = page.host->GetActiveDocument()->GetActivePage()->GetLayers()->FindLayer("Cut Layer")
+                                 ->GetShapes()->Item(_variant_t(1))->GetCurve()->GetSegments();
+  const LONG count = segments->GetCount();
+  double sum = 0;
+  const std::size_t before = allocations;
+  for (LONG j = 1; j <= count; ++j) {
+    sum += segments->Item(j)->GetStartNode()->GetPositionX();
+    sum += segments->Item(j)->GetStartNode()->GetPositionY();
+    sum += static_cast<double>(segments->Item(j)->GetSegmentType());
+    sum += segments->Item(j)->GetControl1X() + segments->Item(j)->GetControl1Y();
+    sum += segments->Item(j)->GetControl2X() + segments->Item(j)->GetControl2Y();
+    sum += segments->Item(j)->GetEndNode()->GetPositionX();
+    sum += segments->Item(j)->GetEndNode()->GetPositionY();
+  }
+  return {allocations - before, sum};
+}
+
+TEST(CurveReadCost, ReadingSegmentsAllocatesNothingPerCallHoweverLongTheCurve) {
+  for (const std::size_t n : {std::size_t{100}, std::size_t{20000}}) {
+    SCOPED_TRACE(n);
+    const ReadCount read = ReadEverySegment(n);
+    // Per segment: start x (sum of 0.01 i), y 5 at both ends, type 1, the controls' x sum to
+    // twice the start x plus 0.01, their y to 10, end x the start x plus 0.01.
+    const double starts = 0.01 * static_cast<double>(n) * static_cast<double>(n - 1) / 2;
+    const double expected = 4 * starts + static_cast<double>(n) * (5 + 1 + 0.01 + 10 + 0.01 + 5);
+    EXPECT_NEAR(read.sum, expected, 1e-6 * expected);
+    // About ten host objects a segment come and go: only the first few take memory.
+    EXPECT_LE(read.allocations, 16u);
+  }
+}
+
+TEST(CurveReadCost, EveryReadGivesAnObjectOfItsOwnWithOneReference) {
+  CutPage page;
+  page.cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({Wave(3)})));
+  HostSegmentsPtr segments = page.host->GetActiveDocument()->GetActivePage()->GetLayers()->FindLayer("Cut Layer")
+                                 ->GetShapes()->Item(_variant_t(1))->GetCurve()->GetSegments();
+  HostSegment* first = nullptr;
+  HostSegment* second = nullptr;
+  ASSERT_EQ(segments->raw_Item(1, &first), S_OK);
+  ASSERT_EQ(segments->raw_Item(3, &second), S_OK);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->AddRef(), 2u);
+  EXPECT_EQ(first->Release(), 1u);
+  // Objects that come and go in between leave the two that are held as they were.
+  for (int i = 0; i < 100; ++i) segments->Item(2)->GetStartNode()->GetPositionX();
+  HostNode* start = nullptr;
+  ASSERT_EQ(first->raw_GetStartNode(&start), S_OK);
+  double x = -1;
+  ASSERT_EQ(start->raw_GetPositionX(&x), S_OK);
+  EXPECT_DOUBLE_EQ(x, 0.0);
+  HostNode* end = nullptr;
+  ASSERT_EQ(second->raw_GetEndNode(&end), S_OK);
+  ASSERT_EQ(end->raw_GetPositionX(&x), S_OK);
+  EXPECT_DOUBLE_EQ(x, 0.03);
+  EXPECT_EQ(start->Release(), 0u);
+  EXPECT_EQ(end->Release(), 0u);
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(second->Release(), 0u);
+}
+
+// The reader and the flattening: a few blocks per path (its own storage), none per segment.
+std::size_t ReadAndFlatten(std::size_t paths, std::size_t segmentsPerPath) {
+  CutPage page;
+  for (std::size_t i = 0; i < paths; ++i) page.cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({Wave(segmentsPerPath)})));
+  const std::size_t before = allocations;
+  const CutPathList flat = ReadLayerPaths(page.host, "Cut Layer", 0.0125, 0.0125 / 25.4);
+  const std::size_t counted = allocations - before;
+  EXPECT_EQ(flat.size(), paths);
+  return counted;
+}
+
+TEST(CurveReadCost, TheReaderAndTheFlatteningAllocatePerPathNotPerSegment) {
+  // One block per segment would show as thousands here.
+  const std::size_t shortCurve = ReadAndFlatten(1, 10);
+  const std::size_t longCurve = ReadAndFlatten(1, 10000);
+  EXPECT_LE(longCurve, shortCurve + 32) << shortCurve << " blocks for 10 segments";
+  const std::size_t shortPaths = ReadAndFlatten(200, 10);
+  const std::size_t longPaths = ReadAndFlatten(200, 100);
+  EXPECT_LE(longPaths, shortPaths + 200) << shortPaths << " blocks for 200 paths of 10 segments";
+}
+
+// Every chord of a dashed curve carries the curve's pattern; the chords share it.
+TEST(CurveReadCost, ChordsOfADashedCurveShareItsPattern) {
+  CurveSegment arc;
+  arc.start = {0, 0};
+  arc.control1 = {0, 0.55};
+  arc.control2 = {0.45, 1};
+  arc.end = {1, 1};
+  arc.dashUnit = 0.01;
+  arc.dashLengths = {2, 1};
+  arc.gapLengths = {1, 3};
+  const CurvePathList curves(1, CurvePath(200, arc));
+  const std::size_t before = allocations;
+  const CutPathList flat = FlattenCurvePaths(curves, 0.0125, 0.0125 / 25.4);
+  const std::size_t counted = allocations - before;
+  ASSERT_EQ(flat.size(), 1u);
+  EXPECT_GT(flat[0].size(), 200u * 10);  // a bend of about 40 mm in chords of under 2 mm
+  EXPECT_EQ(flat[0].back().dashLengths, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(flat[0].back().gapLengths, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_LE(counted, 32u);
+}
+
+}  // namespace
