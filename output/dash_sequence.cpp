@@ -1,36 +1,68 @@
 #include "output/dash_sequence.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
-DashSequence::DashSequence(std::initializer_list<std::int32_t> values) { Assign(values.begin(), values.size()); }
+namespace {
+std::atomic_ref<std::int32_t> Sharers(std::int32_t* block) { return std::atomic_ref<std::int32_t>(block[0]); }
+}  // namespace
 
-DashSequence::DashSequence(const std::vector<std::int32_t>& values) { Assign(values.data(), values.size()); }
+std::int32_t* DashSequence::NewBlock(const std::int32_t* values, std::size_t count, std::size_t room) {
+  if (room == 0) return nullptr;
+  auto* block = new std::int32_t[kValues + room];
+  block[kSharers] = 1;
+  block[kCount] = static_cast<std::int32_t>(room);
+  std::copy(values, values + count, block + kValues);
+  return block;
+}
 
-DashSequence::DashSequence(const DashSequence& other) { Assign(other.begin(), other.size()); }
+DashSequence::DashSequence(std::initializer_list<std::int32_t> values)
+    : block_(NewBlock(values.begin(), values.size(), values.size())) {}
 
-DashSequence& DashSequence::operator=(const DashSequence& other) {
-  if (this != &other) Assign(other.begin(), other.size());
+DashSequence::DashSequence(const std::vector<std::int32_t>& values)
+    : block_(NewBlock(values.data(), values.size(), values.size())) {}
+
+DashSequence::DashSequence(const DashSequence& other) noexcept : block_(other.block_) {
+  if (block_) Sharers(block_).fetch_add(1, std::memory_order_relaxed);
+}
+
+DashSequence& DashSequence::operator=(const DashSequence& other) noexcept {
+  DashSequence copy(other);
+  std::swap(block_, copy.block_);
   return *this;
+}
+
+DashSequence& DashSequence::operator=(DashSequence&& other) noexcept {
+  if (this != &other) {
+    Let();
+    block_ = std::exchange(other.block_, nullptr);
+  }
+  return *this;
+}
+
+DashSequence::~DashSequence() { Let(); }
+
+void DashSequence::Let() noexcept {
+  if (block_ && Sharers(block_).fetch_sub(1, std::memory_order_acq_rel) == 1) delete[] block_;
+  block_ = nullptr;
+}
+
+std::int32_t& DashSequence::operator[](std::size_t i) {
+  if (Sharers(block_).load(std::memory_order_acquire) != 1) {
+    std::int32_t* own = NewBlock(begin(), size(), size());
+    Let();
+    block_ = own;
+  }
+  return block_[kValues + i];
 }
 
 void DashSequence::push_back(std::int32_t value) {
   const std::size_t n = size();
-  auto grown = std::make_unique<std::int32_t[]>(n + 2);
-  std::copy(begin(), end(), grown.get() + 1);
-  grown[0] = static_cast<std::int32_t>(n + 1);
-  grown[n + 1] = value;
-  block_ = std::move(grown);
-}
-
-void DashSequence::Assign(const std::int32_t* values, std::size_t count) {
-  if (count == 0) {
-    block_.reset();
-    return;
-  }
-  auto block = std::make_unique<std::int32_t[]>(count + 1);
-  block[0] = static_cast<std::int32_t>(count);
-  std::copy(values, values + count, block.get() + 1);
-  block_ = std::move(block);
+  std::int32_t* grown = NewBlock(begin(), n, n + 1);
+  grown[kValues + n] = value;
+  Let();
+  block_ = grown;
 }
 
 bool operator==(const DashSequence& a, const DashSequence& b) {

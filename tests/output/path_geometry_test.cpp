@@ -117,6 +117,13 @@ TEST(Records, CopyingASegmentCopiesItsDashes) {
   b.dashLengths.push_back(7);
   b.dashLengths[0] = 9;
   EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));
+  // A copy changed in place, without growing, leaves the original as it was too.
+  LineSegment c = a;
+  c.dashLengths[1] = 5;
+  c.gapLengths = a.dashLengths;
+  EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));
+  EXPECT_EQ(c.dashLengths, (std::vector<std::int32_t>{3, 5}));
+  EXPECT_EQ(c.gapLengths, (std::vector<std::int32_t>{3, 1}));
 }
 
 TEST(Records, DashSequencesCompareByValue) {
