@@ -1,7 +1,6 @@
 #include "hostsim/handle_pool.h"
 
 #include <array>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -25,43 +24,36 @@ constexpr std::size_t kKeptPerSize = 4096;
 
 std::size_t RoundedUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
 
+// Host objects are made and released on the host's thread, as the rest of the simulated host
+// assumes (its model and call log take no locks either), so the pool takes none.
 class Pool {
  public:
   void* Take(std::size_t size) {
     const std::size_t rounded = RoundedUp(size);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      std::vector<void*>& kept = kept_[rounded / kGrain];
-      if (!kept.empty()) {
-        void* block = kept.back();
-        kept.pop_back();
-        TAVRO_UNPOISON(block, rounded);
-        return block;
-      }
-    }
-    return ::operator new(rounded);
+    std::vector<void*>& kept = kept_[rounded / kGrain];
+    if (kept.empty()) return ::operator new(rounded);
+    void* block = kept.back();
+    kept.pop_back();
+    TAVRO_UNPOISON(block, rounded);
+    return block;
   }
 
   void Give(void* block, std::size_t size) noexcept {
     const std::size_t rounded = RoundedUp(size);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      std::vector<void*>& kept = kept_[rounded / kGrain];
-      if (kept.size() < kKeptPerSize) {
-        try {
-          kept.push_back(block);
-          TAVRO_POISON(block, rounded);
-          return;
-        } catch (const std::bad_alloc&) {
-          // no room to keep it: it goes back below
-        }
+    std::vector<void*>& kept = kept_[rounded / kGrain];
+    if (kept.size() < kKeptPerSize) {
+      try {
+        kept.push_back(block);
+        TAVRO_POISON(block, rounded);
+        return;
+      } catch (const std::bad_alloc&) {
+        // no room to keep it: it goes back below
       }
     }
     ::operator delete(block);
   }
 
  private:
-  std::mutex mutex_;
   std::array<std::vector<void*>, kLargestPooled / kGrain + 1> kept_;
 };
 

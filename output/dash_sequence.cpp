@@ -41,8 +41,6 @@ DashSequence& DashSequence::operator=(DashSequence&& other) noexcept {
   return *this;
 }
 
-DashSequence::~DashSequence() { Let(); }
-
 void DashSequence::Let() noexcept {
   if (block_ && Sharers(block_).fetch_sub(1, std::memory_order_acq_rel) == 1) delete[] block_;
   block_ = nullptr;

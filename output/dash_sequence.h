@@ -21,7 +21,9 @@ class DashSequence {
   DashSequence(DashSequence&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   DashSequence& operator=(const DashSequence& other) noexcept;
   DashSequence& operator=(DashSequence&& other) noexcept;
-  ~DashSequence();
+  ~DashSequence() {
+    if (block_) Let();
+  }
 
   std::size_t size() const noexcept { return block_ ? static_cast<std::size_t>(block_[kCount]) : 0; }
   bool empty() const noexcept { return !block_; }
