@@ -3,6 +3,7 @@
 // count is read through a fresh chain from the path shape, as the host's sub-path and node
 // objects are positions that move after a join.
 #include <functional>
+#include <vector>
 
 #include "host/host.h"
 
@@ -13,3 +14,9 @@ void JoinSubPaths(HostShape& path, const std::function<void(HostShape& path)>& j
 
 HostSubPathPtr FirstSubPath(HostShape& path);
 HostSubPathPtr SecondSubPath(HostShape& path);
+
+// The shapes, in order, combined through the selection into one curve (the selection emptied
+// first, then each shape added), and its pieces joined into one path: each pass moves the first
+// sub-path's start onto the end of the one after it, the piece laid just before it, and joins the
+// two. Returns the path shape.
+HostShapePtr CombineIntoOnePath(HostApplication& app, const std::vector<HostShapePtr>& pieces);

@@ -7,6 +7,7 @@
 #include "plugin/host_queries.h"
 #include "plugin/vgapp_plugin.h"
 #include "toolbox/super_toolbox.h"
+#include "toolbox/toolbox_step.h"
 
 namespace {
 
@@ -25,26 +26,6 @@ long long Instances(const GridLayout& g) {
   if (g.xCount < 1 || g.yCount < 1) return 1;
   return static_cast<long long>(g.xCount) * g.yCount;
 }
-
-// The drawing step of a grid: batch mode and the start layer, as the mark commands have them,
-// and, when a failure ends the step early, that layer active again.
-class GridStep {
- public:
-  explicit GridStep(HostApplication& app) : bracket_(app) {}
-  GridStep(const GridStep&) = delete;
-  GridStep& operator=(const GridStep&) = delete;
-  ~GridStep() {
-    if (!finished_ && bracket_.startLayer()) bracket_.startLayer()->raw_Activate();
-  }
-  void Finish() {
-    bracket_.Finish();
-    finished_ = true;
-  }
-
- private:
-  StartLayerBracket bracket_;
-  bool finished_ = false;
-};
 
 }  // namespace
 
@@ -87,7 +68,7 @@ void RunPageGrid(CVGAppPlugin& plugin, const GridRequest& request,
                  const std::function<void(const GridLayout&)>& outlines) {
   HostApplication& app = *plugin.application;
   if (app.GetSelectionRange()->GetShapes()->GetCount() < 1) return;
-  GridStep step(app);
+  ToolboxStep step(app);
   ReadPageSize(plugin);
   const double w = app.GetSelectionRange()->GetSizeWidth();
   const double h = app.GetSelectionRange()->GetSizeHeight();

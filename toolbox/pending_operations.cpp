@@ -2,8 +2,6 @@
 // them, and they do nothing. Each moves to its own file as it is built.
 #include "toolbox/toolbox_operations.h"
 
-void GenerateHorVerLines(CVGAppPlugin&, double, bool, double, int, double, int, double) {}
-void GenerateLabelLines(CVGAppPlugin&, double, bool, double, int, double, int, double) {}
 void TableToLabelLines(CVGAppPlugin&) {}
 void SplitAndRemoveDuplicates(CVGAppPlugin&) {}
 void ReconnectCreaseAndCut(CVGAppPlugin&) {}

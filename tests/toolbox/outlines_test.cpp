@@ -190,7 +190,7 @@ TEST_F(GenerateTest, HostFailureInsideTheButtonEndsTheStepAndLeavesTheDialogUsab
 // Every host call of Generate, failed in turn for each outline type, on a fresh page each time:
 // batch mode ends off, the layer active before is active again, and the dialog stays usable.
 TEST_F(GenerateTest, EveryFailingHostCallEndsGenerateQuietly) {
-  for (int type : {kStepAndRepeat, kRectangle, kEllipse, kMobiusStrip}) {
+  for (int type : {kStepAndRepeat, kRectangle, kHorVerLines, kLabelLines, kEllipse, kMobiusStrip}) {
     Choose(type);
     Type(IDC_X_COUNT, u"2");
     Type(IDC_Y_COUNT, u"2");
