@@ -209,6 +209,7 @@ class Reader {
         {"text", true, {"at", "text", "font", "size", "em", "up"}, &Reader::ReadText},
         {"group", false, {"shapes"}, &Reader::ReadGroup},
         {"picture", false, {"file", "x", "y", "width", "height", "upperLeft", "across", "down"}, &Reader::ReadPicture},
+        {"table", false, {"x", "y", "columns", "rows", "cells", "shapes"}, &Reader::ReadTable},
     };
     for (const ShapeKind& kind : kinds)
       if (kind.name == name) return &kind;
@@ -389,6 +390,57 @@ class Reader {
     if (members.empty()) Fail(membersAt, "a group needs at least one shape");
     return Shape::Group(std::move(members));
   }
+
+  std::shared_ptr<Shape> ReadTable(const Value& j, const Place& at, int depth) {
+    if (const Value* shapes = Optional(j, "shapes")) {
+      if (Optional(j, "x") || Optional(j, "y") || Optional(j, "columns") || Optional(j, "rows") || Optional(j, "cells"))
+        Fail(at, "give either x, y, columns, rows and cells or shapes");
+      if (depth >= kMaxGroupDepth)
+        Fail(at, "groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+      return Shape::Table(ReadShapes(*shapes, Place(at, "shapes"), depth + 1));
+    }
+    const double x = Length(Required(j, at, "x"), Place(at, "x"));
+    const double y = Length(Required(j, at, "y"), Place(at, "y"));
+    const std::vector<double> widths = Lengths(Required(j, at, "columns"), Place(at, "columns"));
+    const std::vector<double> heights = Lengths(Required(j, at, "rows"), Place(at, "rows"));
+    std::vector<double> xs{x}, ys;  // column edges from the left, row edges from the top
+    for (double w : widths) xs.push_back(xs.back() + w);
+    double height = 0;
+    for (double h : heights) height += h;
+    ys.push_back(y + height);
+    for (double h : heights) ys.push_back(ys.back() - h);
+    std::vector<std::shared_ptr<Shape>> pieces;
+    for (double edgeY : ys) pieces.push_back(Shape::Line({xs.front(), edgeY}, {xs.back(), edgeY}));
+    for (double edgeX : xs) pieces.push_back(Shape::Line({edgeX, ys.back()}, {edgeX, ys.front()}));
+    if (const Value* cells = Optional(j, "cells")) {
+      const Place cellsAt(at, "cells");
+      RequireArray(*cells, cellsAt);
+      if (cells->Size() > heights.size()) Fail(cellsAt, "more rows of cells than rows");
+      for (rapidjson::SizeType r = 0; r < cells->Size(); ++r) {
+        const Place rowAt(cellsAt, r);
+        RequireArray((*cells)[r], rowAt);
+        if ((*cells)[r].Size() > widths.size()) Fail(rowAt, "more cells than columns");
+        for (rapidjson::SizeType c = 0; c < (*cells)[r].Size(); ++c) {
+          std::u16string text = Text((*cells)[r][c], Place(rowAt, c));
+          if (text.empty()) continue;
+          // 1 mm in from the cell's lower-left corner, in 10 points.
+          const Point anchor{xs[c] + kCellPadding, ys[r + 1] + kCellPadding};
+          pieces.push_back(Shape::Text(anchor, std::move(text), u"Arial", 10));
+        }
+      }
+    }
+    return Shape::Table(std::move(pieces));
+  }
+
+  // Lengths greater than 0, at least one.
+  std::vector<double> Lengths(const Value& j, const Place& at) const {
+    RequireArray(j, at);
+    if (j.Empty()) Fail(at, "at least one is needed");
+    std::vector<double> values;
+    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) values.push_back(PositiveLength(j[i], Place(at, i)));
+    return values;
+  }
+  static constexpr double kCellPadding = 1.0 / kMillimetresPerInch;
 
   Outline ReadOutline(const Value& j, const Place& at) {
     Outline outline;
@@ -597,7 +649,8 @@ ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) 
       break;
     }
     case ShapeKind::Group:
-      j["kind"] = "group";
+    case ShapeKind::Table:
+      j["kind"] = shape.kind == ShapeKind::Group ? "group" : "table";
       j["shapes"] = ordered_json::array();
       for (const auto& m : shape.members) j["shapes"].push_back(ShapeJson(*m, folder));
       return j;

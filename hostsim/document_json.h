@@ -30,6 +30,12 @@
 //                corner), "width", "height"; or "upperLeft", "across", "down" (the raster's top-left
 //                corner and the page vectors of its top and left edges); no outline or fill
 //   "group":     "shapes": [...]
+//   "table":     "x", "y" (lower-left corner), "columns" (their widths, from the left), "rows" (their
+//                heights, from the top), optional "cells" (per row from the top, the texts of its
+//                cells from the left; "" for an empty cell); or "shapes": [...], its pieces as
+//                they are (how a table is written back). Breaking a table apart gives its pieces:
+//                the border lines, horizontal ones from the top, each from left to right, then
+//                vertical ones from the left, each from bottom to top, then a text per filled cell
 // A layer's own shapes may carry "selected": n (1, 2, ...): the selection, in that order.
 // "outline": "none" or {"width": length, "color": colour, "dashes": [[dash, gap], ...]} (dash and
 //            gap in outline widths); a missing outline is the host's thin solid black one

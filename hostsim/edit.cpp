@@ -70,6 +70,14 @@ std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
 }
 
 ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
+  if (Alive(shape) && shape->kind == ShapeKind::Table) {
+    ShapeList pieces = shape->members;
+    ReplaceInPlace(shape, pieces);
+    shape->members.clear();
+    shape->deleted = true;
+    app.DropDeletedFromSelection();
+    return pieces;
+  }
   if (!Alive(shape) || shape->kind != ShapeKind::Curve || shape->curve.subPaths().size() < 2) return {shape};
   ShapeList pieces;
   for (const auto& path : shape->curve.subPaths()) {

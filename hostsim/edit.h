@@ -19,7 +19,8 @@ void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer);
 // One curve holding the inputs' sub-paths, the last input's first; outline and fill of the first
 // input, at its place. Null when no input is left.
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs);
-// A curve of k > 1 sub-paths becomes k curves, in sub-path order; other shapes come back as they are.
+// A curve of k > 1 sub-paths becomes k curves, in sub-path order; a table its pieces; other shapes
+// come back as they are.
 ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape);
 // The group's members take its place; a shape that is no group comes back as it is.
 ShapeList Ungroup(Application& app, const std::shared_ptr<Shape>& group);

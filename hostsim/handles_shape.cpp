@@ -52,12 +52,16 @@ HRESULT MoveTopLeftTo(const ShapeList& shapes, LONG reference, double x, double 
   return S_OK;
 }
 
+// A range's list is shared by the range and every collection taken from it, never copied: the
+// quadratic operations fetch a range's shapes anew for every single read.
+using SharedList = std::shared_ptr<const ShapeList>;
+
 class ShapesHandle : public ComHandle<HostShapes> {
  public:
   enum class Source { Layer, Group, Selection, List };
 
   ShapesHandle(const AppPtr& app, Source source, std::shared_ptr<Layer> layer, std::shared_ptr<Shape> group,
-               ShapeList list)
+               SharedList list)
       : ComHandle(app), source_(source), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
 
   HRESULT raw_GetCount(LONG* result) override {
@@ -78,7 +82,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
     return Get("HostShapes.GetAll", result, [&] {
-      *result = NewRange(appPtr(), Current());
+      *result = source_ == Source::List ? NewSharedRange(list_) : NewRange(appPtr(), Current());
       return S_OK;
     });
   }
@@ -95,8 +99,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
       case Source::List:
         break;
     }
-    return list_;
+    return *list_;
   }
+  HostShapeRange* NewSharedRange(const SharedList& list) const;
   bool Alive() const override {
     if (source_ == Source::Layer) return !layer_->deleted;
     if (source_ == Source::Group) return !group_->deleted;
@@ -105,12 +110,12 @@ class ShapesHandle : public ComHandle<HostShapes> {
   Source source_;
   std::shared_ptr<Layer> layer_;
   std::shared_ptr<Shape> group_;
-  ShapeList list_;
+  SharedList list_;
 };
 
 class RangeHandle : public ComHandle<HostShapeRange> {
  public:
-  RangeHandle(const AppPtr& app, ShapeList shapes) : ComHandle(app), shapes_(std::move(shapes)) {}
+  RangeHandle(const AppPtr& app, SharedList shapes) : ComHandle(app), list_(std::move(shapes)), shapes_(*list_) {}
 
   HRESULT raw_GetCount(LONG* result) override {
     return Get("HostShapeRange.GetCount", result, [&] {
@@ -120,7 +125,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   }
   HRESULT raw_GetShapes(HostShapes** result) override {
     return Get("HostShapeRange.GetShapes", result, [&] {
-      *result = NewShapeList(appPtr(), shapes_);
+      *result = new ShapesHandle(appPtr(), ShapesHandle::Source::List, nullptr, nullptr, list_);
       return S_OK;
     });
   }
@@ -263,8 +268,11 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       for (const auto& piece : hostsim::BreakApart(app(), s)) all.push_back(piece);
     return all;
   }
-  ShapeList shapes_;
+  SharedList list_;
+  const ShapeList& shapes_;
 };
+
+HostShapeRange* ShapesHandle::NewSharedRange(const SharedList& list) const { return new RangeHandle(appPtr(), list); }
 
 // A shape, or with no shape the selection taken as one shape.
 class ShapeHandle : public ComHandle<HostShape> {
@@ -477,9 +485,12 @@ HostShapes* NewSelectionShapes(const AppPtr& app) {
   return new ShapesHandle(app, ShapesHandle::Source::Selection, nullptr, nullptr, {});
 }
 HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes) {
-  return new ShapesHandle(app, ShapesHandle::Source::List, nullptr, nullptr, std::move(shapes));
+  return new ShapesHandle(app, ShapesHandle::Source::List, nullptr, nullptr,
+                          std::make_shared<const ShapeList>(std::move(shapes)));
 }
-HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) { return new RangeHandle(app, std::move(shapes)); }
+HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) {
+  return new RangeHandle(app, std::make_shared<const ShapeList>(std::move(shapes)));
+}
 HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape) { return new ShapeHandle(app, std::move(shape)); }
 HostShape* NewSelectionShape(const AppPtr& app) { return new ShapeHandle(app, nullptr); }
 

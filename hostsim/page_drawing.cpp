@@ -164,6 +164,7 @@ void DrawText(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
 void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
   switch (shape.kind) {
     case ShapeKind::Group:
+    case ShapeKind::Table:
       for (const auto& m : shape.members) DrawShape(cr, to, *m);
       return;
     case ShapeKind::Text:

@@ -151,6 +151,12 @@ std::shared_ptr<Shape> Shape::Group(std::vector<std::shared_ptr<Shape>> members)
   return s;
 }
 
+std::shared_ptr<Shape> Shape::Table(std::vector<std::shared_ptr<Shape>> pieces) {
+  auto s = Group(std::move(pieces));
+  s->kind = ShapeKind::Table;
+  return s;
+}
+
 std::shared_ptr<Shape> Shape::Duplicate() const {
   std::shared_ptr<Shape> copy(new Shape(kind));
   copy->outline = outline;
@@ -220,6 +226,7 @@ Box Shape::BoundingBox() const {
       break;
     }
     case ShapeKind::Group:
+    case ShapeKind::Table:
       for (const auto& m : members) box.Add(m->BoundingBox());
       break;
     case ShapeKind::Picture:
@@ -248,6 +255,7 @@ void Shape::Transform(const Affine& t) {
       text.up = t.ApplyLinear(text.up);
       break;
     case ShapeKind::Group:
+    case ShapeKind::Table:
       for (auto& m : members) m->Transform(t);
       break;
     case ShapeKind::Picture: {
@@ -275,7 +283,8 @@ std::vector<SubPath> Shape::AsSubPaths() const {
       return {EllipsePath(ellipse, ellipse.endAngle, -ellipse.SweepDegrees(), false)};
     case ShapeKind::Text:
       return GlyphOutlines(text);
-    case ShapeKind::Group: {
+    case ShapeKind::Group:
+    case ShapeKind::Table: {
       std::vector<SubPath> all;
       for (const auto& m : members) {
         auto part = m->AsSubPaths();
@@ -294,7 +303,8 @@ void Shape::ConvertToCurves() {
     for (auto& m : members) m->ConvertToCurves();
     return;
   }
-  if (kind == ShapeKind::Curve || kind == ShapeKind::Picture) return;
+  // A table stays a table until it is broken apart.
+  if (kind == ShapeKind::Curve || kind == ShapeKind::Picture || kind == ShapeKind::Table) return;
   curve = Curve(AsSubPaths());
   kind = ShapeKind::Curve;
 }

@@ -20,7 +20,7 @@ namespace hostsim {
 class Layer;
 
 // The host's type codes.
-enum class ShapeKind : LONG { Rectangle = 1, Ellipse = 2, Curve = 3, Picture = 5, Text = 6, Group = 7 };
+enum class ShapeKind : LONG { Rectangle = 1, Ellipse = 2, Curve = 3, Picture = 5, Text = 6, Group = 7, Table = 21 };
 
 // Corners upper-left, upper-left + across, upper-left + across + down, upper-left + down:
 // clockwise on the page for an unmirrored rectangle.
@@ -79,6 +79,9 @@ class Shape {
                                         double endAngle);
   static std::shared_ptr<Shape> Text(Point anchor, std::u16string text, std::u16string font, float size);
   static std::shared_ptr<Shape> Group(std::vector<std::shared_ptr<Shape>> members);
+  // A table: its pieces (a straight curve per border line, a text per filled cell) are its
+  // members, which breaking it apart sets free; it is no group, so ungrouping leaves it whole.
+  static std::shared_ptr<Shape> Table(std::vector<std::shared_ptr<Shape>> pieces);
   // A copy with its own identity, not on any layer; a group's members copied with it.
   std::shared_ptr<Shape> Duplicate() const;
   // Without an outline; the raster's top-left corner at `upperLeft`, scaled to width x height.
@@ -97,7 +100,7 @@ class Shape {
   EllipseGeometry ellipse;    // Ellipse
   TextGeometry text;          // Text
   PictureGeometry picture;    // Picture
-  std::vector<std::shared_ptr<Shape>> members;  // Group, in order
+  std::vector<std::shared_ptr<Shape>> members;  // Group and Table, in order
   Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
   Shape* group = nullptr;     // the group holding it, if any
   bool deleted = false;

@@ -2,6 +2,5 @@
 // them, and they do nothing. Each moves to its own file as it is built.
 #include "toolbox/toolbox_operations.h"
 
-void TableToLabelLines(CVGAppPlugin&) {}
 void SplitAndRemoveDuplicates(CVGAppPlugin&) {}
 void ReconnectCreaseAndCut(CVGAppPlugin&) {}

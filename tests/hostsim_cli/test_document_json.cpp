@@ -154,6 +154,30 @@ TEST(DocumentJsonRead, GroupsNestWithTheirMembersOnTheLayer) {
   EXPECT_EQ(inner.members[0]->layer, &o.layer(0));
 }
 
+// A table's grid form: border lines from the frame's edges, horizontal ones from the top running
+// left to right, vertical ones from the left running bottom to top, a text per filled cell.
+TEST(DocumentJsonRead, TablesBreakIntoTheirBorderLinesAndCellTexts) {
+  const Opened o = Open(WithShapes(R"({"kind": "table", "x": 5, "y": 10, "columns": [20, 30], "rows": [8],
+                                       "cells": [["", "Total"]]})"));
+  const Shape& table = o.shape(0);
+  ASSERT_EQ(table.kind, ShapeKind::Table);
+  ASSERT_EQ(table.members.size(), 6u);
+  const Point expected[][2] = {{{5, 18}, {55, 18}}, {{5, 10}, {55, 10}}, {{5, 10}, {5, 18}},
+                               {{25, 10}, {25, 18}}, {{55, 10}, {55, 18}}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const Shape& line = *table.members[i];
+    ASSERT_EQ(line.kind, ShapeKind::Curve) << i;
+    ASSERT_EQ(line.curve.subPaths().size(), 1u);
+    ExpectPoint(line.curve.subPaths()[0].Start(), expected[i][0].x * kMm, expected[i][0].y * kMm);
+    ExpectPoint(line.curve.subPaths()[0].End(), expected[i][1].x * kMm, expected[i][1].y * kMm);
+    EXPECT_EQ(line.group, &table);
+  }
+  const Shape& text = *table.members[5];
+  ASSERT_EQ(text.kind, ShapeKind::Text);
+  EXPECT_EQ(text.text.text, u"Total");
+  ExpectPoint(text.text.anchor, 26 * kMm, 11 * kMm);  // 1 mm into the second cell
+}
+
 // Every kind, the frame forms and the odd colour model survive a write and a second read.
 TEST(DocumentJsonWrite, ReadsBackToTheSamePage) {
   const Opened first = Open(R"({"units": "mm", "page": {"width": 100, "height": 50}, "layers": [
@@ -169,7 +193,8 @@ TEST(DocumentJsonWrite, ReadsBackToTheSamePage) {
         {"kind": "text", "at": [3, 3], "text": "turned", "font": "DejaVu Sans", "size": 9,
          "em": [0, 3.175], "up": [-3.175, 0]},
         {"kind": "group", "shapes": [{"kind": "line", "from": [0, 0], "to": [80, 40],
-                                      "fill": {"model": 7, "components": [5, 6, 7, 8]}}]}]},
+                                      "fill": {"model": 7, "components": [5, 6, 7, 8]}}]},
+        {"kind": "table", "x": 10, "y": 10, "columns": [5, 5], "rows": [4], "cells": [["a"]]}]},
       {"name": "Cut Layer", "active": true, "visible": false}]})");
   const std::string written = WriteDocumentJson(*first.document);
   const Opened second = Open(written);
@@ -296,6 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
                     WithShapes(R"({"kind": "rectangle", "x": 0, "upperLeft": [0, 0], "across": [1, 0],
                                    "down": [0, -1]})"),
                     "/layers/0/shapes/0: give either x, y, width, height or upperLeft, across, down"},
+        BadDocument{"TableWithoutColumns", WithShapes(R"({"kind": "table", "x": 0, "y": 0, "columns": [], "rows": [5]})"),
+                    "/layers/0/shapes/0/columns: at least one is needed"},
+        BadDocument{"TableRowOfZeroHeight",
+                    WithShapes(R"({"kind": "table", "x": 0, "y": 0, "columns": [5], "rows": [5, 0]})"),
+                    "/layers/0/shapes/0/rows/1: must be greater than 0"},
+        BadDocument{"TableCellsBeyondItsColumns",
+                    WithShapes(R"({"kind": "table", "x": 0, "y": 0, "columns": [5], "rows": [5],
+                                   "cells": [["a", "b"]]})"),
+                    "/layers/0/shapes/0/cells/0: more cells than columns"},
+        BadDocument{"TableInBothForms",
+                    WithShapes(R"({"kind": "table", "x": 0, "y": 0, "columns": [5], "rows": [5], "shapes": []})"),
+                    "/layers/0/shapes/0: give either x, y, columns, rows and cells or shapes"},
         BadDocument{"FlatEllipse", WithShapes(R"({"kind": "ellipse", "center": [0, 0], "axisU": [1, 1],
                                                  "axisV": [2, 2]})"),
                     "/layers/0/shapes/0: the ellipse's axes are parallel"},

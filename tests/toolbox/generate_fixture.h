@@ -112,3 +112,23 @@ inline void ExpectSameBoxes(std::vector<MmBox> actual, std::vector<MmBox> expect
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) ExpectBox(actual[i], expected[i], "box " + std::to_string(i));
 }
+
+// The one open path of a joined shape, its nodes in millimetres.
+inline std::vector<hostsim::Point> PathNodes(const hostsim::Shape& shape) {
+  const auto& paths = shape.curve.subPaths();
+  EXPECT_EQ(paths.size(), 1u);
+  if (paths.empty()) return {};
+  EXPECT_FALSE(paths[0].closed);
+  std::vector<hostsim::Point> nodes;
+  for (hostsim::Point p : paths[0].nodes) nodes.push_back({ToMm(p.x), ToMm(p.y)});
+  return nodes;
+}
+
+inline void ExpectPath(const hostsim::Shape& shape, const std::vector<hostsim::Point>& expected) {
+  const auto nodes = PathNodes(shape);
+  ASSERT_EQ(nodes.size(), expected.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_NEAR(nodes[i].x, expected[i].x, 1e-9) << "node " << i;
+    EXPECT_NEAR(nodes[i].y, expected[i].y, 1e-9) << "node " << i;
+  }
+}

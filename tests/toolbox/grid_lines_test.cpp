@@ -48,26 +48,6 @@ void ExpectLines(const std::vector<MmLine>& actual, const std::vector<MmLine>& e
   }
 }
 
-// The one open path of a joined shape, its nodes in millimetres.
-std::vector<Point> PathNodes(const hostsim::Shape& shape) {
-  const auto& paths = shape.curve.subPaths();
-  EXPECT_EQ(paths.size(), 1u);
-  if (paths.empty()) return {};
-  EXPECT_FALSE(paths[0].closed);
-  std::vector<Point> nodes;
-  for (Point p : paths[0].nodes) nodes.push_back({ToMm(p.x), ToMm(p.y)});
-  return nodes;
-}
-
-void ExpectPath(const hostsim::Shape& shape, const std::vector<Point>& expected) {
-  const auto nodes = PathNodes(shape);
-  ASSERT_EQ(nodes.size(), expected.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    EXPECT_NEAR(nodes[i].x, expected[i].x, 1e-9) << "node " << i;
-    EXPECT_NEAR(nodes[i].y, expected[i].y, 1e-9) << "node " << i;
-  }
-}
-
 class GridLinesTest : public GenerateTest {
  protected:
   void Run(int type, bool backAndForth, const std::u16string& offset, const std::u16string& xCount,
