@@ -3,9 +3,11 @@
 #include "marks/drawing_steps.h"
 #include "plugin/vgapp_plugin.h"
 
-void PrepareCutLayer(CVGAppPlugin& plugin) {
+void PrepareCutLayer(CVGAppPlugin& plugin) { PrepareNonPrintingLayer(plugin, plugin.cutLayerName); }
+
+void PrepareNonPrintingLayer(CVGAppPlugin& plugin, const char* layerName) {
   HostApplication& app = *plugin.application;
-  const _bstr_t name(plugin.cutLayerName);
+  const _bstr_t name(layerName);
   if (FindPageLayer(app, name))
     FindPageLayer(app, name)->SetEditable(1);
   else

@@ -7,5 +7,7 @@ class CVGAppPlugin;
 
 // Found: made editable; missing: created. Then made not printable.
 void PrepareCutLayer(CVGAppPlugin& plugin);
+// The same for the layer of that name (narrow, in the ANSI code page).
+void PrepareNonPrintingLayer(CVGAppPlugin& plugin, const char* name);
 // Null when the page has no cut layer.
 HostLayerPtr FindCutLayer(CVGAppPlugin& plugin);

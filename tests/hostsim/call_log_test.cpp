@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "host_fixture.h"
 #include "support/recording_application.h"
@@ -168,6 +169,30 @@ TEST_F(HostFixture, LongSegmentChainsReadEverySegment) {
   EXPECT_NEAR(startX, 1e-4 * 19999.0 * 20000.0 / 2, 1e-6);
   EXPECT_NEAR(endY, 1e-4 * 10000, 1e-9);
   EXPECT_EQ(types, 0);  // all straight
+}
+
+// Split & Remove Duplicates and Reconnect fetch a range's shapes anew for every single read, so a
+// range and the collections taken from it must share one list: counted by the references the
+// shapes get, which a copy of the list per call would raise by one per collection held.
+TEST_F(HostFixture, CollectionsOfARangeShareItsListInsteadOfCopyingIt) {
+  for (int i = 0; i < 1000; ++i) ModelLayer().Add(hostsim::Shape::Line({0, i * 1e-3}, {1, i * 1e-3}));
+  const auto& last = ModelLayer().shapes.back();
+  HostShapeRangePtr range = ActiveLayer()->GetShapes()->GetAll();
+  const long before = last.use_count();
+  std::vector<HostShapesPtr> held;
+  std::vector<HostShapeRangePtr> ranges;
+  for (int k = 0; k < 200; ++k) {
+    held.push_back(range->GetShapes());
+    ranges.push_back(held.back()->GetAll());
+    ASSERT_EQ(held.back()->GetCount(), 1000);
+  }
+  EXPECT_EQ(last.use_count(), before);
+  // Reading a shape holds it only while its handle lives.
+  {
+    HostShapePtr item = held.front()->Item(_variant_t(static_cast<LONG>(1000), VT_INT));
+    EXPECT_EQ(last.use_count(), before + 1);
+  }
+  EXPECT_EQ(last.use_count(), before);
 }
 
 }  // namespace
