@@ -15,8 +15,17 @@ void JoinSubPaths(HostShape& path, const std::function<void(HostShape& path)>& j
 HostSubPathPtr FirstSubPath(HostShape& path);
 HostSubPathPtr SecondSubPath(HostShape& path);
 
-// The shapes, in order, combined through the selection into one curve (the selection emptied
-// first, then each shape added), and its pieces joined into one path: each pass moves the first
-// sub-path's start onto the end of the one after it, the piece laid just before it, and joins the
-// two. Returns the path shape.
+// The shapes, in order, combined through the selection into one curve: the selection emptied
+// first, then each shape added, the last one's sub-paths first. Returns the combined shape.
+HostShapePtr CombineSelected(HostApplication& app, const std::vector<HostShapePtr>& pieces);
+
+// The shapes combined, and the pieces joined into one path: each pass moves the first sub-path's
+// start onto the end of the one after it, the piece laid just before it, and joins the two.
+// Returns the path shape.
 HostShapePtr CombineIntoOnePath(HostApplication& app, const std::vector<HostShapePtr>& pieces);
+
+// Joins only pieces that meet: each pass takes the first sub-path, from the start of the curve,
+// that has a later sub-path ending within `tolerance` of its start, moves its start onto that end
+// and joins the two. Sub-paths that meet none stay as they are; the loop ends when a pass finds
+// no such pair, after as many passes as the path had sub-paths at the latest.
+void JoinMeetingSubPaths(HostShape& path, double tolerance);

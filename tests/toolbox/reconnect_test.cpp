@@ -1,0 +1,198 @@
+// Reconnect Crease & Cut on the simulated host: loose pieces of the crease and cut layers joined
+// into chains within 0.25 mm, each chain one shape of one path; positions in millimetres.
+#include "generate_fixture.h"
+#include "hostsim/edit.h"
+
+namespace {
+
+using hostsim::Point;
+using hostsim::Shape;
+using hostsim::ShapeKind;
+using hostsim::SubPath;
+
+std::shared_ptr<Shape> Line(double x1, double y1, double x2, double y2) {
+  return Shape::Line({Mm(x1), Mm(y1)}, {Mm(x2), Mm(y2)});
+}
+SubPath Open(const std::vector<Point>& mm) {
+  std::vector<Point> points;
+  for (Point p : mm) points.push_back({Mm(p.x), Mm(p.y)});
+  return SubPath::Polyline(points, false);
+}
+
+// Every shape's sub-paths, each as its nodes in millimetres.
+using Paths = std::vector<std::vector<Point>>;
+std::vector<Paths> Contents(const hostsim::Layer& layer) {
+  std::vector<Paths> shapes;
+  for (const auto& s : layer.shapes) {
+    EXPECT_EQ(s->kind, ShapeKind::Curve);
+    Paths paths;
+    for (const auto& p : s->curve.subPaths()) {
+      paths.emplace_back();
+      for (Point q : p.nodes) paths.back().push_back({ToMm(q.x), ToMm(q.y)});
+    }
+    shapes.push_back(paths);
+  }
+  return shapes;
+}
+
+void ExpectContents(const hostsim::Layer& layer, const std::vector<Paths>& expected) {
+  const auto actual = Contents(layer);
+  ASSERT_EQ(actual.size(), expected.size()) << "shapes";
+  for (std::size_t s = 0; s < actual.size(); ++s) {
+    ASSERT_EQ(actual[s].size(), expected[s].size()) << "sub-paths of shape " << s;
+    for (std::size_t p = 0; p < actual[s].size(); ++p) {
+      ASSERT_EQ(actual[s][p].size(), expected[s][p].size()) << "nodes of shape " << s << " sub-path " << p;
+      for (std::size_t n = 0; n < actual[s][p].size(); ++n) {
+        EXPECT_NEAR(actual[s][p][n].x, expected[s][p][n].x, 1e-9) << s << "/" << p << "/" << n;
+        EXPECT_NEAR(actual[s][p][n].y, expected[s][p][n].y, 1e-9) << s << "/" << p << "/" << n;
+      }
+    }
+  }
+}
+
+class ReconnectTest : public GenerateTest {
+ protected:
+  std::shared_ptr<hostsim::Layer> Layer(const std::u16string& name, const std::vector<std::shared_ptr<Shape>>& shapes) {
+    auto layer = document_->activePage->AddLayer(name);
+    for (const auto& s : shapes) layer->Add(s);
+    document_->activePage->activeLayer = artwork_;
+    return layer;
+  }
+  void Click() { ASSERT_TRUE(machine::Click(Item(IDC_RECONNECT_CREASE_CUT))); }
+};
+
+TEST_F(ReconnectTest, PiecesWhoseEndsMeetBecomeOnePath) {
+  const struct {
+    const char* what;
+    std::vector<std::shared_ptr<Shape>> pieces;
+    std::vector<Paths> result;
+  } cases[] = {
+      // The second line's start moves onto the first line's end.
+      {"0.1 mm apart", {Line(0, 0, 50, 0), Line(50.1, 0, 100, 0)}, {{{{0, 0}, {50, 0}, {100, 0}}}}},
+      {"0.1 mm apart, the second drawn the other way", {Line(0, 0, 50, 0), Line(100, 0, 50.1, 0)},
+       {{{{0, 0}, {50, 0}, {100, 0}}}}},
+      {"0.24 mm apart", {Line(0, 0, 50, 0), Line(50.24, 0, 100, 0)}, {{{{0, 0}, {50, 0}, {100, 0}}}}},
+      {"0.26 mm apart", {Line(0, 0, 50, 0), Line(50.26, 0, 100, 0)},
+       {{{{0, 0}, {50, 0}}}, {{{50.26, 0}, {100, 0}}}}},
+      // Apart in the first pass (one horizontal, one vertical), joined in the second.
+      {"a corner", {Line(0, 0, 50, 0), Line(50, 0, 50, 30)}, {{{{0, 0}, {50, 0}, {50, 30}}}}},
+      // A candidate that fits the front and the back goes to the front, turned so that its
+      // nearer end meets the chain's start.
+      {"front before back", {Line(0, 0, 50, 0), Line(0, 0.1, 50, 0.1)}, {{{{50, 0.1}, {0, 0.1}, {50, 0}}}}},
+      // P, R, Q: the first scan passes R and places Q, the second places R.
+      {"P, R, Q", {Line(0, 0, 10, 0), Line(20, 0, 30, 0), Line(10, 0, 20, 0)},
+       {{{{0, 0}, {10, 0}, {20, 0}, {30, 0}}}}},
+      // Both ends of the short candidate lie within reach of the chain's start: it is turned so
+      // that its nearer end (its start, 0.1 mm away, against its end, 0.2 mm away) meets the
+      // chain, whose start then moves onto it.
+      {"a short candidate at the front", {Line(0, 0, 50, 0), Line(-0.1, 0, -0.2, 0)},
+       {{{{-0.2, 0}, {-0.1, 0}, {50, 0}}}}},
+      // At equal distances it is not turned: its end meets the chain.
+      {"a short candidate at equal distances", {Line(0, 0, 50, 0), Line(-0.1, 0, 0.1, 0)},
+       {{{{-0.1, 0}, {0.1, 0}, {50, 0}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto crease = Layer(u"Crease Layer", c.pieces);
+    Click();
+    ExpectContents(*crease, c.result);
+    for (const auto& piece : c.pieces) EXPECT_TRUE(piece->deleted);
+    EXPECT_EQ(document_->activePage->activeLayer, artwork_);
+    EXPECT_FALSE(app_->batchMode());
+    hostsim::DeleteLayer(*app_, crease);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
+TEST_F(ReconnectTest, CreaseAndCutAreJoinedEachOnItsOwn) {
+  auto crease = Layer(u"Crease Layer", {Line(0, 0, 50, 0)});
+  auto cut = Layer(u"Cut Layer", {Line(50, 0, 100, 0), Line(100, 0, 100, 20)});
+  auto art = artwork_->Add(Line(100, 20, 120, 20));
+  Click();
+  ExpectContents(*crease, {{{{0, 0}, {50, 0}}}});
+  ExpectContents(*cut, {{{{50, 0}, {100, 0}, {100, 20}}}});
+  ASSERT_EQ(artwork_->shapes.size(), 1u);
+  EXPECT_EQ(artwork_->shapes[0], art);  // other layers are untouched
+}
+
+// A lone shape is replaced by a merged copy of itself; its sub-paths join only where they meet,
+// so a cut outline keeps its hole and pieces 50 mm apart stay where they are.
+TEST_F(ReconnectTest, ALoneShapeKeepsSubPathsThatDoNotMeet) {
+  auto outline = Shape::FromCurve(hostsim::Curve(
+      {SubPath::Polyline({{0, 1}, {1, 1}, {1, 0}, {0, 0}}, true), SubPath::Polyline({{0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}, true)}));
+  auto apart = Shape::FromCurve(hostsim::Curve({Open({{0, 0}, {10, 0}}), Open({{60, 0}, {70, 0}})}));
+  auto cut = Layer(u"Cut Layer", {apart});
+  Click();
+  ExpectContents(*cut, {{{{0, 0}, {10, 0}}, {{60, 0}, {70, 0}}}});
+  EXPECT_TRUE(apart->deleted);
+  hostsim::DeleteLayer(*app_, cut);
+  cut = Layer(u"Cut Layer", {outline});
+  Click();
+  ASSERT_EQ(cut->shapes.size(), 1u);
+  EXPECT_EQ(cut->shapes[0]->curve.subPaths().size(), 2u);
+  EXPECT_EQ(cut->shapes[0]->BoundingBox().Width(), 1.0);
+  EXPECT_FALSE(app_->batchMode());
+}
+
+// X of two sub-paths, X1 above and X2 below, X's end point being X2's end; Y starts there. The
+// combined curve lists Y first, then X1, X2: Y joins X2, the piece it meets, and X1 stays apart
+// instead of being dragged onto Y's start.
+TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
+  auto x = Shape::FromCurve(hostsim::Curve({Open({{0, 20}, {10, 20}}), Open({{0, 0}, {10, 0}})}));
+  auto cut = Layer(u"Cut Layer", {x, Line(10, 0, 20, 0)});
+  Click();
+  ExpectContents(*cut, {{{{0, 0}, {10, 0}, {20, 0}}, {{0, 20}, {10, 20}}}});
+}
+
+TEST_F(ReconnectTest, ARectangleIsConvertedAndAnEmptyLayerMadeEditable) {
+  auto crease = Layer(u"Crease Layer", {});
+  crease->editable = false;
+  auto cut = Layer(u"Cut Layer", {Shape::Rectangle({Mm(0), Mm(10)}, {Mm(20), Mm(0)})});
+  Click();
+  EXPECT_TRUE(crease->editable);
+  EXPECT_TRUE(crease->shapes.empty());
+  ASSERT_EQ(cut->shapes.size(), 1u);
+  ASSERT_EQ(cut->shapes[0]->kind, ShapeKind::Curve);
+  ASSERT_EQ(cut->shapes[0]->curve.subPaths().size(), 1u);
+  EXPECT_TRUE(cut->shapes[0]->curve.subPaths()[0].closed);
+  EXPECT_EQ(cut->shapes[0]->curve.subPaths()[0].segments.size(), 4u);
+}
+
+TEST_F(ReconnectTest, WithNeitherLayerNothingChangesButTheBracket) {
+  artwork_->Add(Line(0, 0, 50, 0));
+  const std::size_t layers = document_->activePage->layers.size();
+  Click();
+  EXPECT_EQ(document_->activePage->layers.size(), layers);
+  EXPECT_EQ(artwork_->shapes.size(), 1u);
+  EXPECT_EQ(app_->batchModeHistory(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(document_->activePage->activeLayer, artwork_);
+}
+
+TEST_F(ReconnectTest, EveryFailingHostCallEndsItQuietly) {
+  auto run = [&](int failing) {
+    auto document = app_->OpenDocument(Mm(210), Mm(297));
+    auto artwork = document->activePage->layers.front();
+    auto crease = document->activePage->AddLayer(u"Crease Layer");
+    crease->Add(Line(0, 0, 50, 0));
+    crease->Add(Line(50, 0, 50, 30));
+    auto cut = document->activePage->AddLayer(u"Cut Layer");
+    cut->Add(Line(100, 0, 50.1, 0));
+    cut->Add(Shape::Rectangle({Mm(0), Mm(10)}, {Mm(20), Mm(0)}));
+    document->activePage->activeLayer = artwork;
+    app_->calls.Clear();
+    if (failing > 0) app_->calls.FailCall("", failing, E_FAIL);
+    Click();
+    app_->calls.ClearFailures();
+    EXPECT_FALSE(app_->batchMode()) << "failing call " << failing;
+    EXPECT_EQ(document->activePage->activeLayer, artwork) << "failing call " << failing;
+    const std::size_t calls = app_->calls.records().size();
+    app_->CloseDocument(document);
+    return calls;
+  };
+  const std::size_t clean = run(0);
+  ASSERT_GT(clean, 100u);
+  for (std::size_t k = 1; k <= clean; ++k) run(static_cast<int>(k));
+  EXPECT_EQ(run(0), clean);
+}
+
+}  // namespace
