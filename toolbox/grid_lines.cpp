@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "marks/cut_layer.h"
 #include "plugin/vgapp_plugin.h"
-#include "toolbox/cut_layer.h"
 #include "toolbox/join_loop.h"
 #include "toolbox/page_grid.h"
 #include "toolbox/toolbox_operations.h"

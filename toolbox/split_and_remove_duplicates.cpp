@@ -6,9 +6,9 @@
 // time, so the run costs what the pairs cost.
 #include <list>
 
+#include "marks/cut_layer.h"
 #include "output/path_geometry.h"
 #include "plugin/vgapp_plugin.h"
-#include "toolbox/cut_layer.h"
 #include "toolbox/toolbox_operations.h"
 #include "toolbox/toolbox_step.h"
 

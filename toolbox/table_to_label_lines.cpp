@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "marks/cut_layer.h"
 #include "output/path_geometry.h"
 #include "plugin/vgapp_plugin.h"
-#include "toolbox/cut_layer.h"
 #include "toolbox/join_loop.h"
 #include "toolbox/sort_within.h"
 #include "toolbox/toolbox_operations.h"
