@@ -1,6 +1,13 @@
 // `hostsim` driving the Vavez Ivavazu as a user would, and drawing it in English and Chinese.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "cli_run.h"
 #include "png_reader.h"
 
@@ -110,6 +117,79 @@ TEST_F(HostsimDialogTest, AStepThatCannotBeMadeFailsTheRun) {
     line.insert(line.end(), {"--dialog-choose", bad});
     EXPECT_EQ(Hostsim(line).status, 2) << bad;
   }
+}
+
+// A plot file's straight runs as segments between plotter points (y before x, as written).
+struct PlotPoint {
+  long y, x;
+  friend auto operator<=>(const PlotPoint&, const PlotPoint&) = default;
+};
+struct PlotPaths {
+  std::vector<std::vector<std::pair<PlotPoint, PlotPoint>>> paths;  // one per pen-up move
+};
+PlotPaths ReadPlotPaths(const std::string& plot) {
+  PlotPaths read;
+  PlotPoint at{};
+  std::size_t start = 0;
+  while (start < plot.size()) {
+    const std::size_t end = plot.find(';', start);
+    const std::string command = plot.substr(start, end - start);
+    start = end == std::string::npos ? plot.size() : end + 1;
+    const bool up = command.starts_with("PU"), down = command.starts_with("PD");
+    if ((!up && !down) || command.size() == 2) continue;
+    std::vector<long> numbers;
+    std::size_t k = 2;
+    while (k < command.size()) {
+      std::size_t used = 0;
+      numbers.push_back(std::stol(command.substr(k), &used));
+      k += used + 1;
+    }
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
+      const PlotPoint p{numbers[i], numbers[i + 1]};
+      if (up) {
+        read.paths.emplace_back();
+      } else {
+        EXPECT_FALSE(read.paths.empty()) << "a cut before any move";
+        if (!read.paths.empty()) read.paths.back().push_back({at, p});
+      }
+      at = p;
+    }
+  }
+  return read;
+}
+
+// The README's toolbox example: a table becomes two back-and-forth paths, and a grid of touching
+// boxes is cut along each edge once. Plotter units: 40 per millimetre.
+TEST_F(CliTest, TheToolboxExampleCutsTheTableAndEveryEdgeOfTheGridOnce) {
+  const ProgramRun run =
+      Start("bash", {(SourceDir() / "examples" / "run-toolbox-cleanup.sh").string(), BuildDir().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const fs::path out = BuildDir() / "sample-out" / "toolbox";
+  auto plotOf = [&](const std::string& name) {
+    return ReadFile(out / name / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / (name + ".plt"));
+  };
+  auto length = [](const std::pair<PlotPoint, PlotPoint>& s) {
+    return std::abs(s.second.x - s.first.x) + std::abs(s.second.y - s.first.y);
+  };
+  // 3 columns of 50 mm, 4 rows of 20 mm: 4 vertical lines of 80 + 4 mm with connectors of 50 mm,
+  // then 5 horizontal lines of 150 + 4 mm with connectors of 20 mm.
+  const PlotPaths table = ReadPlotPaths(plotOf("table"));
+  ASSERT_EQ(table.paths.size(), 2u);
+  ASSERT_EQ(table.paths[0].size(), 7u);
+  ASSERT_EQ(table.paths[1].size(), 9u);
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(length(table.paths[0][k]), k % 2 == 0 ? 84 * 40 : 50 * 40) << k;
+  for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(length(table.paths[1][k]), k % 2 == 0 ? 154 * 40 : 20 * 40) << k;
+  // 4 x 3 boxes of 40 x 25 mm: 4 rows of 4 horizontal edges and 3 rows of 5 vertical ones.
+  const PlotPaths grid = ReadPlotPaths(plotOf("split"));
+  std::set<std::pair<PlotPoint, PlotPoint>> edges;
+  for (const auto& path : grid.paths)
+    for (const auto& s : path) {
+      EXPECT_TRUE(s.first.x == s.second.x || s.first.y == s.second.y);
+      EXPECT_EQ(length(s), s.first.y == s.second.y ? 40 * 40 : 25 * 40);
+      EXPECT_TRUE(edges.insert(std::minmax(s.first, s.second)).second) << "an edge cut twice";
+    }
+  EXPECT_EQ(edges.size(), 31u);
+  for (const char* name : {"table-plot.png", "split-plot.png"}) EXPECT_TRUE(fs::exists(out / name)) << name;
 }
 
 }  // namespace
