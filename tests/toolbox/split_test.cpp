@@ -2,6 +2,7 @@
 // cut layer, later pieces lying on earlier ones (within 0.25 mm, either way round) deleted.
 #include "generate_fixture.h"
 #include "hostsim/edit.h"
+#include "hostsim/raster.h"
 
 namespace {
 
@@ -167,6 +168,19 @@ TEST_F(SplitTest, GroupsAndCompoundCurvesAreTakenApart) {
   Select({Shape::Group({Line(0, 20, 10, 20), compound}), Line(0, 30, 10, 30)});
   Click();
   ExpectStraightPieces(*CutLayer(), {{{0, 20}, {10, 20}}, {{0, 0}, {10, 0}}, {{0, 5}, {10, 5}}, {{0, 30}, {10, 30}}});
+  EXPECT_TRUE(artwork_->shapes.empty());
+}
+
+// A picture stays a picture when converted, gives no piece and goes with the rest.
+TEST_F(SplitTest, APictureGivesNoPieceAndIsDeleted) {
+  auto raster = std::make_shared<hostsim::Raster>();
+  raster->width = raster->height = 2;
+  raster->rgba.assign(16, 255);
+  auto picture = Shape::Picture(raster, At(30, 30), Mm(10), Mm(10), "dot.png");
+  Select({picture, Shape::Rectangle(At(0, 10), At(20, 0))});
+  Click();
+  EXPECT_EQ(Remaining(), 4u);
+  EXPECT_TRUE(picture->deleted);
   EXPECT_TRUE(artwork_->shapes.empty());
 }
 
