@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "marks/mark_geometry.h"
+#include "plugin/units.h"
 
 class CVGAppPlugin;
 class QRSymbol;
@@ -22,6 +23,10 @@ struct QRCodeGeometry {
   QRCodePlace first;
   std::optional<QRCodePlace> second;
 };
+
+// The label's anchor lies this far right of the code's left edge and below its bottom edge.
+inline constexpr double kQRLabelInset = Millimetres(0.5);
+inline constexpr double kQRLabelBelow = Millimetres(1.5);
 
 // One square per dark module of the symbol, row by row from the top, each row from the left;
 // the code spans `size` from its upper-left corner.

@@ -5,6 +5,8 @@
 #include "editions/quenrix/add_mark_rt.h"
 #include "editions/quenrix/plot_file_name.h"
 #include "editions/quenrix/quenrix_plot_text.h"
+#include "editions/quenrix/quenrix_qr_code_geometry.h"
+#include "marks/qr_job_code.h"
 #include "platform/commdlg.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
@@ -18,7 +20,7 @@ using P = CVGAppPlugin;
 constexpr std::array<CommandDescription, 9> kCommands{{
   // identifier            caption               bitmap                            from settings  handler          reload  page
   {u"KVX_AddMarkRt",      u"Add Mark Rt",       u"Plugins64\\AddMarkRt.bmp",      nullptr,       OnAddMarkRt,     true,  true},
-  {u"KVX_AddQRCode",      u"Add QR Code",       u"Plugins64\\AddQRCode.bmp",      nullptr,       OnAddQRCode,     true,  false},
+  {u"KVX_AddQRCode",      u"Add QR Code",       u"Plugins64\\AddQRCode.bmp",      nullptr,       DrawQRCode,      true,  false},
   {u"KVX_CreateOutline",  u"Create Outline",    u"Plugins64\\CreateOutline.bmp",  nullptr,       OnCreateOutline, true,  false},
   {u"KVX_SetPrintOut",    u"Set Print Out",     u"Plugins64\\SetPrintOut.bmp",    nullptr,       OnSetPrintOut,   true,  false},
   {u"KVX_SavePdfFile",    u"Save Pdf File",     u"Plugins64\\SavePdfFile.bmp",    nullptr,       OnSavePdfFile,   true,  false},
@@ -76,6 +78,7 @@ const EditionDescription kQuenrix{
     .settingsLoad = SettingsLoadPoint::Last,
     .aboutDate = CompilerDateText,
     .setConstructionValues = SetQuenrixConstructionValues,
+    .qrCodeGeometry = QuenrixQRCodeGeometry,
     .buildPlotText = BuildQuenrixPlotText,
     .pltFile = {.dialogTitle = nullptr,
                 .dialogFlags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

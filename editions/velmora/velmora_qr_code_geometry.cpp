@@ -6,8 +6,6 @@ namespace {
 
 // The sums keep the order in which the first edition has always evaluated them, so that every
 // coordinate is the same double.
-constexpr double kLabelInset = Millimetres(0.5);
-constexpr double kLabelBelow = Millimetres(1.5);
 constexpr double kTurnedLabelAbove = Millimetres(0.25);
 const float kVelmoraLabelSize = static_cast<float>(Millimetres(125));
 
@@ -22,8 +20,8 @@ QRCodeGeometry VelmoraQRCodeGeometry(const CVGAppPlugin& p) {
       .size = s,
       .labelSize = kVelmoraLabelSize,
       .first = {.corner = {firstLeft, ((p.pageHeight - p.TOP_BLANK) + s * 0.5) - p.QR_DIST_Y},
-                .label = {firstLeft + kLabelInset, (((p.pageHeight - p.TOP_BLANK) - s * 0.5) - p.QR_DIST_Y) - kLabelBelow}},
+                .label = {firstLeft + kQRLabelInset, (((p.pageHeight - p.TOP_BLANK) - s * 0.5) - p.QR_DIST_Y) - kQRLabelBelow}},
       .second = QRCodePlace{.corner = {secondRight - s, secondBottom + p.QR_DIST_Y},
-                            .label = {(secondRight + kLabelInset) - s, (secondBottom + p.QR_DIST_Y) + kTurnedLabelAbove}},
+                            .label = {(secondRight + kQRLabelInset) - s, (secondBottom + p.QR_DIST_Y) + kTurnedLabelAbove}},
   };
 }
