@@ -33,6 +33,13 @@ std::optional<std::u16string> PdfPathReplacingExtension(std::u16string_view chos
   return ReplaceExtension(chosen, kPdfExtension);
 }
 
+std::optional<std::u16string> PdfPathAppendingExtension(std::u16string_view chosen) {
+  std::u16string result(chosen);
+  result += kPdfExtension;
+  if (result.size() >= kPdfPathUnits) return std::nullopt;
+  return result;
+}
+
 std::optional<std::u16string> TailPdfPath(std::u16string_view pdfPath) { return ReplaceExtension(pdfPath, kTailEnding); }
 
 void OnSavePdfFile(CVGAppPlugin& plugin) {

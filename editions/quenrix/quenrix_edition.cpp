@@ -7,6 +7,7 @@
 #include "editions/quenrix/quenrix_plot_text.h"
 #include "editions/quenrix/quenrix_qr_code_geometry.h"
 #include "marks/qr_job_code.h"
+#include "output/save_pdf_file.h"
 #include "platform/commdlg.h"
 #include "plugin/about_box.h"
 #include "plugin/command_handlers.h"
@@ -55,6 +56,19 @@ const std::array<SettingKey, 20> kSettingKeys{{
 }};
 // clang-format on
 
+// Set Print Out: the cutter's layers do not print, the marks do; the extra and assist layers keep
+// whatever flags the user gave them.
+constexpr std::array<LayerPrintState, 3> kPrintOutStates{{
+    {&P::creaseLayerName, 0},
+    {&P::cutLayerName, 0},
+    {&P::markLayerName, 1},
+}};
+// Every publish: only the cutter's layers stay out of the PDF.
+constexpr std::array<LayerPrintState, 2> kPublishStates{{
+    {&P::creaseLayerName, 0},
+    {&P::cutLayerName, 0},
+}};
+
 // Where the record's construction values are the first edition's.
 void SetQuenrixConstructionValues(CVGAppPlugin& plugin) {
   plugin.TOP_BLANK = plugin.LEFT_BLANK = plugin.RIGHT_BLANK = plugin.BOTTOM_BLANK = Millimetres(5);
@@ -79,6 +93,13 @@ const EditionDescription kQuenrix{
     .aboutDate = CompilerDateText,
     .setConstructionValues = SetQuenrixConstructionValues,
     .qrCodeGeometry = QuenrixQRCodeGeometry,
+    .printOutStates = {kPrintOutStates, false},
+    .publishStates = {kPublishStates, false},
+    // One PDF, no overwrite question: the name gets ".pdf" whatever it ends with.
+    .pdfFile = {.dialogTitle = nullptr,
+                .dialogFlags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                .pdfPath = PdfPathAppendingExtension,
+                .afterPublish = nullptr},
     .buildPlotText = BuildQuenrixPlotText,
     .pltFile = {.dialogTitle = nullptr,
                 .dialogFlags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
