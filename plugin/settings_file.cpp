@@ -59,7 +59,7 @@ void StoreSettingText(CVGAppPlugin& plugin, const SettingKey& key, std::string_v
         using Field = decltype(field);
         if constexpr (std::is_same_v<Field, LanguageField>) {
           char(&language)[8] = plugin.*field;
-          const std::size_t n = std::min(text.size(), sizeof language - 1);
+          const std::size_t n = WholeCharacterLength(text, sizeof language - 1);
           std::memcpy(language, text.data(), n);
           std::memset(language + n, 0, sizeof language - n);
         } else if constexpr (std::is_same_v<Field, double CVGAppPlugin::*>) {

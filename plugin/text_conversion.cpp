@@ -23,6 +23,18 @@ std::u16string WideFromAnsi(std::string_view text) {
   return wide;
 }
 
+std::size_t WholeCharacterLength(std::string_view text, std::size_t limit) {
+  std::size_t n = std::min(text.size(), limit);
+  // A start that ends inside a character does not come back unchanged from UTF-16.
+  auto whole = [&](std::size_t length) {
+    const std::string_view start = text.substr(0, length);
+    const std::u16string wide = WideFromAnsi(start);
+    return AnsiFromWide(wide.c_str()) == start;
+  };
+  while (n > 0 && !whole(n)) --n;
+  return n;
+}
+
 void WideToAnsi(const WCHAR* text, char* buffer, std::size_t size) {
   if (size == 0) return;
   const std::string narrow = AnsiFromWide(text);

@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditionConversionCase{u"QR_SIZE", "5", "8.000000", "8.000000"},
         EditionConversionCase{u"QR_SIZE", "abc", "8.000000", "8.000000"},
         EditionConversionCase{u"TOP_BLANK", "2.5", "2.500000", "2.500000"},
+        EditionConversionCase{u"TOP_BLANK", "5", "5.000000", "5.000000"},
         EditionConversionCase{u"LANGUAGE", "CN", "CN", "CN"},
         EditionConversionCase{u"LANGUAGE", "cn", "cn", "cn"},
         EditionConversionCase{u"LANGUAGE", "CNX", "CNX", "CNX"}));
