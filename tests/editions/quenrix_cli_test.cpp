@@ -1,11 +1,13 @@
 // The built Quenrix.cpg run by the hostsim program as a user runs it: the job code read off the
-// page picture (12 pixels per mm, as the example run draws it) by zbarimg.
+// page picture (12 pixels per mm, as the example run draws it) by zbarimg, and the README's
+// Quenrix example on the sample sheet with its files checked by outside tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "hostsim_cli/cli_run.h"
+#include "support/pdf_check.h"
 
 namespace {
 
@@ -45,6 +47,23 @@ TEST_F(QuenrixRun, TheJobCodeInsideTheTopLeftMarkReadsAsTheJobNumber) {
   const ProgramRun run = RunOnEmptyPage({"KVX_AddMarkRt", "KVX_AddQRCode"});
   ASSERT_EQ(run.status, 0) << run.Messages();
   EXPECT_EQ(ScanPage(), (std::vector<std::string>{"QR-Code:1234568"}));
+}
+
+TEST_F(QuenrixRun, TheReadmesQuenrixExampleRunsTheRoadOnTheSampleSheet) {
+  const ProgramRun run = Start("bash", {(SourceDir() / "examples" / "run-quenrix-sheet.sh").string(), BuildDir().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const fs::path out = BuildDir() / "quenrix-out";
+  const fs::path picture = out / "sticker-sheet.png";
+  EXPECT_NE(run.out.find(picture.string()), std::string::npos) << run.out;
+  for (const char* click : {"click KVX_AddMarkRt", "click KVX_AddQRCode", "click KVX_SavePdfFile"})
+    EXPECT_NE(run.out.find(click), std::string::npos) << click;
+
+  const ProgramRun scan = Start("zbarimg", {"--quiet", picture.string()});
+  EXPECT_EQ(scan.out, "QR-Code:50000001\n") << scan.err;
+  const fs::path work = out / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan";
+  const pdfcheck::ToolRun check = pdfcheck::QpdfCheck(work / "sticker-sheet.pdf");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_EQ(pdfcheck::ReadPdfInfo(work / "sticker-sheet.pdf").pages, 1);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The second edition's road on the sample sticker sheet: the simulated host loads Quenrix, opens
+# the sheet, clicks the commands below and writes the sheet back as JSON and as a PNG picture.
+# Usage: bash examples/run-quenrix-sheet.sh <build dir>
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:?usage: run-quenrix-sheet.sh <build dir>}" && pwd)"
+out="$build/quenrix-out"
+
+# A fresh machine each run, so Quenrix.ini and its job counter start from their defaults.
+rm -rf "$out/machine"
+mkdir -p "$out/machine/C/Users/Public/Documents/Ostrivan"
+
+args=(
+  --root "$out/machine"
+  --plugin Quenrix.cpg
+  --document "$here/sticker-sheet.json"
+  --out-json "$out/sticker-sheet.json"
+  --out-png "$out/sticker-sheet.png"
+  --png-scale 12
+)
+# The right-angle marks at the corners of the blank frame with their assist frame and the
+# orientation tick, and the Crease and Cut layers.
+args+=(--click KVX_AddMarkRt)
+# The job code inside the top-left mark: the next job number of Quenrix.ini (50000001 on a
+# fresh machine) on its own job layer.
+args+=(--click KVX_AddQRCode)
+# The sheet as PDF for the printer, without the cutter's layers: Quenrix appends ".pdf".
+args+=(--click KVX_SavePdfFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
+
+"$build/hostsim/hostsim" "${args[@]}"
+
+work="$out/machine/C/Users/Public/Documents/Ostrivan"
+pdf="$work/sticker-sheet.pdf"
+[ -s "$pdf" ] || { echo "no PDF was written: $pdf" >&2; exit 1; }
+qpdf --check "$pdf" >/dev/null
+echo
+echo "qpdf --check passes the PDF"
+echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"
+echo "The sheet as PDF: $pdf"
+echo "The simulated machine's drive C: $out/machine/C"
