@@ -11,14 +11,34 @@ out="$build/quenrix-out"
 rm -rf "$out/machine"
 mkdir -p "$out/machine/C/Users/Public/Documents/Ostrivan"
 
+# The sheet with its eight stickers' artwork selected, as a user selects it for Create Outline,
+# and without its ready-made cut lines, which Create Outline makes here.
+python3 - "$here/sticker-sheet.json" "$out/sticker-sheet-selected.json" <<'PY'
+import json, sys
+sheet = json.load(open(sys.argv[1]))
+order = 0
+for layer in sheet["layers"]:
+    if layer["name"] == "Artwork":
+        for shape in layer["shapes"]:
+            order += 1
+            shape["selected"] = order
+    if layer["name"] == "Cut Layer":
+        layer["shapes"] = []
+json.dump(sheet, open(sys.argv[2], "w"), indent=1)
+PY
+
 args=(
   --root "$out/machine"
   --plugin Quenrix.cpg
-  --document "$here/sticker-sheet.json"
+  --document "$out/sticker-sheet-selected.json"
   --out-json "$out/sticker-sheet.json"
   --out-png "$out/sticker-sheet.png"
   --png-scale 12
 )
+# Cut outlines round the selected artwork on the Cut layer, by the host's contour (the default
+# OUTLINE_MODE 0; OUTLINE_OFFSET 0 gives the artwork's own edge). First, while the artwork is
+# still the selection: every shape the later commands draw becomes the sole selection.
+args+=(--click KVX_CreateOutline)
 # The right-angle marks at the corners of the blank frame with their assist frame and the
 # orientation tick, and the Crease and Cut layers.
 args+=(--click KVX_AddMarkRt)

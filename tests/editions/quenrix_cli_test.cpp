@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
+#include "hostsim/document_json.h"
 #include "hostsim_cli/cli_run.h"
 #include "support/pdf_check.h"
 
@@ -55,8 +57,17 @@ TEST_F(QuenrixRun, TheReadmesQuenrixExampleRunsTheRoadOnTheSampleSheet) {
   const fs::path out = BuildDir() / "quenrix-out";
   const fs::path picture = out / "sticker-sheet.png";
   EXPECT_NE(run.out.find(picture.string()), std::string::npos) << run.out;
-  for (const char* click : {"click KVX_AddMarkRt", "click KVX_AddQRCode", "click KVX_SavePdfFile"})
+  for (const char* click : {"click KVX_CreateOutline", "click KVX_AddMarkRt", "click KVX_AddQRCode",
+                            "click KVX_SavePdfFile"})
     EXPECT_NE(run.out.find(click), std::string::npos) << click;
+
+  // One contour outline per selected sticker on the Cut layer, four L marks, one job layer.
+  const hostsim::DocumentContent sheet = hostsim::ParseDocumentJson(ReadFile(out / "sticker-sheet.json"), out);
+  std::map<std::u16string, std::size_t> shapes;
+  for (const hostsim::LayerContent& layer : sheet.layers) shapes[layer.name] = layer.shapes.size();
+  EXPECT_EQ(shapes[u"Cut Layer"], 8u);
+  EXPECT_EQ(shapes[u"Mark Layer"], 4u);
+  EXPECT_EQ(shapes.count(u"QR:50000001"), 1u);
 
   const ProgramRun scan = Start("zbarimg", {"--quiet", picture.string()});
   EXPECT_EQ(scan.out, "QR-Code:50000001\n") << scan.err;
