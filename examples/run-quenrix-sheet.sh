@@ -45,17 +45,24 @@ args+=(--click KVX_AddMarkRt)
 # The job code inside the top-left mark: the next job number of Quenrix.ini (50000001 on a
 # fresh machine) on its own job layer.
 args+=(--click KVX_AddQRCode)
+# The plot file for the cutter with the mark-frame header; Quenrix appends ".plt".
+args+=(--click KVX_SavePltFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
 # The sheet as PDF for the printer, without the cutter's layers: Quenrix appends ".pdf".
 args+=(--click KVX_SavePdfFile --save-answer 'C:\Users\Public\Documents\Ostrivan\sticker-sheet')
 
 "$build/hostsim/hostsim" "${args[@]}"
 
 work="$out/machine/C/Users/Public/Documents/Ostrivan"
+plot="$work/sticker-sheet.plt"
+[ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
+# The cutter's view of the plot file; hp2xx runs in the output folder with short names.
+(cd "$out" && hp2xx -q -m png -f sticker-sheet-plot.png "machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt" </dev/null)
 pdf="$work/sticker-sheet.pdf"
 [ -s "$pdf" ] || { echo "no PDF was written: $pdf" >&2; exit 1; }
 qpdf --check "$pdf" >/dev/null
 echo
-echo "qpdf --check passes the PDF"
+echo "qpdf --check passes the PDF and hp2xx reads the plot file"
 echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sheet.json (document)"
+echo "The plot file: $plot; as hp2xx draws it: $out/sticker-sheet-plot.png"
 echo "The sheet as PDF: $pdf"
 echo "The simulated machine's drive C: $out/machine/C"

@@ -58,7 +58,7 @@ TEST_F(QuenrixRun, TheReadmesQuenrixExampleRunsTheRoadOnTheSampleSheet) {
   const fs::path picture = out / "sticker-sheet.png";
   EXPECT_NE(run.out.find(picture.string()), std::string::npos) << run.out;
   for (const char* click : {"click KVX_CreateOutline", "click KVX_AddMarkRt", "click KVX_AddQRCode",
-                            "click KVX_SavePdfFile"})
+                            "click KVX_SavePltFile", "click KVX_SavePdfFile"})
     EXPECT_NE(run.out.find(click), std::string::npos) << click;
 
   // One contour outline per selected sticker on the Cut layer, four L marks, one job layer.
@@ -75,6 +75,10 @@ TEST_F(QuenrixRun, TheReadmesQuenrixExampleRunsTheRoadOnTheSampleSheet) {
   const pdfcheck::ToolRun check = pdfcheck::QpdfCheck(work / "sticker-sheet.pdf");
   EXPECT_EQ(check.exitCode, 0) << check.output;
   EXPECT_EQ(pdfcheck::ReadPdfInfo(work / "sticker-sheet.pdf").pages, 1);
+  // The plot file, which the script has hp2xx draw, and its header carries the job number.
+  const std::string plot = ReadFile(work / "sticker-sheet.plt");
+  EXPECT_NE(plot.substr(0, plot.find(';')).find("50000001"), std::string::npos) << plot.substr(0, 80);
+  EXPECT_GT(fs::file_size(out / "sticker-sheet-plot.png"), 0u);
 }
 
 }  // namespace
