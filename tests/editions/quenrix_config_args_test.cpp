@@ -38,7 +38,8 @@ class QuenrixConfigArgs : public testing::Test {
   // What the started editor was given, once it has written it.
   std::vector<std::string> EditorArguments() const {
     const fs::path file = editorFolder_ / "arguments.txt";
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Bounds a hang only: a loaded machine may be slow to start the program.
+    for (int i = 0; i < 12000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
