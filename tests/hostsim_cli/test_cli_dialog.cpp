@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +192,60 @@ TEST_F(CliTest, TheToolboxExampleCutsTheTableAndEveryEdgeOfTheGridOnce) {
     }
   EXPECT_EQ(edges.size(), 31u);
   for (const char* name : {"table-plot.png", "split-plot.png"}) EXPECT_TRUE(fs::exists(out / name)) << name;
+}
+
+// The README's Vavez Ivavazu example: Generate in two outline types, each ending in a plot file
+// that cuts the generated grid.
+struct PlotExtent {
+  int paths = 0;
+  long minFirst = LONG_MAX, maxFirst = LONG_MIN, minSecond = LONG_MAX, maxSecond = LONG_MIN;
+};
+
+// The pen-down runs of a plot file and the extent of their "first,second" pairs.
+PlotExtent ReadPlot(const std::string& text) {
+  PlotExtent e;
+  for (std::size_t at = text.find("PD"); at != std::string::npos; at = text.find("PD", at + 2)) {
+    ++e.paths;
+    const std::size_t end = text.find(';', at);
+    std::stringstream run(text.substr(at + 2, end - at - 2));
+    long first = 0, second = 0;
+    char comma = 0;
+    while (run >> first >> comma >> second) {
+      e.minFirst = std::min(e.minFirst, first);
+      e.maxFirst = std::max(e.maxFirst, first);
+      e.minSecond = std::min(e.minSecond, second);
+      e.maxSecond = std::max(e.maxSecond, second);
+      run >> comma;
+    }
+  }
+  return e;
+}
+
+TEST_F(HostsimDialogTest, TheReadmesGenerateExampleCutsTheGeneratedGrids) {
+  const ProgramRun run =
+      Start("bash", {(SourceDir() / "examples" / "run-sticker-generate.sh").string(), BuildDir().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const fs::path out = BuildDir() / "sample-out" / "generate";
+  const auto plot = [&](const char* name) {
+    return ReadFile(out / name / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" /
+                    (std::string(name) + ".plt"));
+  };
+  auto units = [](double mm) { return static_cast<long>(mm * 1016 / 25.4); };
+  // Twelve rectangles round the centred 154 x 126 mm block, 1 mm out: x 27 to 183 mm, y from the
+  // top 84.5 to 212.5 mm (written y first).
+  const PlotExtent rectangles = ReadPlot(plot("rectangles"));
+  EXPECT_EQ(rectangles.paths, 12);
+  EXPECT_NEAR(rectangles.minFirst, units(84.5), 2);
+  EXPECT_NEAR(rectangles.maxFirst, units(212.5), 2);
+  EXPECT_NEAR(rectangles.minSecond, units(27), 2);
+  EXPECT_NEAR(rectangles.maxSecond, units(183), 2);
+  // Auto fill: 4 touching columns from 5 mm, (297 - 5 + 3) / 33 = 8 rows, one path each.
+  const PlotExtent mobius = ReadPlot(plot("mobius"));
+  EXPECT_EQ(mobius.paths, 8);
+  EXPECT_NEAR(mobius.minSecond, units(5), 2);
+  EXPECT_NEAR(mobius.maxSecond, units(205), 2);
+  for (const char* picture : {"rectangles-plot.png", "mobius-plot.png", "rectangles-dialog.png", "mobius.png"})
+    EXPECT_TRUE(PngImage(out / picture).ok()) << picture;
 }
 
 }  // namespace
