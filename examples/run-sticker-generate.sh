@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A sticker laid out with the Vavez Ivavazu's Generate, twice: once with rounded rectangle cut
-# outlines and once as Mobius strips, each ending with Save Plt File. The simulated host loads
-# Velmora, opens the one-sticker page (the sticker selected), opens the Vavez Ivavazu, fills it
-# in as a user would, clicks Generate, and saves the plot file of the Cut layer; hp2xx draws each
+# outlines and once as Mobius strips, each ending with Add Mark Circle and Save Plt File. The
+# simulated host loads Velmora, opens the one-sticker page (the sticker selected), opens the
+# Vavez Ivavazu, fills it
+# in as a user would, clicks Generate, adds the registration marks and saves the plot file of the
+# Cut layer (without marks the plot file would cut the printing layers); hp2xx draws each
 # plot file, and the dialog is drawn as it stood.
 # Usage: bash examples/run-sticker-generate.sh <build dir>
 set -euo pipefail
@@ -27,6 +29,7 @@ run() {
     --click DAD_SuperToolbox \
     "$@" \
     --dialog-png "$out/$name-dialog.png" \
+    --click DAD_AddMarkCircle \
     --click DAD_SavePltFile --save-answer "C:\\Users\\Public\\Documents\\Ostrivan\\$name"
   local plot="$out/$name/machine/C/Users/Public/Documents/Ostrivan/$name.plt"
   [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }

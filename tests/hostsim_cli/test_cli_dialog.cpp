@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -198,7 +197,7 @@ TEST_F(CliTest, TheToolboxExampleCutsTheTableAndEveryEdgeOfTheGridOnce) {
 // that cuts the generated grid.
 struct PlotExtent {
   int paths = 0;
-  long minFirst = LONG_MAX, maxFirst = LONG_MIN, minSecond = LONG_MAX, maxSecond = LONG_MIN;
+  double minFirst = 1e18, maxFirst = -1e18, minSecond = 1e18, maxSecond = -1e18;
 };
 
 // The pen-down runs of a plot file and the extent of their "first,second" pairs.
@@ -208,7 +207,7 @@ PlotExtent ReadPlot(const std::string& text) {
     ++e.paths;
     const std::size_t end = text.find(';', at);
     std::stringstream run(text.substr(at + 2, end - at - 2));
-    long first = 0, second = 0;
+    double first = 0, second = 0;
     char comma = 0;
     while (run >> first >> comma >> second) {
       e.minFirst = std::min(e.minFirst, first);
@@ -230,9 +229,11 @@ TEST_F(HostsimDialogTest, TheReadmesGenerateExampleCutsTheGeneratedGrids) {
     return ReadFile(out / name / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" /
                     (std::string(name) + ".plt"));
   };
-  auto units = [](double mm) { return static_cast<long>(mm * 1016 / 25.4); };
+  // The plot is measured from the marks' corner, 9 mm in from the page's top and left edges (the
+  // default blanks), y from the top first.
+  auto units = [](double mm) { return (mm - 9) * 1016 / 25.4; };
   // Twelve rectangles round the centred 154 x 126 mm block, 1 mm out: x 27 to 183 mm, y from the
-  // top 84.5 to 212.5 mm (written y first).
+  // top 84.5 to 212.5 mm.
   const PlotExtent rectangles = ReadPlot(plot("rectangles"));
   EXPECT_EQ(rectangles.paths, 12);
   EXPECT_NEAR(rectangles.minFirst, units(84.5), 2);
