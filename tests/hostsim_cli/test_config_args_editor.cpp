@@ -25,9 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A /proc file of a process that ends while it is read fails in the middle of the read (the
+// stream buffer throws); that process is simply not the one looked for.
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 // NUL-separated /proc records (cmdline, environ) as a list.
@@ -109,6 +115,14 @@ TEST(ConfigArgs, StartsTheBuiltEditorOnTheSettingsFile) {
   ASSERT_TRUE(fs::exists(settings));
 
   std::optional<pid_t> editor;
+  // An editor left running after a failed check would keep the test's output open, and the test
+  // would then seem to hang instead of failing.
+  struct EndEditor {
+    std::optional<pid_t>& editor;
+    ~EndEditor() {
+      if (editor) kill(*editor, SIGTERM);
+    }
+  } endEditor{editor};
   ASSERT_TRUE(WaitFor([&] { return (editor = FindEditor("C:\\Users\\Public\\Documents\\Pirelon.ini", root)).has_value(); }, 120s))
       << "no Dastrel.exe with the settings path";
   struct stat st {};
@@ -116,8 +130,10 @@ TEST(ConfigArgs, StartsTheBuiltEditorOnTheSettingsFile) {
   EXPECT_TRUE(WaitFor([&] { return WatchesInode(*editor, st.st_ino); }, 120s))
       << "the editor does not watch the settings file it was given";
 
-  kill(*editor, SIGTERM);
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(fs::path("/proc") / std::to_string(*editor)); }, 120s));
+  const pid_t ended = *editor;
+  editor.reset();
+  kill(ended, SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(fs::path("/proc") / std::to_string(ended)); }, 120s));
   fs::remove_all(dir);
 }
 
