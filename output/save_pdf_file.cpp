@@ -2,7 +2,7 @@
 
 #include "output/mark_list.h"
 #include "output/publish_pdf.h"
-#include "platform/commdlg.h"
+#include "output/save_dialog.h"
 #include "platform/shlwapi.h"
 #include "plugin/command_handlers.h"
 #include "plugin/host_queries.h"
@@ -46,14 +46,7 @@ void OnSavePdfFile(CVGAppPlugin& plugin) {
   const PdfFileRules& rules = plugin.edition.pdfFile;
   if (!rules.pdfPath) return;  // an edition without PDF file rules publishes no file
   WCHAR fileName[kPdfPathUnits] = {};
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(OPENFILENAMEW);
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = fileName;
-  dialog.nMaxFile = kPdfPathUnits;
-  dialog.lpstrTitle = rules.dialogTitle;
-  dialog.Flags = rules.dialogFlags;
-  if (!GetSaveFileNameW(&dialog)) return;
+  if (!AskSaveFileName(kFilter, fileName, kPdfPathUnits, rules.dialogTitle, rules.dialogFlags)) return;
 
   const std::optional<std::u16string> pdfPath = rules.pdfPath(fileName);
   if (!pdfPath) return;

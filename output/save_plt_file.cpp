@@ -4,7 +4,7 @@
 
 #include "marks/qr_job_number.h"
 #include "output/plot_file_replace.h"
-#include "platform/commdlg.h"
+#include "output/save_dialog.h"
 #include "platform/shlwapi.h"
 #include "plugin/settings_file.h"
 #include "plugin/vgapp_plugin.h"
@@ -39,14 +39,7 @@ void OnSavePltFile(CVGAppPlugin& plugin) {
     std::copy(proposal.begin(), proposal.end(), fileName);
   }
 
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(OPENFILENAMEW);
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = fileName;
-  dialog.nMaxFile = kPltPathUnits;
-  dialog.lpstrTitle = rules.dialogTitle;
-  dialog.Flags = rules.dialogFlags;
-  if (!GetSaveFileNameW(&dialog)) return;
+  if (!AskSaveFileName(kFilter, fileName, kPltPathUnits, rules.dialogTitle, rules.dialogFlags)) return;
 
   const std::optional<std::u16string> target = rules.pltPath(fileName);
   if (!target) return;
