@@ -5,13 +5,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "plot_grammar.h"
+#include "tests/output/sample_sheet_runs.h"
 
 namespace {
 
@@ -41,39 +40,8 @@ TEST(SampleSheetPlot, AddMarkCircleThenSavePltFileWriteAPlotFileHp2xxDraws) {
   EXPECT_EQ(reading.file->blocks[0].runs.size(), 16u);
   for (const plotcheck::PenRun& run : reading.file->blocks[0].runs) EXPECT_EQ(run.pen, 2);
 
-  // Where they are: the sheet's labels (80 x 50 mm outlines from x = 20 or 110 mm, their tops
-  // 33.5 mm from the page's top edge and 60 mm apart) and their holes (2.5 mm radius, centred
-  // 73 mm right of the outline's left edge and 7 mm below its top), in document order, measured
-  // from the first mark at (9, 9) mm, 40 units to the mm. Closed runs end where they start.
-  struct Box {
-    double left, top, right, bottom;  // mm from the first mark
-  };
-  std::vector<Box> expected;
-  for (int row = 0; row < 4; ++row) {
-    for (double left : {20.0, 110.0}) {
-      const double top = 33.5 + 60 * row;
-      expected.push_back({left - 9, top - 9, left + 80 - 9, top + 50 - 9});
-      expected.push_back({left + 73 - 2.5 - 9, top + 7 - 2.5 - 9, left + 73 + 2.5 - 9, top + 7 + 2.5 - 9});
-    }
-  }
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const plotcheck::PenRun& run = reading.file->blocks[0].runs[i];
-    std::int64_t left = run.start.x, right = run.start.x, top = run.start.y, bottom = run.start.y;
-    for (const plotcheck::PlotPoint& p : run.points) {
-      left = std::min(left, p.x);
-      right = std::max(right, p.x);
-      top = std::min(top, p.y);
-      bottom = std::max(bottom, p.y);
-    }
-    const Box& e = expected[i];
-    const std::string what = "run " + std::to_string(i);
-    EXPECT_NEAR(static_cast<double>(left), e.left * 40, 2) << what;
-    EXPECT_NEAR(static_cast<double>(right), e.right * 40, 2) << what;
-    EXPECT_NEAR(static_cast<double>(top), e.top * 40, 2) << what;
-    EXPECT_NEAR(static_cast<double>(bottom), e.bottom * 40, 2) << what;
-    ASSERT_FALSE(run.points.empty()) << what;
-    EXPECT_EQ(run.points.back(), run.start) << what;
-  }
+  // The sheet's labels and holes from the first mark at (9, 9) mm.
+  plotcheck::ExpectSampleSheetRuns(reading.file->blocks[0], 9);
 
   const plotcheck::Hp2xxReport report = plotcheck::RunHp2xx(plot.string());
   EXPECT_EQ(report.exitCode, 0) << report.log;

@@ -76,6 +76,33 @@ class GenerateTest : public HostTest {
   }
   std::shared_ptr<hostsim::Layer> CutLayer() const { return document_->activePage->FindLayer(u"Cut Layer"); }
 
+  // A button's operation run clean and then once with each of its host calls failing in turn,
+  // every run on a fresh A4 document that `arrange` fills: each run must end with batch mode off
+  // and the first layer active again, and a clean run after the sweep makes as many calls as the
+  // first, so that no failure left anything behind.
+  template <class Arrange>
+  void SweepFailingHostCalls(int button, std::size_t fewestCalls, Arrange arrange) {
+    auto run = [&](int failing) {
+      auto document = app_->OpenDocument(Mm(210), Mm(297));
+      auto artwork = document->activePage->layers.front();
+      arrange(*document);
+      document->activePage->activeLayer = artwork;
+      app_->calls.Clear();
+      if (failing > 0) app_->calls.FailCall("", failing, E_FAIL);
+      EXPECT_TRUE(machine::Click(Item(button)));
+      app_->calls.ClearFailures();
+      EXPECT_FALSE(app_->batchMode()) << "failing call " << failing;
+      EXPECT_EQ(document->activePage->activeLayer, artwork) << "failing call " << failing;
+      const std::size_t calls = app_->calls.records().size();
+      app_->CloseDocument(document);
+      return calls;
+    };
+    const std::size_t clean = run(0);
+    ASSERT_GT(clean, fewestCalls);
+    for (std::size_t k = 1; k <= clean; ++k) run(static_cast<int>(k));
+    EXPECT_EQ(run(0), clean);
+  }
+
   std::shared_ptr<hostsim::Document> document_;
   std::shared_ptr<hostsim::Layer> artwork_;
 };

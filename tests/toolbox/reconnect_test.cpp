@@ -169,30 +169,14 @@ TEST_F(ReconnectTest, WithNeitherLayerNothingChangesButTheBracket) {
 }
 
 TEST_F(ReconnectTest, EveryFailingHostCallEndsItQuietly) {
-  auto run = [&](int failing) {
-    auto document = app_->OpenDocument(Mm(210), Mm(297));
-    auto artwork = document->activePage->layers.front();
-    auto crease = document->activePage->AddLayer(u"Crease Layer");
+  SweepFailingHostCalls(IDC_RECONNECT_CREASE_CUT, 100, [](hostsim::Document& document) {
+    auto crease = document.activePage->AddLayer(u"Crease Layer");
     crease->Add(Line(0, 0, 50, 0));
     crease->Add(Line(50, 0, 50, 30));
-    auto cut = document->activePage->AddLayer(u"Cut Layer");
+    auto cut = document.activePage->AddLayer(u"Cut Layer");
     cut->Add(Line(100, 0, 50.1, 0));
     cut->Add(Shape::Rectangle({Mm(0), Mm(10)}, {Mm(20), Mm(0)}));
-    document->activePage->activeLayer = artwork;
-    app_->calls.Clear();
-    if (failing > 0) app_->calls.FailCall("", failing, E_FAIL);
-    Click();
-    app_->calls.ClearFailures();
-    EXPECT_FALSE(app_->batchMode()) << "failing call " << failing;
-    EXPECT_EQ(document->activePage->activeLayer, artwork) << "failing call " << failing;
-    const std::size_t calls = app_->calls.records().size();
-    app_->CloseDocument(document);
-    return calls;
-  };
-  const std::size_t clean = run(0);
-  ASSERT_GT(clean, 100u);
-  for (std::size_t k = 1; k <= clean; ++k) run(static_cast<int>(k));
-  EXPECT_EQ(run(0), clean);
+  });
 }
 
 }  // namespace

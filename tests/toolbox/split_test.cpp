@@ -193,26 +193,12 @@ TEST_F(SplitTest, WithoutASelectionNothingHappens) {
 }
 
 TEST_F(SplitTest, EveryFailingHostCallEndsItQuietly) {
-  auto run = [&](int failing) {
-    auto document = app_->OpenDocument(Mm(210), Mm(297));
-    auto artwork = document->activePage->layers.front();
+  SweepFailingHostCalls(IDC_SPLIT_REMOVE_DUPLICATES, 100, [&](hostsim::Document& document) {
+    auto artwork = document.activePage->layers.front();
     auto a = artwork->Add(Shape::Rectangle(At(0, 10), At(10, 0)));
     auto b = artwork->Add(Cubic({20, 0}, {25, 5}, {30, 5}, {35, 0}));
     app_->SetSelection({a, b});
-    app_->calls.Clear();
-    if (failing > 0) app_->calls.FailCall("", failing, E_FAIL);
-    Click();
-    app_->calls.ClearFailures();
-    EXPECT_FALSE(app_->batchMode()) << "failing call " << failing;
-    EXPECT_EQ(document->activePage->activeLayer, artwork) << "failing call " << failing;
-    const std::size_t calls = app_->calls.records().size();
-    app_->CloseDocument(document);
-    return calls;
-  };
-  const std::size_t clean = run(0);
-  ASSERT_GT(clean, 100u);
-  for (std::size_t k = 1; k <= clean; ++k) run(static_cast<int>(k));
-  EXPECT_EQ(run(0), clean);
+  });
 }
 
 }  // namespace

@@ -178,25 +178,10 @@ TEST_F(TableTest, TwoHundredRandomSlantedLines) {
 }
 
 TEST_F(TableTest, EveryFailingHostCallEndsItQuietly) {
-  auto run = [&](int failing) {
-    auto document = app_->OpenDocument(Mm(210), Mm(297));
-    auto artwork = document->activePage->layers.front();
-    app_->Select(artwork->Add(Shape::Table({MmLine(10, 0, 10, 50), MmLine(20, 0, 20, 50), MmLine(10, 0, 20, 0),
-                                            Shape::Text({0, 0}, u"x", u"Arial", 10)})));
-    app_->calls.Clear();
-    if (failing > 0) app_->calls.FailCall("", failing, E_FAIL);
-    Click();
-    app_->calls.ClearFailures();
-    EXPECT_FALSE(app_->batchMode()) << "failing call " << failing;
-    EXPECT_EQ(document->activePage->activeLayer, artwork) << "failing call " << failing;
-    const std::size_t calls = app_->calls.records().size();
-    app_->CloseDocument(document);
-    return calls;
-  };
-  const std::size_t clean = run(0);
-  ASSERT_GT(clean, 50u);
-  for (std::size_t k = 1; k <= clean; ++k) run(static_cast<int>(k));
-  EXPECT_EQ(run(0), clean);
+  SweepFailingHostCalls(IDC_TABLE_TO_LABEL_LINES, 50, [&](hostsim::Document& document) {
+    app_->Select(document.activePage->layers.front()->Add(Shape::Table(
+        {MmLine(10, 0, 10, 50), MmLine(20, 0, 20, 50), MmLine(10, 0, 20, 0), Shape::Text({0, 0}, u"x", u"Arial", 10)})));
+  });
 }
 
 }  // namespace
