@@ -16,7 +16,7 @@
 
 #include "hostsim/handles.h"
 #include "label_sheet.h"
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "editions/velmora/velmora_edition.h"
 #include "plugin/vgapp_plugin.h"
 #include "sheet_on_host.h"

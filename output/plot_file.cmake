@@ -4,7 +4,6 @@ add_library(tavro_plot_objects OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/plot_path_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_chains.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_pieces.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/plot_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_file_replace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_plt_file.cpp

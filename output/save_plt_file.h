@@ -10,7 +10,7 @@ class CVGAppPlugin;
 // The file-name buffer of the save dialog: 260 UTF-16 units, NUL included.
 inline constexpr std::size_t kPltPathUnits = 260;
 
-// Velmora's name: the chosen path with its extension (from the last dot of its last component)
+// Replacing the extension: the chosen path with its extension (from the last dot of its last component)
 // replaced by ".plt"; null when that does not fit the file-name buffer.
 std::optional<std::u16string> PlotFilePathReplacingExtension(std::u16string_view chosen);
 

@@ -4,7 +4,7 @@
 
 #include "editions/velmora/velmora_qr_code_geometry.h"
 #include "marks/add_mark_circle.h"
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "output/save_pdf_file.h"
 #include "output/save_plt_file.h"
 #include "platform/commdlg.h"

@@ -17,7 +17,7 @@
 #include "hostsim/document_json.h"
 #include "output/layer_path_reader.h"
 #include "output/path_measures.h"
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "plugin/settings_file.h"
 #include "tests/output/plot_grammar.h"
 #include "tests/output/plot_page.h"

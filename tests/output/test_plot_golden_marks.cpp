@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "plot_grammar.h"
 #include "plot_page.h"
 #include "plugin/command_handlers.h"

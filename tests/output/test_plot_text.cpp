@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "plot_grammar.h"
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "output/save_plt_file.h"
 #include "platform/codepage.h"
 #include "plot_grammar.h"

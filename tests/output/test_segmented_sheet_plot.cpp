@@ -8,7 +8,7 @@
 
 #include "hostsim/document_json.h"
 #include "hostsim/handles.h"
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "output/save_plt_file.h"
 #include "plot_grammar.h"
 #include "plugin/command_handlers.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 #include "output/send_extra.h"
 #include "platform/shellapi.h"
 #include "platform/winuser.h"

@@ -1,4 +1,4 @@
-#include "output/plot_text.h"
+#include "editions/velmora/velmora_plot_text.h"
 
 #include "marks/qr_job_number.h"
 #include "output/cut_strips.h"
