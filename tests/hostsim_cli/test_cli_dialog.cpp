@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli_run.h"
+#include "tests/output/plot_grammar.h"
 #include "png_reader.h"
 
 namespace {
@@ -120,43 +120,26 @@ TEST_F(HostsimDialogTest, AStepThatCannotBeMadeFailsTheRun) {
   }
 }
 
-// A plot file's straight runs as segments between plotter points (y before x, as written).
-struct PlotPoint {
-  long y, x;
-  friend auto operator<=>(const PlotPoint&, const PlotPoint&) = default;
-};
-struct PlotPaths {
-  std::vector<std::vector<std::pair<PlotPoint, PlotPoint>>> paths;  // one per pen-up move
-};
-PlotPaths ReadPlotPaths(const std::string& plot) {
-  PlotPaths read;
-  PlotPoint at{};
-  std::size_t start = 0;
-  while (start < plot.size()) {
-    const std::size_t end = plot.find(';', start);
-    const std::string command = plot.substr(start, end - start);
-    start = end == std::string::npos ? plot.size() : end + 1;
-    const bool up = command.starts_with("PU"), down = command.starts_with("PD");
-    if ((!up && !down) || command.size() == 2) continue;
-    std::vector<long> numbers;
-    std::size_t k = 2;
-    while (k < command.size()) {
-      std::size_t used = 0;
-      numbers.push_back(std::stol(command.substr(k), &used));
-      k += used + 1;
-    }
-    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
-      const PlotPoint p{numbers[i], numbers[i + 1]};
-      if (up) {
-        read.paths.emplace_back();
-      } else {
-        EXPECT_FALSE(read.paths.empty()) << "a cut before any move";
-        if (!read.paths.empty()) read.paths.back().push_back({at, p});
-      }
-      at = p;
-    }
+// Every run of a plot file that the strict reader takes, all blocks in order.
+std::vector<plotcheck::PenRun> PlotRuns(const std::string& text) {
+  const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text);
+  EXPECT_TRUE(reading.file) << reading.error;
+  std::vector<plotcheck::PenRun> runs;
+  if (reading.file)
+    for (const plotcheck::PlotBlock& block : reading.file->blocks) runs.insert(runs.end(), block.runs.begin(), block.runs.end());
+  return runs;
+}
+
+// A run's straight pieces, each from one plotter point (y, x) to the next.
+using PlotPiece = std::pair<std::pair<std::int64_t, std::int64_t>, std::pair<std::int64_t, std::int64_t>>;
+std::vector<PlotPiece> Pieces(const plotcheck::PenRun& run) {
+  std::vector<PlotPiece> pieces;
+  plotcheck::PlotPoint at = run.start;
+  for (const plotcheck::PlotPoint& p : run.points) {
+    pieces.push_back({{at.y, at.x}, {p.y, p.x}});
+    at = p;
   }
-  return read;
+  return pieces;
 }
 
 // The README's toolbox example: a table becomes two back-and-forth paths, and a grid of touching
@@ -169,24 +152,25 @@ TEST_F(CliTest, TheToolboxExampleCutsTheTableAndEveryEdgeOfTheGridOnce) {
   auto plotOf = [&](const std::string& name) {
     return ReadFile(out / name / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / (name + ".plt"));
   };
-  auto length = [](const std::pair<PlotPoint, PlotPoint>& s) {
-    return std::abs(s.second.x - s.first.x) + std::abs(s.second.y - s.first.y);
+  auto length = [](const PlotPiece& s) {
+    return std::abs(s.second.second - s.first.second) + std::abs(s.second.first - s.first.first);
   };
   // 3 columns of 50 mm, 4 rows of 20 mm: 4 vertical lines of 80 + 4 mm with connectors of 50 mm,
   // then 5 horizontal lines of 150 + 4 mm with connectors of 20 mm.
-  const PlotPaths table = ReadPlotPaths(plotOf("table"));
-  ASSERT_EQ(table.paths.size(), 2u);
-  ASSERT_EQ(table.paths[0].size(), 7u);
-  ASSERT_EQ(table.paths[1].size(), 9u);
-  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(length(table.paths[0][k]), k % 2 == 0 ? 84 * 40 : 50 * 40) << k;
-  for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(length(table.paths[1][k]), k % 2 == 0 ? 154 * 40 : 20 * 40) << k;
+  const std::vector<plotcheck::PenRun> table = PlotRuns(plotOf("table"));
+  ASSERT_EQ(table.size(), 2u);
+  const std::vector<PlotPiece> down = Pieces(table[0]), across = Pieces(table[1]);
+  ASSERT_EQ(down.size(), 7u);
+  ASSERT_EQ(across.size(), 9u);
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(length(down[k]), k % 2 == 0 ? 84 * 40 : 50 * 40) << k;
+  for (std::size_t k = 0; k < 9; ++k) EXPECT_EQ(length(across[k]), k % 2 == 0 ? 154 * 40 : 20 * 40) << k;
   // 4 x 3 boxes of 40 x 25 mm: 4 rows of 4 horizontal edges and 3 rows of 5 vertical ones.
-  const PlotPaths grid = ReadPlotPaths(plotOf("split"));
-  std::set<std::pair<PlotPoint, PlotPoint>> edges;
-  for (const auto& path : grid.paths)
-    for (const auto& s : path) {
-      EXPECT_TRUE(s.first.x == s.second.x || s.first.y == s.second.y);
-      EXPECT_EQ(length(s), s.first.y == s.second.y ? 40 * 40 : 25 * 40);
+  std::set<PlotPiece> edges;
+  for (const plotcheck::PenRun& cut : PlotRuns(plotOf("split")))
+    for (const PlotPiece& s : Pieces(cut)) {
+      const bool horizontal = s.first.first == s.second.first;
+      EXPECT_TRUE(horizontal || s.first.second == s.second.second);
+      EXPECT_EQ(length(s), horizontal ? 40 * 40 : 25 * 40);
       EXPECT_TRUE(edges.insert(std::minmax(s.first, s.second)).second) << "an edge cut twice";
     }
   EXPECT_EQ(edges.size(), 31u);
@@ -200,21 +184,17 @@ struct PlotExtent {
   double minFirst = 1e18, maxFirst = -1e18, minSecond = 1e18, maxSecond = -1e18;
 };
 
-// The pen-down runs of a plot file and the extent of their "first,second" pairs.
+// How many runs a plot file cuts and the extent of their "first,second" (y, x) pairs.
 PlotExtent ReadPlot(const std::string& text) {
   PlotExtent e;
-  for (std::size_t at = text.find("PD"); at != std::string::npos; at = text.find("PD", at + 2)) {
+  for (const plotcheck::PenRun& run : PlotRuns(text)) {
+    if (run.points.empty()) continue;
     ++e.paths;
-    const std::size_t end = text.find(';', at);
-    std::stringstream run(text.substr(at + 2, end - at - 2));
-    double first = 0, second = 0;
-    char comma = 0;
-    while (run >> first >> comma >> second) {
-      e.minFirst = std::min(e.minFirst, first);
-      e.maxFirst = std::max(e.maxFirst, first);
-      e.minSecond = std::min(e.minSecond, second);
-      e.maxSecond = std::max(e.maxSecond, second);
-      run >> comma;
+    for (const plotcheck::PlotPoint& p : run.points) {
+      e.minFirst = std::min(e.minFirst, static_cast<double>(p.y));
+      e.maxFirst = std::max(e.maxFirst, static_cast<double>(p.y));
+      e.minSecond = std::min(e.minSecond, static_cast<double>(p.x));
+      e.maxSecond = std::max(e.maxSecond, static_cast<double>(p.x));
     }
   }
   return e;
