@@ -14,6 +14,7 @@
 #include "plugin/settings_file.h"
 #include "support/pdf_check.h"
 #include "tests/marks/mark_page.h"
+#include "tests/output/print_layer_names.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
 
@@ -22,18 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Flags = std::map<std::u16string, bool>;
-
-constexpr char16_t kMark[] = u"Mark Layer";
-constexpr char16_t kExtra[] = u"Extra Layer";
-constexpr char16_t kAssist[] = u"Assist Layer";
-constexpr char16_t kCrease[] = u"Crease Layer";
-constexpr char16_t kCut[] = u"Cut Layer";
-// The same layers in Chinese.
-constexpr char16_t kMarkCn[] = u"\u6807\u8BB0\u5C42";
-constexpr char16_t kExtraCn[] = u"\u9644\u52A0\u5C42";
-constexpr char16_t kAssistCn[] = u"\u8F85\u52A9\u5C42";
-constexpr char16_t kCreaseCn[] = u"\u538B\u75D5\u5C42";
-constexpr char16_t kCutCn[] = u"\u5207\u5272\u5C42";
 
 // A Quenrix object on an A4 page of a fresh machine with the folder C:\jobs.
 struct QuenrixPdfPage {

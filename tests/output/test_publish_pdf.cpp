@@ -12,24 +12,12 @@
 #include "plugin/command_handlers.h"
 #include "plugin/vgapp_plugin.h"
 #include "support/pdf_check.h"
+#include "tests/output/print_layer_names.h"
 #include "tests/plugin/invoke_helpers.h"
 
 namespace {
 
 using Flags = std::map<std::u16string, bool>;
-
-constexpr char16_t kMark[] = u"Mark Layer";
-constexpr char16_t kExtra[] = u"Extra Layer";
-constexpr char16_t kAssist[] = u"Assist Layer";
-constexpr char16_t kCrease[] = u"Crease Layer";
-constexpr char16_t kCut[] = u"Cut Layer";
-
-// The same names in Chinese, as the host shows them on a Chinese Windows.
-constexpr char16_t kMarkCn[] = u"\u6807\u8BB0\u5C42";
-constexpr char16_t kExtraCn[] = u"\u9644\u52A0\u5C42";
-constexpr char16_t kAssistCn[] = u"\u8F85\u52A9\u5C42";
-constexpr char16_t kCreaseCn[] = u"\u538B\u75D5\u5C42";
-constexpr char16_t kCutCn[] = u"\u5207\u5272\u5C42";
 
 struct PrintCase {
   const char* name;
