@@ -1,6 +1,8 @@
 #pragma once
 // The bodies of the commands, as the dispatch calls them (settings already reloaded where
 // the command table says so).
+#include "marks/outline_trace.h"
+
 class CVGAppPlugin;
 
 void OnAddMarkCircle(CVGAppPlugin& plugin);
@@ -14,10 +16,11 @@ void OnSendExtra(CVGAppPlugin& plugin);
 void OnAboutPlugin(CVGAppPlugin& plugin);
 void OnSuperToolbox(CVGAppPlugin& plugin);
 
-// The two ways of Create Outline; offset in inches, its sign choosing the direction.
+// The two ways of Create Outline; offset in inches, its sign choosing the direction. The trace
+// here cleans pictures with the first edition's chain.
 void CreateOutlineByContour(CVGAppPlugin& plugin, double offset);
 void CreateOutlineByTrace(CVGAppPlugin& plugin, double offset);
 
-using OutlineBuilder = void (*)(CVGAppPlugin& plugin, double offset);
-// OUTLINE_MODE 0 outlines by the host's contour, any other value by tracing.
-OutlineBuilder ChooseOutlineBuilder(const CVGAppPlugin& plugin);
+// Create Outline at OUTLINE_OFFSET: OUTLINE_MODE 0 by the host's contour, any other value by
+// tracing, pictures cleaned with the edition's chain.
+void CreateOutlineWithChain(CVGAppPlugin& plugin, TraceRasterChain chain);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editions/quenrix/add_mark_rt.h"
+#include "editions/quenrix/create_outline_rt.h"
 #include "editions/quenrix/plot_file_name.h"
 #include "editions/quenrix/quenrix_plot_text.h"
 #include "editions/quenrix/quenrix_qr_code_geometry.h"
@@ -22,7 +23,7 @@ constexpr std::array<CommandDescription, 9> kCommands{{
   // identifier            caption               bitmap                            from settings  handler          reload  page
   {u"KVX_AddMarkRt",      u"Add Mark Rt",       u"Plugins64\\AddMarkRt.bmp",      nullptr,       OnAddMarkRt,     true,  true},
   {u"KVX_AddQRCode",      u"Add QR Code",       u"Plugins64\\AddQRCode.bmp",      nullptr,       DrawQRCode,      true,  false},
-  {u"KVX_CreateOutline",  u"Create Outline",    u"Plugins64\\CreateOutline.bmp",  nullptr,       OnCreateOutline, true,  false},
+  {u"KVX_CreateOutline",  u"Create Outline",    u"Plugins64\\CreateOutline.bmp",  nullptr,       OnCreateOutlineRt, true, false},
   {u"KVX_SetPrintOut",    u"Set Print Out",     u"Plugins64\\SetPrintOut.bmp",    nullptr,       OnSetPrintOut,   true,  false},
   {u"KVX_SavePdfFile",    u"Save Pdf File",     u"Plugins64\\SavePdfFile.bmp",    nullptr,       OnSavePdfFile,   true,  false},
   {u"KVX_SavePltFile",    u"Save Plt File",     u"Plugins64\\SavePltFile.bmp",    nullptr,       OnSavePltFile,   true,  false},

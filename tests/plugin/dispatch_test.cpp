@@ -161,19 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Velmora, CommandReloadTest,
                                            CommandCase{u"DAD_AboutPlugin", false},
                                            CommandCase{u"DAD_SuperToolbox", true}));
 
-TEST(CreateOutline, ModeZeroContoursAnyOtherTraces) {
-  PluginHandle plugin;
-  const struct {
-    std::int16_t mode;
-    OutlineBuilder builder;
-  } cases[] = {{0, CreateOutlineByContour}, {1, CreateOutlineByTrace}, {-1, CreateOutlineByTrace},
-               {2, CreateOutlineByTrace}};
-  for (const auto& c : cases) {
-    plugin->OUTLINE_MODE = c.mode;
-    EXPECT_EQ(ChooseOutlineBuilder(*plugin), c.builder) << c.mode;
-  }
-}
-
 // A small edition of its own shows what the dispatch does with the table's switches and with
 // commands that fail in any way.
 int g_runs = 0;
