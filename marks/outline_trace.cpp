@@ -6,7 +6,9 @@
 #include "marks/cut_layer.h"
 #include "marks/outline_steps.h"
 #include "marks/raster_filters.h"
+#include "platform/fileapi.h"
 #include "platform/tiffio.h"
+#include "plugin/file_system.h"
 #include "plugin/text_conversion.h"
 #include "plugin/vgapp_plugin.h"
 
@@ -129,6 +131,10 @@ void CreateOutlineByTraceChain(CVGAppPlugin& plugin, double offset, TraceRasterC
   const OutlineDirection direction = DirectionFromOffset(offset);
   const _bstr_t workFile(std::u16string(kTraceWorkFile).c_str());
   const std::string ansiWorkFile = AnsiFromWide(std::u16string(kTraceWorkFile).c_str());
+  if (!command.snapshot().empty()) {
+    const std::u16string folder(kTraceWorkFolder);
+    if (!FolderExists(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
+  }
   for (const HostShapePtr& shape : command.snapshot()) {
     const bool picture = shape->GetType() == 5;
     // The export renders the selection: only this shape may be in it.

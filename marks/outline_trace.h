@@ -27,5 +27,7 @@ bool CleanTraceRaster(const char* ansiPath, TraceRasterChain chain, std::uint8_t
 // The trace mode with the edition's chain; offset in inches, signed.
 void CreateOutlineByTraceChain(CVGAppPlugin& plugin, double offset, TraceRasterChain chain);
 
-// The work file, in the shared work folder.
+// The work file, in the shared work folder. The trace mode makes the folder when it is missing: an
+// edition that creates it at load may find it gone, and one that does not would never trace.
+inline constexpr std::u16string_view kTraceWorkFolder = u"C:\\Users\\Public\\Documents\\Ostrivan";
 inline constexpr std::u16string_view kTraceWorkFile = u"C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.tif";

@@ -1,0 +1,236 @@
+// Quenrix's Create Outline through the dispatch on a simulated page of a fresh machine: the mode
+// chosen from its settings file, the work folder made by the trace mode, the work file cleaned by
+// its own chain (read back with libtiff and tiffinfo), and an export it cannot use left alone.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editions/quenrix/quenrix_edition.h"
+#include "tests/marks/mark_page.h"
+#include "tests/plugin/invoke_helpers.h"
+#include "tests/plugin/machine_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hostsim::Shape;
+
+constexpr char16_t kWorkFolder[] = u"C:\\Users\\Public\\Documents\\Ostrivan";
+constexpr char16_t kWorkFile[] = u"C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.tif";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string TiffInfo(const fs::path& file) {
+  std::string out;
+  if (FILE* p = popen(("tiffinfo '" + file.string() + "' 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+// A picture drawn as text rows, '#' black and '.' white, written as an 8-bit RGB TIFF in place of
+// the host's export, so that the cleaned file can be worked out pixel by pixel.
+void WriteRgbTiff(const fs::path& file, const std::vector<std::string>& rows) {
+  TIFF* t = TIFFOpen(file.c_str(), "w");
+  ASSERT_NE(t, nullptr);
+  const auto width = static_cast<std::uint32_t>(rows.front().size());
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(rows.size()));
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+  for (std::uint32_t r = 0; r < rows.size(); ++r) {
+    std::vector<std::uint8_t> line;
+    for (char c : rows[r]) line.insert(line.end(), 3, c == '#' ? 0 : 255);
+    ASSERT_EQ(TIFFWriteScanline(t, line.data(), r, 0), 1);
+  }
+  TIFFClose(t);
+}
+
+// The rows of an 8-bit grey file as text: '#' 0, '.' 255, '?' anything else.
+std::vector<std::string> ReadGreyRows(const fs::path& file) {
+  std::vector<std::string> rows;
+  TIFF* t = TIFFOpen(file.c_str(), "r");
+  if (!t) return rows;
+  std::uint32_t width = 0, height = 0;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+  std::vector<std::uint8_t> line(TIFFScanlineSize(t));
+  for (std::uint32_t r = 0; r < height && TIFFReadScanline(t, line.data(), r, 0) == 1; ++r) {
+    std::string text;
+    for (std::uint32_t x = 0; x < width; ++x) text += line[x] == 0 ? '#' : line[x] == 255 ? '.' : '?';
+    rows.push_back(text);
+  }
+  TIFFClose(t);
+  return rows;
+}
+
+// A white picture whose black bars are 1, 2, 3 and 4 pixels wide (columns 2, 5-6, 10-12 and
+// 17-20 of 24). With threshold 100 every white pixel's 5 x 5 mean is at least 102 (255 x 2 / 5,
+// at column 4), so the threshold keeps every bar; the 3 x 3 closing then takes the two narrow
+// ones away and keeps the others as they are.
+const std::vector<std::string> kBars(6, "..#..##...###....####...");
+const std::vector<std::string> kBarsCleaned(6, "..........###....####...");
+
+struct QuenrixOutlinePage {
+  QuenrixOutlinePage() { page.app->calls.SetRecording(true); }
+
+  void WriteSettings(const std::string& lines) const {
+    std::ofstream(machine.Native(u"C:\\Users\\Public\\Documents\\Quenrix.ini")) << "[Quenrix]\n" << lines;
+  }
+  hostsim::Layer& Art() const { return *page.Layer(u"Layer 1"); }
+  // w x h mm with its top-left corner at (x, y + h) mm; the raster is replaced at export anyway.
+  std::shared_ptr<Shape> Picture(double x, double y, double w, double h) const {
+    auto raster = std::make_shared<hostsim::Raster>(8, 8);
+    for (int py = 0; py < 8; ++py)
+      for (int px = 0; px < 8; ++px) {
+        std::uint8_t* p = raster->Pixel(px, py);
+        p[0] = p[1] = p[2] = (px > 1 && px < 6 && py > 1 && py < 6) ? 0 : 255;
+        p[3] = 255;
+      }
+    return Art().Add(Shape::Picture(raster, {In(x), In(y + h)}, In(w), In(h), "picture"));
+  }
+  std::shared_ptr<Shape> Rect(double x, double y, double w, double h) const {
+    auto s = Art().Add(Shape::Rectangle({In(x), In(y + h)}, {In(x + w), In(y)}));
+    s->fill = {true, hostsim::Color::Cmyk(0, 0, 0, 100)};
+    return s;
+  }
+  const std::vector<std::shared_ptr<Shape>>& Cut() const { return page.Shapes(u"Cut Layer"); }
+  std::size_t Calls(std::string_view operation) const {
+    std::size_t n = 0;
+    for (const auto& record : page.app->calls.records()) n += record.operation == operation;
+    return n;
+  }
+  HRESULT Run(const char16_t* command = u"KVX_CreateOutline") const { return RunCommand(*page.plugin, command); }
+  bool WorkFolderExists() const { return fs::is_directory(machine.Native(kWorkFolder)); }
+
+  MachineRoot machine;
+  MarkPage page{210, 297, QuenrixEdition()};
+};
+
+TEST(QuenrixCreateOutline, ModeZeroContoursAnyOtherTracesAndOnlyTheTraceMakesTheWorkFolder) {
+  struct Case {
+    const char* mode;
+    bool traces;
+  };
+  const Case cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("OUTLINE_MODE=") + c.mode);
+    QuenrixOutlinePage page;
+    ASSERT_FALSE(page.WorkFolderExists());
+    page.WriteSettings(std::string("OUTLINE_MODE=") + c.mode + "\nOUTLINE_OFFSET=1\n");
+    page.page.app->SetSelection({page.Rect(50, 50, 40, 20)});
+    EXPECT_EQ(page.Run(), S_OK);
+    EXPECT_EQ(page.Calls("HostDocument.ExportBitmap"), c.traces ? 1u : 0u);
+    EXPECT_EQ(page.Calls("HostBitmap.Trace"), c.traces ? 1u : 0u);
+    // The outline appears in either mode: 1 mm round the 40 x 20 mm rectangle (the traced render
+    // also holds the hairline outline, about a pixel).
+    ASSERT_EQ(page.Cut().size(), 1u);
+    const hostsim::Box b = page.Cut()[0]->BoundingBox();
+    EXPECT_NEAR(Mm(b.Width()), 42, c.traces ? 0.2 : 1e-4);
+    EXPECT_NEAR(Mm(b.Height()), 22, c.traces ? 0.2 : 1e-4);
+    EXPECT_EQ(page.WorkFolderExists(), c.traces);
+    EXPECT_FALSE(page.page.app->batchMode());
+  }
+}
+
+TEST(QuenrixCreateOutline, TraceCleansAPictureWithThresholdAndA3x3Closing) {
+  QuenrixOutlinePage page;
+  page.WriteSettings("OUTLINE_MODE=1\nTHRESHOLD=100\n");
+  // 24 x 6 mm: a pixel of the bar picture is a millimetre once the file is placed over it.
+  auto picture = page.Picture(40, 100, 24, 6);
+  page.page.app->SetSelection({picture});
+  const fs::path file = page.machine.Native(kWorkFile);
+  page.page.app->exportWritten = [&](const fs::path& written) { WriteRgbTiff(written, kBars); };
+  ASSERT_EQ(page.Run(), S_OK);
+  EXPECT_TRUE(page.WorkFolderExists());
+
+  EXPECT_EQ(ReadGreyRows(file), kBarsCleaned);
+  const std::string info = TiffInfo(file);
+  EXPECT_NE(info.find("Image Width: 24 Image Length: 6"), std::string::npos) << info;
+  EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
+  EXPECT_NE(info.find("Samples/Pixel: 1"), std::string::npos) << info;
+  EXPECT_NE(info.find("Orientation: row 0 lhs, col 0 top"), std::string::npos) << info;
+  EXPECT_NE(info.find("Compression Scheme: LZW"), std::string::npos) << info;
+  EXPECT_NE(info.find("min-is-black"), std::string::npos) << info;
+
+  // One combined outline round the two bars that stayed: columns 10 to 21 of the picture, its
+  // whole height. The picture itself is as it was, the work picture gone.
+  ASSERT_EQ(page.Cut().size(), 1u);
+  const hostsim::Box b = page.Cut()[0]->BoundingBox();
+  EXPECT_NEAR(Mm(b.left), 50, 0.3);
+  EXPECT_NEAR(Mm(b.right), 61, 0.3);
+  EXPECT_NEAR(Mm(b.bottom), 100, 0.3);
+  EXPECT_NEAR(Mm(b.top), 106, 0.3);
+  EXPECT_EQ(page.Art().shapes.size(), 1u);
+  EXPECT_EQ(page.Calls("HostShape.Flip"), 1u);
+  EXPECT_EQ(page.Calls("HostShape.Rotate"), 1u);
+}
+
+// The same picture through the first edition's command: its smoothing and 5 x 5 closing leave no
+// bar, so the two editions' tables really choose different chains.
+TEST(QuenrixCreateOutline, TheFirstEditionsChainCleansTheSameExportDifferently) {
+  MachineRoot machine;
+  MarkPage page;
+  machine.WriteSettingsFile("[Pirelon]\nOUTLINE_MODE=1\nTHRESHOLD=100\n");
+  std::filesystem::create_directories(machine.Native(kWorkFolder));
+  auto raster = std::make_shared<hostsim::Raster>(4, 4);
+  auto picture = page.Layer(u"Layer 1")->Add(Shape::Picture(raster, {In(40), In(106)}, In(24), In(6), "picture"));
+  page.app->SetSelection({picture});
+  page.app->exportWritten = [&](const fs::path& written) { WriteRgbTiff(written, kBars); };
+  ASSERT_EQ(RunCommand(*page.plugin, u"DAD_CreateOutline"), S_OK);
+  EXPECT_EQ(ReadGreyRows(machine.Native(kWorkFile)), std::vector<std::string>(6, std::string(24, '.')));
+}
+
+TEST(QuenrixCreateOutline, AnExportItCannotReadIsLeftAloneAndTheNextShapeIsStillOutlined) {
+  QuenrixOutlinePage page;
+  page.WriteSettings("OUTLINE_MODE=1\n");
+  const fs::path file = page.machine.Native(kWorkFile);
+  auto unreadable = page.Picture(10, 10, 20, 20);
+  page.page.app->exportWritten = [](const fs::path& written) { std::ofstream(written, std::ios::trunc) << "no picture"; };
+  page.page.app->SetSelection({unreadable});
+  ASSERT_EQ(page.Run(), S_OK);
+  // Neither rewritten nor removed, nothing imported or drawn.
+  EXPECT_EQ(ReadBytes(file), "no picture");
+  EXPECT_EQ(page.Calls("HostLayer.ImportFile"), 0u);
+  EXPECT_TRUE(page.Cut().empty());
+  EXPECT_FALSE(page.page.app->batchMode());
+
+  // Beside a shape whose export is fine, only that one gets its outline.
+  page.page.app->calls.Clear();
+  int exports = 0;
+  page.page.app->exportWritten = [&](const fs::path& written) {
+    if (++exports == 1) std::ofstream(written, std::ios::trunc) << "no picture";
+  };
+  page.page.app->SetSelection({unreadable, page.Rect(60, 10, 20, 10)});
+  ASSERT_EQ(page.Run(), S_OK);
+  EXPECT_EQ(exports, 2);
+  ASSERT_EQ(page.Cut().size(), 1u);
+  EXPECT_NEAR(Mm(page.Cut()[0]->BoundingBox().Width()), 20, 0.2);
+  EXPECT_EQ(page.Art().shapes.size(), 2u);
+  EXPECT_EQ(page.Calls("HostLayer.ImportFile"), 1u);
+}
+
+TEST(QuenrixCreateOutline, WithoutADocumentTheCommandEndsAndMakesNoFolder) {
+  QuenrixOutlinePage page;
+  page.WriteSettings("OUTLINE_MODE=1\n");
+  page.page.app->CloseDocument(page.page.document);
+  EXPECT_EQ(page.Run(), S_OK);
+  EXPECT_FALSE(page.WorkFolderExists());
+  EXPECT_FALSE(page.page.app->batchMode());
+}
+
+}  // namespace
