@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <unistd.h>
 
 #include "editions/quenrix/add_mark_rt.h"
 #include "editions/quenrix/plot_file_name.h"
@@ -12,6 +14,7 @@
 #include "output/save_plt_file.h"
 #include "output/send_extra.h"
 #include "support/calls_to_fail.h"
+#include "support/pdf_check.h"
 #include "tests/editions/quenrix_plot_page.h"
 #include "tests/output/plot_grammar.h"
 #include "tests/plugin/invoke_helpers.h"
@@ -241,6 +244,48 @@ TEST(QuenrixSendExtra, WritesQuenrixsPlotFileAsRoradizPlt) {
             "PS11880,8400,200,200,9,50000001,400,440,440;MD0,0,11480,8000,9;IN;PA;SP1;SP2;"
             "PU1800,1800;PD1800,2600,2600,2600,2600,1800,1800,1800;PU;!PG;");
   ExpectPlotFile(plot);
+}
+
+// Send Extra through the dispatch on a fresh machine: the work folder made, its PDF published
+// with Quenrix's own print flags (only the cutter's layers leave the print) and the shared PDF
+// settings, its plot file the one Save Plt File writes for the page, and the companion started
+// with both files.
+TEST(QuenrixSendExtra, PublishesWithItsOwnTableAndHandsOverBothFiles) {
+  MarkedPage page;
+  page.Layer(u"QR:50000001");
+  const std::map<std::u16string, bool> before{{u"Layer 1", false},     {u"Mark Layer", false},
+                                              {u"Extra Layer", true},  {u"Assist Layer", true},
+                                              {u"Crease Layer", true}, {u"Cut Layer", true}};
+  for (const auto& [name, printable] : before) page.Layer(name)->printable = printable;
+  std::ofstream(page.machine.Native(u"C:\\Users\\Public\\Documents\\Quenrix.ini")) << "[Quenrix]\nLANGUAGE=EN\n";
+  const std::string programAnsi = "C:\\Tools\\QuenrixCutter-" + std::to_string(getpid()) + ".exe";
+  const std::u16string program(programAnsi.begin(), programAnsi.end());
+  ASSERT_TRUE(machine::SetRegistryString(u"HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro", u"path", program));
+  const std::filesystem::path work = page.machine.Native(u"C:\\Users\\Public\\Documents\\Ostrivan");
+  ASSERT_FALSE(std::filesystem::exists(work));
+
+  ASSERT_EQ(RunCommand(*page.plugin, u"KVX_SendExtra"), S_OK);
+
+  EXPECT_TRUE(std::filesystem::is_directory(work));
+  std::map<std::u16string, bool> after;
+  for (const auto& layer : page.page().layers) after[layer->name] = layer->printable;
+  std::map<std::u16string, bool> expected = before;
+  expected[u"Crease Layer"] = expected[u"Cut Layer"] = false;
+  expected[u"QR:50000001"] = true;
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(pdfcheck::QpdfCheck(work / "RORADIZ.pdf").exitCode, 0);
+  EXPECT_EQ(page.document->pdfOptions.size(), 54u);
+  EXPECT_EQ(ReadBytes(work / "RORADIZ.plt"),
+            "PS11880,8400,200,200,9,50000001,400,440,440;MD0,0,11480,8000,9;IN;PA;SP1;SP2;"
+            "PU1800,1800;PD1800,2600,2600,2600,2600,1800,1800,1800;PU;!PG;");
+  ExpectPlotFile(work / "RORADIZ.plt");
+  ASSERT_FALSE(machine::ShellExecutes().empty());
+  const machine::ShellExecuteRecord& start = machine::ShellExecutes().back();
+  EXPECT_EQ(start.verb, "open");
+  EXPECT_EQ(start.file, programAnsi);
+  EXPECT_EQ(start.parameters,
+            "-f C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt");
+  EXPECT_FALSE(page.app->batchMode());
 }
 
 }  // namespace
