@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editions/quenrix/quenrix_edition.h"
+#include "editions/velmora/velmora_edition.h"
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
@@ -85,11 +86,18 @@ std::vector<std::string> ReadGreyRows(const fs::path& file) {
 const std::vector<std::string> kBars(6, "..#..##...###....####...");
 const std::vector<std::string> kBarsCleaned(6, "..........###....####...");
 
-struct QuenrixOutlinePage {
-  QuenrixOutlinePage() { page.app->calls.SetRecording(true); }
+// An edition's object on an A4 page of a fresh machine, Quenrix's unless told.
+struct OutlinePage {
+  explicit OutlinePage(const EditionDescription& edition = QuenrixEdition(),
+                              const char16_t* commandId = u"KVX_CreateOutline")
+      : command(commandId), page(210, 297, edition) {
+    page.app->calls.SetRecording(true);
+  }
 
   void WriteSettings(const std::string& lines) const {
-    std::ofstream(machine.Native(u"C:\\Users\\Public\\Documents\\Quenrix.ini")) << "[Quenrix]\n" << lines;
+    const std::u16string_view section = page.plugin->edition.settingsSection;
+    std::ofstream(machine.Native(page.plugin->edition.settingsPath))
+        << "[" << std::string(section.begin(), section.end()) << "]\n" << lines;
   }
   hostsim::Layer& Art() const { return *page.Layer(u"Layer 1"); }
   // w x h mm with its top-left corner at (x, y + h) mm; the raster is replaced at export anyway.
@@ -114,41 +122,47 @@ struct QuenrixOutlinePage {
     for (const auto& record : page.app->calls.records()) n += record.operation == operation;
     return n;
   }
-  HRESULT Run(const char16_t* command = u"KVX_CreateOutline") const { return RunCommand(*page.plugin, command); }
+  HRESULT Run() const { return RunCommand(*page.plugin, command); }
   bool WorkFolderExists() const { return fs::is_directory(machine.Native(kWorkFolder)); }
 
+  const char16_t* command;
   MachineRoot machine;
-  MarkPage page{210, 297, QuenrixEdition()};
+  MarkPage page;
 };
 
+// Both editions' commands, on a page of a machine without the work folder (the first edition makes
+// it at load, which does not run here).
 TEST(QuenrixCreateOutline, ModeZeroContoursAnyOtherTracesAndOnlyTheTraceMakesTheWorkFolder) {
   struct Case {
     const char* mode;
     bool traces;
   };
   const Case cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("OUTLINE_MODE=") + c.mode);
-    QuenrixOutlinePage page;
-    ASSERT_FALSE(page.WorkFolderExists());
-    page.WriteSettings(std::string("OUTLINE_MODE=") + c.mode + "\nOUTLINE_OFFSET=1\n");
-    page.page.app->SetSelection({page.Rect(50, 50, 40, 20)});
-    EXPECT_EQ(page.Run(), S_OK);
-    EXPECT_EQ(page.Calls("HostDocument.ExportBitmap"), c.traces ? 1u : 0u);
-    EXPECT_EQ(page.Calls("HostBitmap.Trace"), c.traces ? 1u : 0u);
-    // The outline appears in either mode: 1 mm round the 40 x 20 mm rectangle (the traced render
-    // also holds the hairline outline, about a pixel).
-    ASSERT_EQ(page.Cut().size(), 1u);
-    const hostsim::Box b = page.Cut()[0]->BoundingBox();
-    EXPECT_NEAR(Mm(b.Width()), 42, c.traces ? 0.2 : 1e-4);
-    EXPECT_NEAR(Mm(b.Height()), 22, c.traces ? 0.2 : 1e-4);
-    EXPECT_EQ(page.WorkFolderExists(), c.traces);
-    EXPECT_FALSE(page.page.app->batchMode());
+  for (const auto& [edition, command] : {std::pair{&QuenrixEdition(), u"KVX_CreateOutline"},
+                                         std::pair{&VelmoraEdition(), u"DAD_CreateOutline"}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(_bstr_t(command)) + " OUTLINE_MODE=" + c.mode);
+      OutlinePage page(*edition, command);
+      ASSERT_FALSE(page.WorkFolderExists());
+      page.WriteSettings(std::string("OUTLINE_MODE=") + c.mode + "\nOUTLINE_OFFSET=1\n");
+      page.page.app->SetSelection({page.Rect(50, 50, 40, 20)});
+      EXPECT_EQ(page.Run(), S_OK);
+      EXPECT_EQ(page.Calls("HostDocument.ExportBitmap"), c.traces ? 1u : 0u);
+      EXPECT_EQ(page.Calls("HostBitmap.Trace"), c.traces ? 1u : 0u);
+      // The outline appears in either mode: 1 mm round the 40 x 20 mm rectangle (the traced render
+      // also holds the hairline outline, about a pixel).
+      ASSERT_EQ(page.Cut().size(), 1u);
+      const hostsim::Box b = page.Cut()[0]->BoundingBox();
+      EXPECT_NEAR(Mm(b.Width()), 42, c.traces ? 0.2 : 1e-4);
+      EXPECT_NEAR(Mm(b.Height()), 22, c.traces ? 0.2 : 1e-4);
+      EXPECT_EQ(page.WorkFolderExists(), c.traces);
+      EXPECT_FALSE(page.page.app->batchMode());
+    }
   }
 }
 
 TEST(QuenrixCreateOutline, TraceCleansAPictureWithThresholdAndA3x3Closing) {
-  QuenrixOutlinePage page;
+  OutlinePage page;
   page.WriteSettings("OUTLINE_MODE=1\nTHRESHOLD=100\n");
   // 24 x 6 mm: a pixel of the bar picture is a millimetre once the file is placed over it.
   auto picture = page.Picture(40, 100, 24, 6);
@@ -183,20 +197,16 @@ TEST(QuenrixCreateOutline, TraceCleansAPictureWithThresholdAndA3x3Closing) {
 // The same picture through the first edition's command: its smoothing and 5 x 5 closing leave no
 // bar, so the two editions' tables really choose different chains.
 TEST(QuenrixCreateOutline, TheFirstEditionsChainCleansTheSameExportDifferently) {
-  MachineRoot machine;
-  MarkPage page;
-  machine.WriteSettingsFile("[Pirelon]\nOUTLINE_MODE=1\nTHRESHOLD=100\n");
-  std::filesystem::create_directories(machine.Native(kWorkFolder));
-  auto raster = std::make_shared<hostsim::Raster>(4, 4);
-  auto picture = page.Layer(u"Layer 1")->Add(Shape::Picture(raster, {In(40), In(106)}, In(24), In(6), "picture"));
-  page.app->SetSelection({picture});
-  page.app->exportWritten = [&](const fs::path& written) { WriteRgbTiff(written, kBars); };
-  ASSERT_EQ(RunCommand(*page.plugin, u"DAD_CreateOutline"), S_OK);
-  EXPECT_EQ(ReadGreyRows(machine.Native(kWorkFile)), std::vector<std::string>(6, std::string(24, '.')));
+  OutlinePage page(VelmoraEdition(), u"DAD_CreateOutline");
+  page.WriteSettings("OUTLINE_MODE=1\nTHRESHOLD=100\n");
+  page.page.app->SetSelection({page.Picture(40, 100, 24, 6)});
+  page.page.app->exportWritten = [&](const fs::path& written) { WriteRgbTiff(written, kBars); };
+  ASSERT_EQ(page.Run(), S_OK);
+  EXPECT_EQ(ReadGreyRows(page.machine.Native(kWorkFile)), std::vector<std::string>(6, std::string(24, '.')));
 }
 
 TEST(QuenrixCreateOutline, AnExportItCannotReadIsLeftAloneAndTheNextShapeIsStillOutlined) {
-  QuenrixOutlinePage page;
+  OutlinePage page;
   page.WriteSettings("OUTLINE_MODE=1\n");
   const fs::path file = page.machine.Native(kWorkFile);
   auto unreadable = page.Picture(10, 10, 20, 20);
@@ -225,7 +235,7 @@ TEST(QuenrixCreateOutline, AnExportItCannotReadIsLeftAloneAndTheNextShapeIsStill
 }
 
 TEST(QuenrixCreateOutline, WithoutADocumentTheCommandEndsAndMakesNoFolder) {
-  QuenrixOutlinePage page;
+  OutlinePage page;
   page.WriteSettings("OUTLINE_MODE=1\n");
   page.page.app->CloseDocument(page.page.document);
   EXPECT_EQ(page.Run(), S_OK);
