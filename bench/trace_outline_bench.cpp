@@ -1,7 +1,8 @@
 // Create Outline by tracing on a sticker of realistic size: a 60 x 40 mm picture exported at
-// 600 dpi (1417 x 944 pixels). The raster filters are timed one by one and as the whole clean-up
-// chain; TraceMode is the whole command through the simulated host (render and TIFF export,
-// clean-up, import, potrace, contour and weld), the page laid out afresh outside the timing.
+// 600 dpi (1417 x 944 pixels). The raster filters are timed one by one and as each edition's whole
+// clean-up chain; TraceMode is the whole command through the simulated host (render and TIFF
+// export, clean-up, import, potrace, contour and weld), the page laid out afresh outside the
+// timing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "editions/quenrix/quenrix_edition.h"
+#include "editions/quenrix/trace_raster_chain.h"
 #include "editions/velmora/velmora_edition.h"
 #include "hostsim/handles.h"
 #include "marks/outline_trace.h"
@@ -109,11 +112,13 @@ void MorphologyFilter(benchmark::State& state, int (*filter)(const std::uint8_t*
 }
 void DilateBitmapFilter(benchmark::State& state) { MorphologyFilter(state, DilateBitmap); }
 void ErodeBitmapFilter(benchmark::State& state) { MorphologyFilter(state, ErodeBitmap); }
+void DilateBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, DilateBitmap3x3); }
+void ErodeBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, ErodeBitmap3x3); }
 
-void WholeChain(benchmark::State& state) {
+void WholeChain(benchmark::State& state, TraceRasterChain chain) {
   Rasters r;
   for (auto _ : state) {
-    if (!BlurAndClosingChain(r.rgb.data(), r.out.data(), kWidth, kHeight, 240)) state.SkipWithError("no buffer");
+    if (!chain(r.rgb.data(), r.out.data(), kWidth, kHeight, 240)) state.SkipWithError("no buffer");
     benchmark::DoNotOptimize(r.out.data());
   }
   SetPixelCounters(state);
@@ -140,7 +145,7 @@ class BenchMachine {
   std::filesystem::path root_;
 };
 
-void TraceMode(benchmark::State& state) {
+void TraceMode(benchmark::State& state, const EditionDescription* edition, TraceRasterChain chain) {
   BenchMachine machine;
   const std::vector<std::uint8_t> rgb = StickerRgb();
   auto raster = std::make_shared<hostsim::Raster>(kWidth, kHeight);
@@ -160,12 +165,12 @@ void TraceMode(benchmark::State& state) {
                                                                  kHeightMm / 25.4, "sticker"));
     app->SetSelection({picture});
     VGCore::IVGAppPlugin* object = nullptr;
-    AttachPluginFor(VelmoraEdition(), &object);
+    AttachPluginFor(*edition, &object);
     auto* plugin = static_cast<CVGAppPlugin*>(object);
     plugin->application = hostsim::MakeApplicationHandle(app);
     state.ResumeTiming();
 
-    CreateOutlineByTrace(*plugin, 2 / 25.4);
+    CreateOutlineByTraceChain(*plugin, 2 / 25.4, chain);
 
     state.PauseTiming();
     auto cut = page.FindLayer(u"Cut Layer");
@@ -187,7 +192,15 @@ BENCHMARK(BlurBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(DilateBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(ErodeBitmapFilter)->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(TraceMode)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(DilateBitmap3x3Filter)->Unit(benchmark::kMillisecond);
+BENCHMARK(ErodeBitmap3x3Filter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeChain, Velmora, BlurAndClosingChain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeChain, Quenrix, ThresholdAndClosingChain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TraceMode, Velmora, &VelmoraEdition(), BlurAndClosingChain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(TraceMode, Quenrix, &QuenrixEdition(), ThresholdAndClosingChain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();
