@@ -1,6 +1,7 @@
 // The built Quenrix.cpg run by the hostsim program as a user runs it: the job code read off the
-// page picture (12 pixels per mm, as the example run draws it) by zbarimg, and the README's
-// Quenrix example on the sample sheet with its files checked by outside tools.
+// page picture (12 pixels per mm, as the example run draws it) by zbarimg, a picture sticker
+// outlined by tracing on a fresh machine, and the README's Quenrix example on the sample sheet
+// with its files checked by outside tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,48 @@ TEST_F(QuenrixRun, TheJobCodeInsideTheTopLeftMarkReadsAsTheJobNumber) {
   const ProgramRun run = RunOnEmptyPage({"KVX_AddMarkRt", "KVX_AddQRCode"});
   ASSERT_EQ(run.status, 0) << run.Messages();
   EXPECT_EQ(ScanPage(), (std::vector<std::string>{"QR-Code:1234568"}));
+}
+
+// A machine that never had the work folder: the trace mode makes it, leaves its cleaned work file
+// there and outlines the picture 2 mm outside its artwork.
+TEST_F(QuenrixRun, TracingAPictureOnAFreshMachineMakesTheWorkFolderAndOneOutline) {
+  WriteQuenrixSettings("[Quenrix]\r\nOUTLINE_MODE=1\r\nONLY_OUTSIDE=1\r\nOUTLINE_OFFSET=2\r\n");
+  fs::copy_file(SourceDir() / "examples" / "arrow-sticker.png", dir_ / "arrow-sticker.png");
+  const fs::path document = WriteDocument(R"({"units": "mm", "page": {"width": 210, "height": 297}, "layers": [
+    {"name": "Artwork", "shapes": [{"kind": "picture", "file": "arrow-sticker.png", "selected": 1,
+                                    "x": 30, "y": 60, "width": 60, "height": 45}]}]})");
+  const fs::path work = dir_ / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan";
+  ASSERT_FALSE(fs::exists(work));
+  const ProgramRun run = Hostsim({"--root", (dir_ / "machine").string(), "--plugin", "Quenrix.cpg", "--document",
+                                  document.string(), "--click", "KVX_CreateOutline", "--out-json",
+                                  (dir_ / "out.json").string()});
+  ASSERT_EQ(run.status, 0) << run.Messages();
+
+  const ProgramRun info = Start("tiffinfo", {(work / "RORADIZ.tif").string()});
+  EXPECT_EQ(info.status, 0) << info.err;
+  for (const char* line : {"Image Width: 1417 Image Length: 1062", "Bits/Sample: 8", "Samples/Pixel: 1",
+                           "Orientation: row 0 lhs, col 0 top", "Compression Scheme: LZW", "min-is-black"})
+    EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+
+  const hostsim::DocumentContent page = hostsim::ParseDocumentJson(ReadFile(dir_ / "out.json"), dir_);
+  const auto cut = std::find_if(page.layers.begin(), page.layers.end(),
+                                [](const hostsim::LayerContent& l) { return l.name == u"Cut Layer"; });
+  ASSERT_NE(cut, page.layers.end());
+  ASSERT_EQ(cut->shapes.size(), 1u);
+  // Within the picture grown by the offset, and wider and taller than the offset alone.
+  const hostsim::Box b = cut->shapes.front()->BoundingBox();
+  const double mm = 25.4;
+  EXPECT_GE(b.left * mm, 30 - 2 - 0.5);
+  EXPECT_LE(b.right * mm, 90 + 2 + 0.5);
+  EXPECT_GE(b.bottom * mm, 60 - 2 - 0.5);
+  EXPECT_LE(b.top * mm, 105 + 2 + 0.5);
+  EXPECT_GT((b.right - b.left) * mm, 20);
+  EXPECT_GT((b.top - b.bottom) * mm, 20);
+  // The artwork stays where it was; the work picture is gone.
+  const auto art = std::find_if(page.layers.begin(), page.layers.end(),
+                                [](const hostsim::LayerContent& l) { return l.name == u"Artwork"; });
+  ASSERT_NE(art, page.layers.end());
+  EXPECT_EQ(art->shapes.size(), 1u);
 }
 
 TEST_F(QuenrixRun, TheReadmesQuenrixExampleRunsTheRoadOnTheSampleSheet) {
