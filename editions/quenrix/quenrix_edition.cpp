@@ -94,6 +94,8 @@ const EditionDescription kQuenrix{
     .aboutDate = CompilerDateText,
     .setConstructionValues = SetQuenrixConstructionValues,
     .qrCodeGeometry = QuenrixQRCodeGeometry,
+    // Its outlines end with the refresh.
+    .outlineTouchesStartLayer = false,
     .printOutStates = {kPrintOutStates, false},
     .publishStates = {kPublishStates, false},
     // One PDF, no overwrite question: the name gets ".pdf" whatever it ends with.

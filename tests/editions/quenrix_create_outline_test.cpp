@@ -157,13 +157,23 @@ TEST(QuenrixCreateOutline, ModeZeroContoursAnyOtherTracesAndOnlyTheTraceMakesThe
       EXPECT_NEAR(Mm(b.Height()), 22, c.traces ? 0.2 : 1e-4);
       EXPECT_EQ(page.WorkFolderExists(), c.traces);
       EXPECT_FALSE(page.page.app->batchMode());
+      // Quenrix ends on the refresh; the first edition then draws and deletes its 1 mm line on the
+      // start layer.
+      const std::vector<std::string> calls = page.page.app->calls.Operations();
+      ASSERT_GE(calls.size(), 3u);
+      EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+                edition == &QuenrixEdition()
+                    ? (std::vector<std::string>{"HostApplication.Refresh", "HostApplication.GetActiveWindow",
+                                                "HostWindow.RefreshWindow"})
+                    : (std::vector<std::string>{"HostWindow.RefreshWindow", "HostLayer.CreateLineSegment",
+                                                "HostShape.Delete"}));
     }
   }
 }
 
 TEST(QuenrixCreateOutline, TraceCleansAPictureWithThresholdAndA3x3Closing) {
   OutlinePage page;
-  page.WriteSettings("OUTLINE_MODE=1\nTHRESHOLD=100\n");
+  page.WriteSettings("OUTLINE_MODE=1\nTHRESHOLD=100\nTRACE_SMOOTHING=30\nTRACE_DETAIL=40\n");
   // 24 x 6 mm: a pixel of the bar picture is a millimetre once the file is placed over it.
   auto picture = page.Picture(40, 100, 24, 6);
   page.page.app->SetSelection({picture});
@@ -192,6 +202,20 @@ TEST(QuenrixCreateOutline, TraceCleansAPictureWithThresholdAndA3x3Closing) {
   EXPECT_EQ(page.Art().shapes.size(), 1u);
   EXPECT_EQ(page.Calls("HostShape.Flip"), 1u);
   EXPECT_EQ(page.Calls("HostShape.Rotate"), 1u);
+
+  // The host's trace with 1, smoothing, detail, 99, 0, 0 and the flags 0, 1, 1; the mode ends on
+  // the layer active before, batch mode off and a refresh.
+  std::vector<std::string> traces, last;
+  for (const auto& record : page.page.app->calls.records()) {
+    if (record.operation == "HostBitmap.Trace") traces.push_back(record.arguments);
+    last.push_back(record.operation + "(" + record.arguments + ")");
+  }
+  EXPECT_EQ(traces, std::vector<std::string>{"1, 30, 40, 99, 0, 0, 0, 1, 1"});
+  ASSERT_GE(last.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(last.end() - 5, last.end()),
+            (std::vector<std::string>{"HostLayer.Activate()", "HostApplication.SetBatchMode(0)",
+                                      "HostApplication.Refresh()", "HostApplication.GetActiveWindow()",
+                                      "HostWindow.RefreshWindow()"}));
 }
 
 // The same picture through the first edition's command: its smoothing and 5 x 5 closing leave no
