@@ -70,7 +70,7 @@ OutlineCommand::OutlineCommand(CVGAppPlugin& plugin)
 void OutlineCommand::End() {
   previousLayer_->Activate();
   batchMode_.Finish();
-  if (plugin_.edition.outlineTouchesStartLayer) TouchLayer(*previousLayer_);
+  if (plugin_.edition.drawingTouchesStartLayer) TouchLayer(*previousLayer_);
   snapshot_.clear();
   previousLayer_ = nullptr;
 }

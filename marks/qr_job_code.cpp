@@ -76,13 +76,14 @@ void DrawJobCode(CVGAppPlugin& plugin, bool withSecondCode) {
   }
   ActiveLayer(app)->SetEditable(0);
 
+  const bool touch = plugin.edition.drawingTouchesStartLayer;
   if (startLayerGoes) {
     step.FinishOnActiveLayer();
-    TouchLayer(*ActiveLayer(app));
+    if (touch) TouchLayer(*ActiveLayer(app));
     return;
   }
   step.Finish();
-  TouchLayer(*step.startLayer());
+  if (touch) TouchLayer(*step.startLayer());
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ struct EditionDescription {
   // just read; the drawers in marks/qr_job_code.h are shared (marks/qr_code_geometry.h). Null:
   // the edition places no job code.
   QRCodeGeometry (*qrCodeGeometry)(const CVGAppPlugin& plugin) = nullptr;
-  // Create Outline ends with a 1 mm line drawn and deleted on the start layer, after the refresh.
-  bool outlineTouchesStartLayer = true;
+  // Create Outline and Add QR Code end with a 1 mm line drawn and deleted on the start layer,
+  // after the refresh.
+  bool drawingTouchesStartLayer = true;
   LayerPrintTable printOutStates = {};  // Set Print Out
   LayerPrintTable publishStates = {};   // every publish of the page as PDF
   PdfFileRules pdfFile = {};

@@ -95,7 +95,7 @@ const EditionDescription kQuenrix{
     .setConstructionValues = SetQuenrixConstructionValues,
     .qrCodeGeometry = QuenrixQRCodeGeometry,
     // Its outlines end with the refresh.
-    .outlineTouchesStartLayer = false,
+    .drawingTouchesStartLayer = false,
     .printOutStates = {kPrintOutStates, false},
     .publishStates = {kPublishStates, false},
     // One PDF, no overwrite question: the name gets ".pdf" whatever it ends with.

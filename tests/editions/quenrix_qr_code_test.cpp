@@ -5,6 +5,7 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,13 @@ TEST_P(QuenrixCodePlace, OneCodeInsideTheTopLeftMarkWithItsLabelBelow) {
   EXPECT_TRUE(qr.page.NumericArguments("HostShape.Rotate").empty()) << "no turned second code";
   EXPECT_FALSE(layer.editable);
   EXPECT_FALSE(qr.page.app->batchMode());
+  // It ends on the refresh: no 1 mm line drawn and deleted afterwards, as the first edition does.
+  const std::vector<std::string> calls = qr.page.app->calls.Operations();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+            (std::vector<std::string>{"HostApplication.Refresh", "HostApplication.GetActiveWindow",
+                                      "HostWindow.RefreshWindow"}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "HostLayer.CreateLineSegment"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
