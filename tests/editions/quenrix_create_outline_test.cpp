@@ -16,6 +16,7 @@
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/tiff_info.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ constexpr char16_t kWorkFile[] = u"C:\\Users\\Public\\Documents\\Ostrivan\\RORAD
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string TiffInfo(const fs::path& file) {
-  std::string out;
-  if (FILE* p = popen(("tiffinfo '" + file.string() + "' 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
 }
 
 // A picture drawn as text rows, '#' black and '.' white, written as an 8-bit RGB TIFF in place of

@@ -11,6 +11,7 @@
 #include "host_fixture.h"
 #include "hostsim/raster.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/tiff_info.h"
 
 namespace {
 
@@ -232,17 +233,6 @@ class MachineOps : public OutlineOps {
  protected:
   MachineRoot machine;
 };
-
-std::string TiffInfo(const std::filesystem::path& file) {
-  const std::string command = "tiffinfo '" + file.string() + "' 2>&1";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
 
 TEST_F(MachineOps, ExportRendersTheSelectionAtThePixelSize) {
   auto disc = ModelLayer().Add(Shape::Ellipse({3, 3}, 0.5, 0.25, 0, 360));

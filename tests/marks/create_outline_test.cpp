@@ -10,6 +10,7 @@
 #include "plugin/command_handlers.h"
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/tiff_info.h"
 
 namespace {
 
@@ -237,16 +238,6 @@ TEST_F(CreateOutline, ExportSizeIsTheShapeAt600DpiTruncated) {
     Art().shapes.clear();
     page.Layer(u"Cut Layer")->shapes.clear();
   }
-}
-
-std::string TiffInfo(const std::filesystem::path& file) {
-  std::string out;
-  if (FILE* p = popen(("tiffinfo '" + file.string() + "' 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
 }
 
 TEST_F(CreateOutline, TheCleanedWorkFileIsGreyOrientationFiveLzwOfOnlyBlackAndWhite) {
