@@ -265,7 +265,11 @@ TEST_P(Invoke, ArgumentsOfTheWrongTypeAreNotDereferenced) {
   DISPPARAMS state{query, nullptr, 3, 0};
   EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
   EXPECT_EQ(answer, 7);
+  query[2].vt = VT_INT;  // an integer where the identifier belongs
   query[1].vt = VT_BOOL | VT_BYREF;
+  EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
+  EXPECT_EQ(answer, 7);
+  query[2] = id;
   EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
   EXPECT_EQ(answer, VARIANT_TRUE);
 }

@@ -21,6 +21,7 @@
 #include "plugin/settings_file.h"
 #include "tests/output/plot_grammar.h"
 #include "tests/output/plot_page.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -123,13 +124,8 @@ TEST_P(EditionChain, WalksThePrintableLayersWithItsOwnStep) {
 INSTANTIATE_TEST_SUITE_P(BothEditions, EditionChain, testing::ValuesIn(kEditions),
                          [](const auto& param) { return std::string(param.param.name); });
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(QuenrixSampleSheet, ExactContinuityLiftsThePenOnlyWhereAJointDiffersInItsLastBits) {
-  const std::string sheet = ReadFile(std::filesystem::path(TAVRO_TEST_SOURCE_DIR) / "examples" / "sticker-sheet.json");
+  const std::string sheet = ReadBytes(std::filesystem::path(TAVRO_TEST_SOURCE_DIR) / "examples" / "sticker-sheet.json");
   ASSERT_FALSE(sheet.empty());
   const struct {
     const char* name;

@@ -4,14 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "editions/quenrix/quenrix_edition.h"
 #include "platform/winuser.h"
 #include "tests/marks/mark_page.h"
+#include "tests/plugin/editor_stand_in.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
 
@@ -35,16 +34,7 @@ class QuenrixConfigArgs : public testing::Test {
     std::ifstream in(machine_.Native(kQuenrixIni), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // What the started editor was given, once it has written it.
-  std::vector<std::string> EditorArguments() const {
-    const fs::path file = editorFolder_ / "arguments.txt";
-    // Bounds a hang only: a loaded machine may be slow to start the program.
-    for (int i = 0; i < 12000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> EditorArguments() const { return StartedEditorArguments(editorFolder_); }
 
   MachineRoot machine_;
   MarkPage page_{210, 297, QuenrixEdition()};

@@ -16,6 +16,7 @@
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/tiff_info.h"
 
 namespace {
@@ -25,11 +26,6 @@ using hostsim::Shape;
 
 constexpr char16_t kWorkFolder[] = u"C:\\Users\\Public\\Documents\\Ostrivan";
 constexpr char16_t kWorkFile[] = u"C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.tif";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A picture drawn as text rows, '#' black and '.' white, written as an 8-bit RGB TIFF in place of
 // the host's export, so that the cleaned file can be worked out pixel by pixel.

@@ -18,22 +18,11 @@
 #include "tests/editions/quenrix_plot_page.h"
 #include "tests/output/plot_grammar.h"
 #include "tests/plugin/invoke_helpers.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 constexpr const char16_t* kJobs = u"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void ExpectPlotFile(const std::filesystem::path& path) {
   const std::string text = ReadBytes(path);

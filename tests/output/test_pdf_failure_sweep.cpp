@@ -12,28 +12,17 @@
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
 #include "tests/plugin/invoke_helpers.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 constexpr char16_t kWorkFolder[] = u"C:\\Users\\Public\\Documents\\Ostrivan";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool WholePdf(const std::filesystem::path& path) {
   const std::string bytes = ReadBytes(path);
   const auto last = bytes.find_last_not_of("\r\n");
   return bytes.rfind("%PDF-", 0) == 0 && last != std::string::npos && last >= 4 &&
          bytes.compare(last - 4, 5, "%%EOF") == 0;
-}
-
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct SweepPage {

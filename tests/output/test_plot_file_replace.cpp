@@ -11,20 +11,9 @@
 
 #include "output/plot_file_replace.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/file_contents.h"
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(TemporaryPlotPath, LiesInTheTargetsFolderAndIsNoLongerThanTheTarget) {
   const struct {

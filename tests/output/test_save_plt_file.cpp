@@ -12,15 +12,11 @@
 #include "plot_grammar.h"
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
 constexpr const char16_t* kJobs = u"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void ExpectPlotFile(const std::filesystem::path& path) {
   const std::string text = ReadBytes(path);
@@ -30,14 +26,6 @@ void ExpectPlotFile(const std::filesystem::path& path) {
   EXPECT_EQ(report.exitCode, 0) << report.log;
   EXPECT_EQ(report.unexpected, 0) << report.log;
   EXPECT_EQ(report.pages, reading.file->Pages()) << report.log;
-}
-
-// The folder's file names, to see that no temporary file stays behind.
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class SavePltFile : public testing::Test {

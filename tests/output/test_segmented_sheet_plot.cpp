@@ -16,13 +16,9 @@
 #include "plugin/vgapp_plugin.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/plugin/plugin_handle.h"
+#include "tests/support/file_contents.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The number of points of each pen run, strip after strip.
 std::vector<std::size_t> RunSizes(const plotcheck::PlotFile& file) {
@@ -34,7 +30,7 @@ std::vector<std::size_t> RunSizes(const plotcheck::PlotFile& file) {
 }
 
 TEST(SegmentedSampleSheet, EveryWholeSegmentLengthGivesABoundedPlotFile) {
-  const std::string sheet = ReadFile(std::filesystem::path(TAVRO_TEST_SOURCE_DIR) / "examples" / "sticker-sheet.json");
+  const std::string sheet = ReadBytes(std::filesystem::path(TAVRO_TEST_SOURCE_DIR) / "examples" / "sticker-sheet.json");
   ASSERT_FALSE(sheet.empty());
   for (int segment = 1; segment <= 150; ++segment) {
     SCOPED_TRACE("segments of " + std::to_string(segment) + " mm");
@@ -58,7 +54,7 @@ TEST(SegmentedSampleSheet, EveryWholeSegmentLengthGivesABoundedPlotFile) {
     machine::QueueSaveDialogAnswer(u"C:\\Jobs\\sheet");
     OnSavePltFile(*plugin);
     plugin->application = nullptr;
-    const plotcheck::PlotReading overcut = plotcheck::ReadPlotFile(ReadFile(machine.Native(u"C:\\Jobs\\sheet.plt")));
+    const plotcheck::PlotReading overcut = plotcheck::ReadPlotFile(ReadBytes(machine.Native(u"C:\\Jobs\\sheet.plt")));
     ASSERT_TRUE(overcut.file) << overcut.error;
 
     // The same strips and pen runs. Every closed path of the sheet is longer than the overcut, so

@@ -17,6 +17,7 @@
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
 #include "support/pdf_check.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ const std::u16string kCompanionNameW(kCompanionName.begin(), kCompanionName.end(
 const std::u16string kCompanion = u"C:\\Program Files\\Tavro Cutter\\" + kCompanionNameW;
 constexpr char kArguments[] =
     "-f C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.pdf C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.plt";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

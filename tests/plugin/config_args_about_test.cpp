@@ -1,14 +1,13 @@
 // Config Args (the settings editor started for real through ShellExecuteA) and the About box.
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "host_fixture.h"
 #include "plugin/about_box.h"
 #include "plugin/config_args.h"
 #include "platform/winuser.h"
+#include "tests/plugin/editor_stand_in.h"
 
 namespace {
 
@@ -26,17 +25,7 @@ class ConfigArgsTest : public HostTest {
   }
   void TearDown() override { plugin_->application = nullptr; }
 
-  // The editor's arguments, once the started program has written them.
-  std::vector<std::string> EditorArguments() const {
-    const auto file = editorFolder_ / "arguments.txt";
-    // Bounds a hang only: a loaded machine may be slow to start the program.
-    for (int i = 0; i < 12000 && !std::filesystem::exists(file); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> EditorArguments() const { return StartedEditorArguments(editorFolder_); }
 
   std::filesystem::path editorFolder_;
 };

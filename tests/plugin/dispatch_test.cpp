@@ -92,37 +92,6 @@ TEST_F(DispatchTest, QueryLeavesOtherIdentifiersAndMalformedQueriesAlone) {
   EXPECT_EQ(answer, 7);
 }
 
-TEST_F(DispatchTest, ArgumentsOfTheWrongTypeAreNotDereferenced) {
-  WriteMarkerSettings();
-  plugin_->commandsEnabled = true;
-  // An integer where the identifier belongs must not be read as a string pointer.
-  VARIANT number{};
-  number.vt = VT_I4;
-  number.llVal = 0x10;
-  DISPPARAMS run{&number, nullptr, 1, 0};
-  EXPECT_EQ(SendEvent(*plugin_, 20, &run), S_OK);
-  DISPPARAMS noArray{nullptr, nullptr, 1, 0};
-  EXPECT_EQ(SendEvent(*plugin_, 20, &noArray), S_OK);
-  EXPECT_FALSE(SettingsWereRead());
-
-  _variant_t id(u"DAD_AboutPlugin");
-  VARIANT_BOOL answer = 7;
-  VARIANT query[3]{};
-  query[2] = id;
-  query[1].vt = VT_I4;  // not a VARIANT_BOOL pointer
-  query[1].pboolVal = &answer;
-  DISPPARAMS state{query, nullptr, 3, 0};
-  EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
-  EXPECT_EQ(answer, 7);
-  query[2].vt = VT_INT;
-  query[1].vt = VT_BOOL | VT_BYREF;
-  EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
-  EXPECT_EQ(answer, 7);
-  query[2] = id;
-  EXPECT_EQ(SendEvent(*plugin_, 21, &state), S_OK);
-  EXPECT_EQ(answer, VARIANT_TRUE);
-}
-
 TEST_F(DispatchTest, RunEventWithAnythingButOneKnownIdentifierDoesNothing) {
   WriteMarkerSettings();
   _variant_t args[2]{_variant_t(u"DAD_AboutPlugin"), _variant_t(u"DAD_AboutPlugin")};
