@@ -1,7 +1,8 @@
 // The framework both editions share, run once per edition: the load and unload (no bar, old
 // buttons, two old buttons of one command, a failure at the fourth button, a load without an
 // application) and Invoke (state events, the state query, the run event, arguments of the
-// wrong type). Each edition's own table gives the identifiers, bar and settings file.
+// wrong type). The commands each edition must have are written out here; the edition's table
+// gives only its bar and settings file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,12 +26,38 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 
+// Each edition's commands in registration order, with the caption the host gets as caption and
+// tooltip and whether the command reads the settings file before it runs.
+struct ExpectedCommand {
+  std::u16string id;
+  std::u16string caption;
+  bool readsSettings;
+};
+
+const std::vector<ExpectedCommand> kVelmoraCommands{
+    {u"DAD_AddMarkCircle", u"Add Mark Circle", true}, {u"DAD_AddQRCode", u"Add QR Code", true},
+    {u"DAD_SavePltFile", u"Save Plt File", true},     {u"DAD_ConfigArgs", u"Config Args", false},
+    {u"DAD_CreateOutline", u"Create Outline", true},  {u"DAD_SavePdfFile", u"Save Pdf File", true},
+    {u"DAD_SetPrintOut", u"Set Print Out", true},     {u"DAD_SendExtra", u"Send Extra", true},
+    {u"DAD_AboutPlugin", u"About This Plugin", false}, {u"DAD_SuperToolbox", u"Vavez Ivavazu", true},
+};
+const std::vector<ExpectedCommand> kQuenrixCommands{
+    {u"KVX_AddMarkRt", u"Add Mark Rt", true},         {u"KVX_AddQRCode", u"Add QR Code", true},
+    {u"KVX_CreateOutline", u"Create Outline", true},  {u"KVX_SetPrintOut", u"Set Print Out", true},
+    {u"KVX_SavePdfFile", u"Save Pdf File", true},     {u"KVX_SavePltFile", u"Save Plt File", true},
+    {u"KVX_SendExtra", u"Send Extra", true},          {u"KVX_ConfigArgs", u"Config Args", false},
+    {u"KVX_AboutPlugin", u"About This Plugin", false},
+};
+
 class BothEditions : public testing::TestWithParam<const EditionDescription*> {
  protected:
   const EditionDescription& edition() const { return *GetParam(); }
+  const std::vector<ExpectedCommand>& Commands() const {
+    return GetParam() == &VelmoraEdition() ? kVelmoraCommands : kQuenrixCommands;
+  }
   std::vector<std::u16string> CommandIds() const {
     std::vector<std::u16string> ids;
-    for (const CommandDescription& command : edition().commands) ids.emplace_back(command.identifier);
+    for (const ExpectedCommand& command : Commands()) ids.push_back(command.id);
     return ids;
   }
   std::vector<std::u16string> ButtonIds() const {
@@ -77,7 +104,12 @@ TEST_P(Load, WithoutABarMakesOneWithAButtonPerCommandAndUnloadTakesThemBack) {
   EXPECT_EQ(plugin_->OnLoad(host_), S_OK);
   EXPECT_EQ(app_->commandBars.size(), 1u);
   EXPECT_EQ(ButtonIds(), CommandIds());
-  EXPECT_EQ(app_->commands.size(), edition().commands.size());
+  ASSERT_EQ(app_->commands.size(), Commands().size());
+  for (std::size_t i = 0; i < Commands().size(); ++i) {
+    EXPECT_EQ(app_->commands[i].id, Commands()[i].id);
+    EXPECT_EQ(app_->commands[i].caption, Commands()[i].caption);
+    EXPECT_EQ(app_->commands[i].tooltip, Commands()[i].caption);
+  }
   EXPECT_EQ(app_->sinkCount(), 1u);
   EXPECT_TRUE(plugin_->settingsLoaded);
   EXPECT_EQ(plugin_->OnUnload(), S_OK);
@@ -201,7 +233,7 @@ class Invoke : public BothEditions {
     app_->calls.Clear();
   }
   void TearDown() override { plugin_->application = nullptr; }
-  const char16_t* About() const { return edition().commands.back().identifier; }
+  const char16_t* About() const { return Commands().back().id.c_str(); }
 };
 
 TEST_P(Invoke, StateEventsEnableEveryCommandExactlyWhenAPageIsActive) {
@@ -228,11 +260,10 @@ TEST_P(Invoke, OtherEventsAndIdentifiersChangeNothing) {
 
   // The other edition's commands, other cases and near misses are no commands of this one.
   plugin_->commandsEnabled = true;
-  const EditionDescription& other = GetParam() == &VelmoraEdition() ? QuenrixEdition() : VelmoraEdition();
+  const auto& other = GetParam() == &VelmoraEdition() ? kQuenrixCommands : kVelmoraCommands;
   std::u16string lower(About());
   for (auto& c : lower) c = static_cast<char16_t>(std::tolower(c));
-  for (const std::u16string& id : {std::u16string(other.commands.back().identifier), lower, std::u16string(About()) + u" ",
-                                   std::u16string()}) {
+  for (const std::u16string& id : {other.back().id, lower, std::u16string(About()) + u" ", std::u16string()}) {
     EXPECT_EQ(QueryState(*plugin_, id.c_str()), 7);
     EXPECT_EQ(RunCommand(*plugin_, id.c_str()), S_OK);
   }
@@ -275,14 +306,14 @@ TEST_P(Invoke, ArgumentsOfTheWrongTypeAreNotDereferenced) {
 }
 
 // Every command reaches its body, reading the settings first unless it is Config Args or About.
-TEST_P(Invoke, EveryCommandReadsTheSettingsWhereItsTableSays) {
+TEST_P(Invoke, EveryCommandButConfigArgsAndAboutReadsTheSettings) {
   machine::QueueSaveDialogCancel();
   machine::QueueSaveDialogCancel();
-  for (const CommandDescription& command : edition().commands) {
-    SCOPED_TRACE(std::string(_bstr_t(command.identifier)));
+  for (const ExpectedCommand& command : Commands()) {
+    SCOPED_TRACE(std::string(_bstr_t(command.id.c_str())));
     plugin_->TOP_BLANK = 0;
-    EXPECT_EQ(RunCommand(*plugin_, command.identifier), S_OK);
-    EXPECT_EQ(SettingsWereRead(), command.reloadsSettings);
+    EXPECT_EQ(RunCommand(*plugin_, command.id.c_str()), S_OK);
+    EXPECT_EQ(SettingsWereRead(), command.readsSettings);
   }
 }
 

@@ -70,7 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditionConversionCase{u"TOP_BLANK", "5", "5.000000", "5.000000"},
         EditionConversionCase{u"LANGUAGE", "CN", "CN", "CN"},
         EditionConversionCase{u"LANGUAGE", "cn", "cn", "cn"},
-        EditionConversionCase{u"LANGUAGE", "CNX", "CNX", "CNX"}));
+        EditionConversionCase{u"LANGUAGE", "CNX", "CNX", "CNX"},
+        // the outer-only switch is on for any value but 0, the other switches only above 0
+        EditionConversionCase{u"ONLY_OUTSIDE", "2", "1", "1"},
+        EditionConversionCase{u"ONLY_OUTSIDE", "-1", "1", "1"},
+        EditionConversionCase{u"ONLY_OUTSIDE", "0", "0", "0"},
+        EditionConversionCase{u"ONLY_OUTSIDE", "on", "0", "0"},
+        EditionConversionCase{u"AUTO_SORT_ENABLE", "2", "1", "1"},
+        EditionConversionCase{u"AUTO_SORT_ENABLE", "-1", "0", "0"}));
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,12 @@
 // Quenrix's plot file on simulated pages: the mark-frame header from the marks Add Mark Rt draws,
 // with and without a job number, any number of marks, the header of a page without marks,
-// rounding, and the body's exact continuity. Every expected text is worked out by hand in
-// millimetres (40 plotter units to the mm); each is read back by the strict grammar reader in
-// Quenrix's dialect and by hp2xx.
+// rounding, the chains' ordering steps, the flattening tolerance and the body's exact
+// continuity. Every expected text is worked out by hand in millimetres (40 plotter units to the
+// mm), the curve's chords by tests/output/golden_curve_reference.py; each is read back by the
+// strict grammar reader in Quenrix's dialect and by hp2xx.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -107,6 +109,61 @@ std::vector<GoldenCase> GoldenCases() {
        },
        // Corner (15.625, 10.625) mm; 265 + 8.75 high, 170 + 8.75 wide.
        "PS11880,8400,425,625,8;MD0,0,10950,7150,8;IN;PA;SP1;SP2;PU3575,3375;PD7575,3375;PU;!PG;", {1, 2}},
+      {"marks wider than high, with a job and a QR size of 10.02 mm: the frame's height from the marks' height",
+       [](QuenrixPage& p) {
+         JobLayer(p);
+         p.AddMarkRectangles({{10, 10}, {200, 10}, {10, 287}, {200, 287}}, 9.25, 6.25);
+         p.plugin->QR_SIZE = Inches(10.02);
+         p.AddLine(u"Cut Layer", {20, 30}, {40, 30});
+       },
+       // Corner x 10 - 4.625 + 0.25 = 5.625 mm, y 10 - 3.125 + 0.25 = 7.125 mm; QR size 400.8
+       // units cut to 400; its centre 7.125 + 1 + 5.01 = 13.135 mm down (525.4) and 11.635 mm
+       // across (465.4); the frame 277 + 6.25 - 0.5 = 282.75 mm high and 190 + 9.25 - 0.5 wide.
+       "PS11880,8400,285,225,9,50000001,400,525,465;MD0,0,11310,7950,9;IN;PA;SP1;SP2;"
+       "PU915,575;PD915,1375;PU;!PG;",
+       {1, 2}},
+      {"sorting on: the crease lines in rows, each open one turned towards the end before it",
+       [](QuenrixPage& p) {
+         RightAngleMarks(p);
+         p.plugin->AUTO_SORT_ENABLE = true;
+         p.AddLine(u"Crease Layer", {20, 50}, {40, 50});
+         p.AddLine(u"Crease Layer", {20, 30}, {40, 30});
+       },
+       // The upper line first; the lower one starts nearer to its end at x 35 mm.
+       "PS11880,8400,200,200,8;MD0,0,11480,8000,8;IN;PA;SP1;PU1000,600;PD1000,1400;PU1800,1400;PD1800,600;SP2;"
+       "PU;!PG;",
+       {1, 2}},
+      {"a line, a cubic and a line: chords within 1/2032 inch, as the reference script gives them",
+       [](QuenrixPage& p) {
+         RightAngleMarks(p);
+         const auto at = [&p](double x, double y) { return p.Host({x, y}); };
+         hostsim::SubPath path;
+         path.nodes = {at(20, 50), at(30, 50), at(50, 50), at(60, 50)};
+         path.segments = {{hostsim::SegmentType::Line, at(20, 50), at(30, 50)},
+                          {hostsim::SegmentType::Cubic, at(34, 44), at(44, 46)},
+                          {hostsim::SegmentType::Line, at(50, 50), at(60, 50)}};
+         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({path})));
+       },
+       // tests/output/golden_curve_reference.py 5 5: 23 segments, the nearest chord decision 2 %
+       // from the tolerance, the nearest coordinate 0.03 units from a rounding boundary.
+       frame + "PU1800,600;PD1800,1000,1774,1019,1751,1040,1731,1063,1713,1087,1697,1113,1684,1140,1673,1168,"
+               "1664,1198,1655,1239,1650,1282,1649,1325,1650,1370,1654,1415,1662,1461,1675,1518,1691,1574,"
+               "1711,1629,1734,1683,1760,1734,1788,1782,1800,1800,1800,2200;PU;!PG;",
+       {1, 2}},
+      {"joints nearer than a plotter unit lift the pen: one 0.01 mm apart, one apart in the last bit",
+       [](QuenrixPage& p) {
+         RightAngleMarks(p);
+         const hostsim::Point end = p.Host({30, 30});
+         const hostsim::Point lastBit{std::nextafter(end.x, 1.0), end.y};
+         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve(
+             {hostsim::SubPath::Line(p.Host({20, 30}), end), hostsim::SubPath::Line(lastBit, p.Host({40, 30}))})));
+         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve(
+             {hostsim::SubPath::Line(p.Host({20, 50}), p.Host({30, 50})),
+              hostsim::SubPath::Line(p.Host({30.01, 50}), p.Host({40, 50}))})));
+       },
+       // 25.01 mm from the frame's corner is 1000.4 units: the lift goes to the point it left.
+       frame + "PU1000,600;PD1000,1000;PU1000,1000;PD1000,1400;PU1800,600;PD1800,1000;PU1800,1000;PD1800,1400;PU;!PG;",
+       {1, 2}},
       {"the size is that of the layer's last shape in the host's order",
        [](QuenrixPage& p) {
          p.AddMarkSquares({{200, 287}}, kMarkSide);
@@ -166,6 +223,13 @@ std::vector<GoldenCase> GoldenCases() {
        "PS11880,8400,800,800,3;MD0,0,11880,8400,3;IN;PA;SP1;PU0,0;PD0,800;PU800,0;PD800,800;SP2;PU1600,0;PD1600,800;"
        "PU;!PG;",
        {1, 2}},
+      {"no marks, sorting on: a closed path on a printable layer starts in the middle of its lower edge",
+       [](QuenrixPage& p) {
+         p.plugin->AUTO_SORT_ENABLE = true;
+         p.AddRectangle(p.page().layers.front()->name, {50, 50}, {70, 70});
+       },
+       "PS11880,8400,2000,2000,3;MD0,0,11880,8400,3;IN;PA;SP1;PU800,400;PD800,0,0,0,0,800,800,800,800,400;PU;!PG;",
+       {1}},
       {"no marks on a page 300.02 mm high: truncated in the PS line, rounded in the MD line",
        [](QuenrixPage& p) { p.AddLine(p.page().layers.front()->name, {20, 20}, {40, 20}); },
        "PS12000,8400,800,800,3;MD0,0,12001,8400,3;IN;PA;SP1;PU0,0;PD0,800;PU;!PG;", {1}, 300.02},

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Works out the expected plot path of the curve case in test_plot_golden_marks.cpp on its own,
-from the flattening and path-encoding rules, without the code under test. Prints the path text,
+from the flattening and path-encoding rules, without the code under test. With two numbers (mm
+from the page's left and top edges) it measures from that origin instead of the first circle
+mark: 5 5 gives Quenrix's frame corner of the default right-angle marks. Prints the path text,
 how far the chord decisions lie from the tolerance and how far the coordinates lie from a
 rounding boundary (both must stay far above a double's error for the golden text to hold)."""
 import math
+import sys
 
 PAGE_HEIGHT_MM = 297.0
 FIRST_MARK_MM = (9.0, 9.0)
+ORIGIN_MM = tuple(map(float, sys.argv[1:3])) if len(sys.argv) > 2 else FIRST_MARK_MM
 STEP = 0.0125
 TOLERANCE = 0.0125 / 25.4
 # (kind, points in mm from the page's left and top edges)
@@ -65,7 +69,7 @@ def main():
         segments += flatten((p[0], p[0], p[1], p[1]) if kind == "line" else tuple(p), margins)
     segments = [(a, b) for a, b in segments
                 if int(a[0] * 1016) != int(b[0] * 1016) or int(a[1] * 1016) != int(b[1] * 1016)]
-    mx, my = plot_frame(FIRST_MARK_MM)
+    mx, my = plot_frame(ORIGIN_MM)
     segments = [((a[0] - mx, a[1] - my), (b[0] - mx, b[1] - my)) for a, b in segments]
     # One joined run: every segment starts where the one before it ends.
     text = "PU%d,%d;PD" % (units(segments[0][0][1]), units(segments[0][0][0]))

@@ -63,11 +63,15 @@ class PlotPage {
     return shape;
   }
 
-  // Squares of the given side on the Mark layer, in the order given: marks as the host measures
+  // Rectangles of the given size on the Mark layer, in the order given: marks as the host measures
   // them, whatever their drawing.
-  void AddMarkSquares(const std::vector<Mm>& centres, double sideMm) const {
+  void AddMarkRectangles(const std::vector<Mm>& centres, double markWidthMm, double markHeightMm) const {
     for (const Mm& c : centres)
-      AddRectangle(u"Mark Layer", {c.x - sideMm / 2, c.y - sideMm / 2}, {c.x + sideMm / 2, c.y + sideMm / 2});
+      AddRectangle(u"Mark Layer", {c.x - markWidthMm / 2, c.y - markHeightMm / 2},
+                   {c.x + markWidthMm / 2, c.y + markHeightMm / 2});
+  }
+  void AddMarkSquares(const std::vector<Mm>& centres, double sideMm) const {
+    AddMarkRectangles(centres, sideMm, sideMm);
   }
 
   const double widthMm;
