@@ -1,7 +1,7 @@
-// Split & Remove Duplicates and Reconnect Crease & Cut on the simulated host, for grids of n
-// rectangles 2 mm apart (4n pieces, no two alike). Both compare every pair of pieces, reading each
-// value from the host anew, so their time grows with the square of n; with constant-time host
-// calls the time per pair stays flat from one size to the next.
+// Split & Remove Duplicates and Reconnect Crease & Cut on the simulated host, for grids of
+// rectangles 2 mm apart (four pieces each, no two alike), by the number of pieces. Both read each
+// piece once and compare only pieces that lie near each other, so the time per piece should stay
+// about flat from one size to the next; what grows is the simulated host's own cost per call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,17 +43,14 @@ struct Host {
   Host& operator=(const Host&) = delete;
 };
 
-void Report(benchmark::State& state, int rectangles) {
-  const double pieces = 4.0 * rectangles;
+void Report(benchmark::State& state, int pieces) {
   state.counters["pieces"] = pieces;
-  state.counters["pairs"] = pieces * (pieces - 1) / 2;
-  state.counters["perPair"] = benchmark::Counter(pieces * (pieces - 1) / 2,
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["perPiece"] = benchmark::Counter(pieces, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
 }
 
 void Split(benchmark::State& state) {
-  const int rectangles = static_cast<int>(state.range(0));
+  const int pieces = static_cast<int>(state.range(0)), rectangles = pieces / 4;
   for (auto _ : state) {
     state.PauseTiming();
     Host host(rectangles);
@@ -64,12 +61,12 @@ void Split(benchmark::State& state) {
       state.SkipWithError("pieces lost");
     state.ResumeTiming();
   }
-  Report(state, rectangles);
+  Report(state, pieces);
 }
 
 // The split pieces of every rectangle on the cut layer: each four form one closed chain.
 void Reconnect(benchmark::State& state) {
-  const int rectangles = static_cast<int>(state.range(0));
+  const int pieces = static_cast<int>(state.range(0)), rectangles = pieces / 4;
   for (auto _ : state) {
     state.PauseTiming();
     Host host(rectangles);
@@ -81,12 +78,12 @@ void Reconnect(benchmark::State& state) {
       state.SkipWithError("chains lost");
     state.ResumeTiming();
   }
-  Report(state, rectangles);
+  Report(state, pieces);
 }
 
 }  // namespace
 
-BENCHMARK(Split)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Reconnect)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Split)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Reconnect)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

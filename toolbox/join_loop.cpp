@@ -50,19 +50,43 @@ HostSubPathPtr SubPathAt(HostShape& path, LONG index) {
   return s;
 }
 
-// One join of a sub-path's start with the end of a later one that meets it; false when none does.
+// A sub-path's two ends as read; a closed one's end node is its start node, and the host joins
+// nothing to it.
+struct Ends {
+  Position start, end;
+  bool Closed() const { return start.x == end.x && start.y == end.y; }
+};
+Ends EndsOf(const HostSubPathPtr& s) { return {PositionOf(s->GetStartNode()), PositionOf(s->GetEndNode())}; }
+
+bool Meet(Position p, Position q, double tolerance) { return std::hypot(q.x - p.x, q.y - p.y) < tolerance; }
+
+// Moves the start of sub-path `later` (counted as `SubPathAt` does) onto the end of `earlier`
+// and joins the two there.
+void JoinStartOnto(HostShape& path, LONG later, LONG earlier, Position end) {
+  SubPathAt(path, later)->GetStartNode()->SetPosition(end.x, end.y);
+  SubPathAt(path, later)->GetStartNode()->JoinWith(SubPathAt(path, earlier)->GetEndNode());
+}
+
+// One join of two open sub-paths that meet, whichever order they meet in: a sub-path's start at
+// the end of a later one, else its end at the start of a later one. False when no pair meets.
 bool JoinFirstMeetingPair(HostShape& path, double tolerance) {
   const LONG count = SubPathCount(path);
   for (LONG s = 0; s + 1 < count; ++s) {
-    const Position start = PositionOf(SubPathAt(path, s)->GetStartNode());
+    const Ends mine = EndsOf(SubPathAt(path, s));
+    if (mine.Closed()) continue;
     HostSubPathPtr later = SubPathAt(path, s);
     for (LONG n = s + 1; n < count; ++n) {
       later = later->GetNextSubPath();
-      const Position end = PositionOf(later->GetEndNode());
-      if (std::hypot(end.x - start.x, end.y - start.y) >= tolerance) continue;
-      SubPathAt(path, s)->GetStartNode()->SetPosition(end.x, end.y);
-      SubPathAt(path, s)->GetStartNode()->JoinWith(SubPathAt(path, n)->GetEndNode());
-      return true;
+      const Ends theirs = EndsOf(later);
+      if (theirs.Closed()) continue;
+      if (Meet(mine.start, theirs.end, tolerance)) {
+        JoinStartOnto(path, s, n, theirs.end);
+        return true;
+      }
+      if (Meet(theirs.start, mine.end, tolerance)) {
+        JoinStartOnto(path, n, s, mine.end);
+        return true;
+      }
     }
   }
   return false;

@@ -24,8 +24,10 @@ HostShapePtr CombineSelected(HostApplication& app, const std::vector<HostShapePt
 // Returns the path shape.
 HostShapePtr CombineIntoOnePath(HostApplication& app, const std::vector<HostShapePtr>& pieces);
 
-// Joins only pieces that meet: each pass takes the first sub-path, from the start of the curve,
-// that has a later sub-path ending within `tolerance` of its start, moves its start onto that end
-// and joins the two. Sub-paths that meet none stay as they are; the loop ends when a pass finds
-// no such pair, after as many passes as the path had sub-paths at the latest.
+// Joins only pieces that meet: each pass takes the first open sub-path, from the start of the
+// curve, that meets a later open one within `tolerance`, its start at the later one's end
+// (checked first) or its end at the later one's start; the start that meets moves onto the end
+// it meets, and the two are joined there. Closed sub-paths and sub-paths that meet none stay as
+// they are; the loop ends when a pass finds no such pair, after as many passes as the path had
+// sub-paths at the latest.
 void JoinMeetingSubPaths(HostShape& path, double tolerance);

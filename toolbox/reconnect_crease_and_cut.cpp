@@ -4,16 +4,13 @@
 // the pieces go. The crease layer is done twice, first the mostly horizontal and the mostly
 // vertical pieces apart, so straight runs join before corners, then all together.
 //
-// Every point is read from the host anew wherever it is used; the host's calls are constant time,
-// so the scans cost what the comparisons cost.
+// Each shape's ends are read from the host once a pass, and again only after it is turned.
 #include <cmath>
-#include <deque>
-#include <list>
 #include <utility>
 #include <vector>
 
-#include "output/path_geometry.h"
 #include "plugin/vgapp_plugin.h"
+#include "toolbox/chain_order.h"
 #include "toolbox/join_loop.h"
 #include "toolbox/toolbox_operations.h"
 #include "toolbox/toolbox_step.h"
@@ -22,125 +19,91 @@ namespace {
 
 constexpr LONG kCurveType = 3;
 
-using ShapeList = std::list<HostShapePtr>;
-using Chain = std::deque<HostShapePtr>;
+Point2D PositionOf(const HostNodePtr& node) { return {node->GetPositionX(), node->GetPositionY()}; }
 
-Point2D StartPoint(HostShape& shape) {
-  HostNodePtr node = shape.GetCurve()->GetSegments()->GetFirstSegment()->GetStartNode();
-  return {node->GetPositionX(), node->GetPositionY()};
-}
-Point2D EndPoint(HostShape& shape) {
-  HostNodePtr node = shape.GetCurve()->GetSegments()->GetLastSegment()->GetEndNode();
-  return {node->GetPositionX(), node->GetPositionY()};
+// A closed sub-path's end node is its start node.
+bool IsClosed(const HostSubPathPtr& path) { return PositionOf(path->GetStartNode()) == PositionOf(path->GetEndNode()); }
+
+// The start of the curve's first segment and the end of its last, and whether the sub-path that
+// holds either is closed.
+ChainEnds ReadEnds(HostShape& shape) {
+  ChainEnds ends;
+  ends.start = PositionOf(shape.GetCurve()->GetSegments()->GetFirstSegment()->GetStartNode());
+  ends.end = PositionOf(shape.GetCurve()->GetSegments()->GetLastSegment()->GetEndNode());
+  HostSubPathPtr first = shape.GetCurve()->GetSubPaths()->GetFirstSubPath();
+  HostSubPathPtr last = first;
+  while (HostSubPathPtr next = last->GetNextSubPath()) last = next;
+  ends.closed = IsClosed(first) || IsClosed(last);
+  return ends;
 }
 
-// A layer's shapes as read for one pass, curves all of them.
+// A layer's shapes as read for one pass, curves all of them, with their ends; the work lists are
+// positions in `all`.
 struct LayerShapes {
-  ShapeList all;
-  ShapeList horizontal, vertical;  // read with classification
-  ShapeList work;                  // read without
+  std::vector<HostShapePtr> all;
+  std::vector<ChainEnds> ends;
+  std::vector<std::vector<std::size_t>> work;  // horizontal and vertical, or all together
 };
 
 LayerShapes ReadLayer(HostLayer& layer, bool classify) {
   LayerShapes read;
+  read.work.resize(classify ? 2 : 1);
   for (LONG i = 1; i <= layer.GetShapes()->GetCount(); ++i) {
     HostShapePtr shape = layer.GetShapes()->Item(_variant_t(i, VT_INT));
     if (shape->GetType() != kCurveType) shape->ConvertToCurves();
+    const ChainEnds ends = ReadEnds(*shape);
+    const bool vertical = classify && !(std::abs(ends.end.x - ends.start.x) > std::abs(ends.end.y - ends.start.y));
+    read.work[vertical ? 1 : 0].push_back(read.all.size());
     read.all.push_back(shape);
-    if (!classify) {
-      read.work.push_back(shape);
-      continue;
-    }
-    const Point2D s = StartPoint(*shape), e = EndPoint(*shape);
-    (std::abs(e.x - s.x) > std::abs(e.y - s.y) ? read.horizontal : read.vertical).push_back(shape);
+    read.ends.push_back(ends);
   }
   return read;
 }
 
-void Reverse(HostShape& shape) { shape.GetCurve()->ReverseDirection(); }
-
-// Tries the candidate against the chain's front, then its back, its start before its end; places
-// it (turned where needed) and says whether it did.
-bool Place(Chain& chain, const HostShapePtr& candidate, double tolerance) {
-  const Point2D f = StartPoint(*chain.front()), b = EndPoint(*chain.back());
-  const Point2D cs = StartPoint(*candidate), ce = EndPoint(*candidate);
-  auto near = [&](Point2D p, Point2D q) { return PointDistance(p, q) < tolerance; };
-  if (near(cs, f)) {
-    if (PointDistance(f, ce) > PointDistance(f, cs)) Reverse(*candidate);
-    chain.push_front(candidate);
-  } else if (near(ce, f)) {
-    chain.push_front(candidate);
-  } else if (near(cs, b)) {
-    if (PointDistance(b, cs) > PointDistance(b, ce)) Reverse(*candidate);
-    chain.push_back(candidate);
-  } else if (near(ce, b)) {
-    Reverse(*candidate);
-    chain.push_back(candidate);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Each chain is seeded by the first shape left and grows at both ends until a whole scan of what
-// is left adds nothing.
-std::vector<Chain> BuildChains(ShapeList work, double tolerance) {
-  std::vector<Chain> chains;
-  Chain chain;
-  while (!work.empty()) {
-    if (chain.empty()) {
-      chain.push_back(work.front());
-      work.pop_front();
-      continue;
-    }
-    bool placed = false;
-    for (auto c = work.begin(); c != work.end();) {
-      if (Place(chain, *c, tolerance)) {
-        c = work.erase(c);
-        placed = true;
-      } else {
-        ++c;
-      }
-    }
-    if (!placed) chains.push_back(std::exchange(chain, {}));
-  }
-  if (!chain.empty()) chains.push_back(std::move(chain));
+// The chains of one work list, as positions in `all`; shapes are turned on the host as they are
+// placed.
+std::vector<Chain> ChainsOf(LayerShapes& read, const std::vector<std::size_t>& work, double tolerance) {
+  std::vector<ChainEnds> ends;
+  for (std::size_t i : work) ends.push_back(read.ends[i]);
+  const ReverseShape reverse = [&](std::size_t k) {
+    HostShape& shape = *read.all[work[k]];
+    shape.GetCurve()->ReverseDirection();
+    return ReadEnds(shape);
+  };
+  std::vector<Chain> chains = BuildChains(std::move(ends), tolerance, reverse);
+  for (Chain& chain : chains)
+    for (std::size_t& k : chain) k = work[k];
   return chains;
 }
 
 // A copy of every shape of the chain, front to back, combined into one shape and joined where
-// the pieces meet.
-void MergeChain(HostApplication& app, HostLayer& layer, const Chain& chain, double tolerance) {
-  std::vector<HostShapePtr> copies;
-  for (const HostShapePtr& shape : chain) copies.push_back(layer.CreateCurveShape(shape->GetCurve()));
+// the pieces meet. `made` holds what is on the layer for it at every moment: the copies until
+// they are combined, then the merged shape.
+void MergeChain(HostApplication& app, HostLayer& layer, const LayerShapes& read, const Chain& chain,
+                std::vector<HostShapePtr>& made, double tolerance) {
+  const std::size_t before = made.size();
+  for (std::size_t i : chain) made.push_back(layer.CreateCurveShape(read.all[i]->GetCurve()));
+  const std::vector<HostShapePtr> copies(made.begin() + static_cast<std::ptrdiff_t>(before), made.end());
   HostShapePtr merged = CombineSelected(app, copies);
+  made.resize(before);
+  made.push_back(merged);
   JoinMeetingSubPaths(*merged, tolerance);
 }
 
-void MergeChains(HostApplication& app, HostLayer& layer, const ShapeList& work, double tolerance) {
-  for (const Chain& chain : BuildChains(work, tolerance)) MergeChain(app, layer, chain, tolerance);
-}
-
-void DeleteAll(const ShapeList& shapes) {
-  for (const HostShapePtr& shape : shapes) shape->Delete();
-}
-
-void ReconnectCrease(HostApplication& app, HostLayer& layer, double tolerance) {
-  layer.SetEditable(1);
-  const LayerShapes first = ReadLayer(layer, true);
-  MergeChains(app, layer, first.horizontal, tolerance);
-  MergeChains(app, layer, first.vertical, tolerance);
-  DeleteAll(first.all);
-  const LayerShapes second = ReadLayer(layer, false);
-  MergeChains(app, layer, second.work, tolerance);
-  DeleteAll(second.all);
-}
-
-void ReconnectCut(HostApplication& app, HostLayer& layer, double tolerance) {
-  layer.SetEditable(1);
-  const LayerShapes read = ReadLayer(layer, false);
-  MergeChains(app, layer, read.work, tolerance);
-  DeleteAll(read.all);
+// One pass: the chains of every work list merged, then the shapes read deleted. Should a failure
+// end the merging, what it made goes again, so that the layer never holds both the shapes and
+// their merged copies.
+void Pass(HostApplication& app, HostLayer& layer, bool classify, double tolerance) {
+  LayerShapes read = ReadLayer(layer, classify);
+  std::vector<HostShapePtr> made;
+  try {
+    for (const std::vector<std::size_t>& work : read.work)
+      for (const Chain& chain : ChainsOf(read, work, tolerance)) MergeChain(app, layer, read, chain, made, tolerance);
+  } catch (...) {
+    for (const HostShapePtr& shape : made) shape->raw_Delete();
+    throw;
+  }
+  for (const HostShapePtr& shape : read.all) shape->Delete();
 }
 
 }  // namespace
@@ -148,9 +111,14 @@ void ReconnectCut(HostApplication& app, HostLayer& layer, double tolerance) {
 void ReconnectCreaseAndCut(CVGAppPlugin& plugin) {
   HostApplication& app = *plugin.application;
   ToolboxStep step(app);
-  if (HostLayerPtr crease = FindPageLayer(app, _bstr_t(plugin.creaseLayerName)))
-    ReconnectCrease(app, *crease, plugin.reconnectTolerance);
-  if (HostLayerPtr cut = FindPageLayer(app, _bstr_t(plugin.cutLayerName)))
-    ReconnectCut(app, *cut, plugin.reconnectTolerance);
+  if (HostLayerPtr crease = FindPageLayer(app, _bstr_t(plugin.creaseLayerName))) {
+    crease->SetEditable(1);
+    Pass(app, *crease, true, plugin.reconnectTolerance);
+    Pass(app, *crease, false, plugin.reconnectTolerance);
+  }
+  if (HostLayerPtr cut = FindPageLayer(app, _bstr_t(plugin.cutLayerName))) {
+    cut->SetEditable(1);
+    Pass(app, *cut, false, plugin.reconnectTolerance);
+  }
   step.Finish();
 }

@@ -2,13 +2,14 @@
 // one per straight or cubic segment, and every piece that lies on an earlier one (within the
 // duplicate tolerance, in either direction) deleted, so that an edge two outlines share is cut once.
 //
-// The comparison of every pair reads each value from the host anew; the host's calls are constant
-// time, so the run costs what the pairs cost.
-#include <list>
+// Each piece is read from the host once, and compared only with the pieces that start near its
+// ends.
+#include <vector>
 
 #include "marks/cut_layer.h"
 #include "output/path_geometry.h"
 #include "plugin/vgapp_plugin.h"
+#include "toolbox/duplicate_pieces.h"
 #include "toolbox/toolbox_operations.h"
 #include "toolbox/toolbox_step.h"
 
@@ -30,8 +31,8 @@ Point2D EndOf(const HostSegmentPtr& segment) {
 }
 
 // One piece per straight or cubic segment of every curve of the work range, in order.
-std::list<HostShapePtr> Split(CVGAppPlugin& plugin, HostShapeRange& work) {
-  std::list<HostShapePtr> pieces;
+std::vector<HostShapePtr> Split(CVGAppPlugin& plugin, HostShapeRange& work) {
+  std::vector<HostShapePtr> pieces;
   for (LONG i = 1; i <= work.GetShapes()->GetCount(); ++i) {
     if (work.GetShapes()->Item(_variant_t(i, VT_INT))->GetType() != kCurveType) continue;
     for (LONG j = 1; j <= work.GetShapes()->Item(_variant_t(i, VT_INT))->GetCurve()->GetSegments()->GetCount(); ++j) {
@@ -51,47 +52,28 @@ std::list<HostShapePtr> Split(CVGAppPlugin& plugin, HostShapeRange& work) {
   return pieces;
 }
 
-// A piece's one segment, read from the host for every value.
-class PieceGeometry {
- public:
-  explicit PieceGeometry(HostShape& piece) : piece_(piece) {}
-  LONG Type() const { return First()->GetSegmentType(); }
-  Point2D Start() const { return StartOf(First()); }
-  Point2D End() const { return EndOf(First()); }
-  Point2D Control1() const { return {First()->GetControl1X(), First()->GetControl1Y()}; }
-  Point2D Control2() const { return {First()->GetControl2X(), First()->GetControl2Y()}; }
-
- private:
-  HostSegmentPtr First() const { return piece_.GetCurve()->GetSegments()->GetFirstSegment(); }
-  HostShape& piece_;
-};
-
-// Whether b lies on a, the same way or the other way round; terms are read and tested in order,
-// each alternative stopping at its first term that fails. A straight piece never lies on a curve.
-bool Duplicates(const PieceGeometry& a, const PieceGeometry& b, double tolerance) {
-  const LONG typeA = a.Type(), typeB = b.Type();
-  if (typeA != typeB || (typeA != kStraight && typeA != kCubic)) return false;
-  auto near = [&](Point2D p, Point2D q) { return PointDistance(p, q) < tolerance; };
-  const bool cubic = typeA == kCubic;
-  const bool sameWay = near(b.Start(), a.Start()) && near(b.End(), a.End()) &&
-                       (!cubic || (near(b.Control1(), a.Control1()) && near(b.Control2(), a.Control2())));
-  if (sameWay) return true;
-  return near(b.End(), a.Start()) && near(b.Start(), a.End()) &&
-         (!cubic || (near(b.Control2(), a.Control1()) && near(b.Control1(), a.Control2())));
+PieceGeometry ReadPiece(HostShape& piece) {
+  const HostSegmentPtr segment = piece.GetCurve()->GetSegments()->GetFirstSegment();
+  PieceGeometry geometry;
+  geometry.type = segment->GetSegmentType();
+  geometry.start = StartOf(segment);
+  geometry.end = EndOf(segment);
+  if (geometry.type == kCubic) {
+    geometry.control1 = {segment->GetControl1X(), segment->GetControl1Y()};
+    geometry.control2 = {segment->GetControl2X(), segment->GetControl2Y()};
+  }
+  return geometry;
 }
 
-// Of every group of duplicates the piece made first stays; a later one goes as soon as it is
-// found, and is compared with nothing after that.
-void RemoveDuplicates(std::list<HostShapePtr>& pieces, double tolerance) {
-  for (auto a = pieces.begin(); a != pieces.end(); ++a) {
-    for (auto b = std::next(a); b != pieces.end();) {
-      if (Duplicates(PieceGeometry(**a), PieceGeometry(**b), tolerance)) {
-        (*b)->Delete();
-        b = pieces.erase(b);
-      } else {
-        ++b;
-      }
-    }
+// Of every group of duplicates the piece made first stays; the others go in the order the
+// earlier-first rule finds them, each released as it goes.
+void RemoveDuplicates(std::vector<HostShapePtr>& pieces, double tolerance) {
+  std::vector<PieceGeometry> geometry;
+  geometry.reserve(pieces.size());
+  for (const HostShapePtr& piece : pieces) geometry.push_back(ReadPiece(*piece));
+  for (std::size_t later : LaterDuplicates(geometry, tolerance)) {
+    pieces[later]->Delete();
+    pieces[later] = nullptr;
   }
 }
 
@@ -105,7 +87,7 @@ void SplitAndRemoveDuplicates(CVGAppPlugin& plugin) {
   HostShapeRangePtr work = app.GetSelectionRange()->UngroupAll()->BreakApartToRange();
   PrepareNonPrintingLayer(plugin, plugin.creaseLayerName);
   PrepareNonPrintingLayer(plugin, plugin.cutLayerName);
-  std::list<HostShapePtr> pieces = Split(plugin, *work);
+  std::vector<HostShapePtr> pieces = Split(plugin, *work);
   work->Delete();
   RemoveDuplicates(pieces, plugin.duplicateTolerance);
   step.Finish();

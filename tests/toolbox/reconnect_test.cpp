@@ -1,7 +1,9 @@
 // Reconnect Crease & Cut on the simulated host: loose pieces of the crease and cut layers joined
 // into chains within 0.25 mm, each chain one shape of one path; positions in millimetres.
+#include "editions/velmora/velmora_plot_text.h"
 #include "generate_fixture.h"
 #include "hostsim/edit.h"
+#include "tests/output/plot_grammar.h"
 
 namespace {
 
@@ -13,11 +15,17 @@ using hostsim::SubPath;
 std::shared_ptr<Shape> Line(double x1, double y1, double x2, double y2) {
   return Shape::Line({Mm(x1), Mm(y1)}, {Mm(x2), Mm(y2)});
 }
-SubPath Open(const std::vector<Point>& mm) {
+SubPath Polyline(const std::vector<Point>& mm, bool closed) {
   std::vector<Point> points;
   for (Point p : mm) points.push_back({Mm(p.x), Mm(p.y)});
-  return SubPath::Polyline(points, false);
+  return SubPath::Polyline(points, closed);
 }
+SubPath Open(const std::vector<Point>& mm) { return Polyline(mm, false); }
+
+// A 20 x 10 mm rectangle with its upper-left corner at (0, 10); converted, it runs clockwise
+// from that corner.
+std::shared_ptr<Shape> Rectangle() { return Shape::Rectangle({Mm(0), Mm(10)}, {Mm(20), Mm(0)}); }
+const std::vector<Point> kRectangleNodes{{0, 10}, {20, 10}, {20, 0}, {0, 0}};
 
 // Every shape's sub-paths, each as its nodes in millimetres.
 using Paths = std::vector<std::vector<Point>>;
@@ -48,6 +56,18 @@ void ExpectContents(const hostsim::Layer& layer, const std::vector<Paths>& expec
       }
     }
   }
+}
+
+// The segments that the plot file cuts, crease and cut layers together, as the strict reader
+// reads the file.
+std::size_t PlottedSegments(CVGAppPlugin& plugin) {
+  const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(BuildPlotText(plugin));
+  EXPECT_TRUE(reading.file) << reading.error;
+  if (!reading.file) return 0;
+  std::size_t segments = 0;
+  for (const auto& block : reading.file->blocks)
+    for (const auto& run : block.runs) segments += run.points.size();
+  return segments;
 }
 
 class ReconnectTest : public GenerateTest {
@@ -142,6 +162,94 @@ TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
   auto cut = Layer(u"Cut Layer", {x, Line(10, 0, 20, 0)});
   Click();
   ExpectContents(*cut, {{{{0, 0}, {10, 0}, {20, 0}}, {{0, 20}, {10, 20}}}});
+}
+
+// A closed outline meets another piece where its start lies (two copies of one outline, a line
+// that ends on a rectangle's corner), but nothing can be joined to it: it is a path of its own,
+// cut once, and the cut layer after the crease layer is joined all the same.
+TEST_F(ReconnectTest, AClosedOutlineIsJoinedToNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::shared_ptr<Shape>> crease;
+    std::vector<Paths> result;
+    std::size_t segments;  // plotted, the cut layer's two included
+  } cases[] = {
+      {"two identical rectangles", {Rectangle(), Rectangle()}, {{kRectangleNodes}, {kRectangleNodes}}, 8 + 2},
+      {"a line into a rectangle's corner", {Line(-30, 10, 0, 10), Rectangle()},
+       {{{{-30, 10}, {0, 10}}}, {kRectangleNodes}}, 1 + 4 + 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto crease = Layer(u"Crease Layer", c.crease);
+    auto cut = Layer(u"Cut Layer", {Line(0, 50, 50, 50), Line(50.1, 50, 100, 50)});
+    Click();
+    ExpectContents(*crease, c.result);
+    for (const auto& piece : c.crease) EXPECT_TRUE(piece->deleted);
+    ExpectContents(*cut, {{{{0, 50}, {50, 50}, {100, 50}}}});
+    EXPECT_EQ(PlottedSegments(*plugin_), c.segments);
+    hostsim::DeleteLayer(*app_, crease);
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
+// The sub-paths of one shape that meet are joined whichever of the two comes first in the
+// curve; a closed one is joined to none.
+TEST_F(ReconnectTest, SubPathsThatMeetAreJoinedInEitherOrder) {
+  const struct {
+    const char* what;
+    std::vector<SubPath> subPaths;
+    std::vector<Paths> result;
+  } cases[] = {
+      // The later one's start moves onto the earlier one's end.
+      {"the earlier one's end at the later one's start", {Open({{0, 0}, {10, 0}}), Open({{10.1, 0}, {20, 0}})},
+       {{{{0, 0}, {10, 0}, {20, 0}}}}},
+      {"the earlier one's start at the later one's end", {Open({{10.1, 0}, {20, 0}}), Open({{0, 0}, {10, 0}})},
+       {{{{0, 0}, {10, 0}, {20, 0}}}}},
+      {"a line that ends on a closed one's corner", {Polyline(kRectangleNodes, true), Open({{-30, 10}, {0, 10}})},
+       {{kRectangleNodes, {{-30, 10}, {0, 10}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shape = Shape::FromCurve(hostsim::Curve(c.subPaths));
+    auto cut = Layer(u"Cut Layer", {shape});
+    Click();
+    ExpectContents(*cut, c.result);
+    EXPECT_TRUE(shape->deleted);
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
+// A failure while a pass merges its chains takes away what the pass has made, so the layer
+// holds what the pass began with, never that and its merged copies too: on the cut layer the
+// two pieces, on the crease layer the merged shapes of its first pass.
+TEST_F(ReconnectTest, AFailureInAPassLeavesWhatThePassBeganWith) {
+  const struct {
+    const char* what;
+    std::u16string layer;
+    std::vector<std::shared_ptr<Shape>> pieces;
+    std::vector<Paths> result;
+    bool piecesStay;
+  } cases[] = {
+      {"cut layer", u"Cut Layer", {Line(0, 0, 50, 0), Line(50.1, 0, 100, 0)},
+       {{{{0, 0}, {50, 0}}}, {{{50.1, 0}, {100, 0}}}}, true},
+      // Horizontal and vertical, so the first pass joins nothing.
+      {"the crease layer's second pass", u"Crease Layer", {Line(0, 0, 50, 0), Line(50.1, 0, 50.1, 30)},
+       {{{{0, 0}, {50, 0}}}, {{{50.1, 0}, {50.1, 30}}}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto layer = Layer(c.layer, c.pieces);
+    app_->calls.FailCall("HostNode.JoinWith", 1, E_FAIL);
+    Click();
+    app_->calls.ClearFailures();
+    ExpectContents(*layer, c.result);
+    for (const auto& piece : c.pieces) EXPECT_NE(piece->deleted, c.piecesStay);
+    EXPECT_FALSE(app_->batchMode());
+    hostsim::DeleteLayer(*app_, layer);
+    document_->activePage->activeLayer = artwork_;
+  }
 }
 
 TEST_F(ReconnectTest, ARectangleIsConvertedAndAnEmptyLayerMadeEditable) {

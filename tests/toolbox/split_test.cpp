@@ -1,5 +1,6 @@
 // Split & Remove Duplicates on the simulated host: the selection cut into one-segment pieces on the
 // cut layer, later pieces lying on earlier ones (within 0.25 mm, either way round) deleted.
+#include "cleanup_reference.h"
 #include "generate_fixture.h"
 #include "hostsim/edit.h"
 #include "hostsim/raster.h"
@@ -190,6 +191,65 @@ TEST_F(SplitTest, WithoutASelectionNothingHappens) {
   Click();
   EXPECT_EQ(document_->activePage->layers.size(), layers);
   EXPECT_TRUE(app_->batchModeHistory().empty());
+}
+
+// A random grid of touching, overlapping, reversed and nearly touching edges, ends moved by up to
+// 0.5 mm (0.25 mm among them), selected as lines and cubics: the pieces left, and the order in
+// which the others go, are what the rule of every pair gives for the pieces as the host made
+// them. Every run starts from the same selection; a planted failure of the k-th piece delete
+// ends a run after k - 1 deletes, which shows the order.
+TEST_F(SplitTest, ARandomGridLeavesWhatEveryPairLeaves) {
+  const auto grid = cleanup_reference::RandomGrid(11, 9).pieces;
+  auto run = [&](int failingDelete) {
+    std::vector<std::shared_ptr<Shape>> selection;
+    for (const PieceGeometry& p : grid) {
+      const Point s{p.start.x, p.start.y}, e{p.end.x, p.end.y};
+      const Point c1{p.control1.x, p.control1.y}, c2{p.control2.x, p.control2.y};
+      selection.push_back(p.type == 1 ? Shape::FromCurve(hostsim::Curve({SubPath::Cubic(s, c1, c2, e)}))
+                                      : Shape::Line(s, e));
+    }
+    Select(selection);
+    if (failingDelete > 0) app_->calls.FailCall("HostShape.Delete", failingDelete, E_FAIL);
+    Click();
+    app_->calls.ClearFailures();
+    std::vector<PieceGeometry> left;
+    for (const auto& shape : CutLayer()->shapes) {
+      const auto& path = shape->curve.subPaths().at(0);
+      PieceGeometry piece;
+      piece.type = path.segments.at(0).type == hostsim::SegmentType::Cubic ? 1 : 0;
+      piece.start = {path.nodes.at(0).x, path.nodes.at(0).y};
+      piece.end = {path.nodes.at(1).x, path.nodes.at(1).y};
+      if (piece.type == 1) {
+        piece.control1 = {path.segments[0].control1.x, path.segments[0].control1.y};
+        piece.control2 = {path.segments[0].control2.x, path.segments[0].control2.y};
+      }
+      left.push_back(piece);
+    }
+    return left;
+  };
+  auto same = [](const std::vector<PieceGeometry>& a, const std::vector<PieceGeometry>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].type != b[i].type || !(a[i].start == b[i].start) || !(a[i].end == b[i].end) ||
+          !(a[i].control1 == b[i].control1) || !(a[i].control2 == b[i].control2))
+        return false;
+    return true;
+  };
+  const std::vector<PieceGeometry> made = run(1);
+  ASSERT_EQ(made.size(), grid.size());
+  const std::vector<std::size_t> deleted = cleanup_reference::AllPairsDuplicates(made);
+  ASSERT_GT(deleted.size(), made.size() / 20);
+  auto without = [&](std::size_t firstDeletes) {
+    std::vector<bool> gone(made.size(), false);
+    for (std::size_t k = 0; k < firstDeletes; ++k) gone[deleted[k]] = true;
+    std::vector<PieceGeometry> kept;
+    for (std::size_t i = 0; i < made.size(); ++i)
+      if (!gone[i]) kept.push_back(made[i]);
+    return kept;
+  };
+  EXPECT_TRUE(same(run(0), without(deleted.size())));
+  for (std::size_t k : {std::size_t{1}, deleted.size() / 3, deleted.size() / 2, deleted.size() - 1})
+    EXPECT_TRUE(same(run(static_cast<int>(k) + 1), without(k))) << "the first " << k << " deletes";
 }
 
 TEST_F(SplitTest, EveryFailingHostCallEndsItQuietly) {
