@@ -52,6 +52,7 @@ std::vector<HostShapePtr> Split(CVGAppPlugin& plugin, HostShapeRange& work) {
   return pieces;
 }
 
+// A piece's one segment, read once: nothing changes a piece while the duplicates are sought.
 PieceGeometry ReadPiece(HostShape& piece) {
   const HostSegmentPtr segment = piece.GetCurve()->GetSegments()->GetFirstSegment();
   PieceGeometry geometry;
