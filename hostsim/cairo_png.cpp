@@ -1,8 +1,7 @@
 #include "hostsim/cairo_png.h"
 
-#include <unistd.h>
-
 #include "hostsim/page_render.h"
+#include "hostsim/replacement_file.h"
 
 namespace hostsim {
 
@@ -20,18 +19,19 @@ SurfacePtr NewPictureSurface(int width, int height, const std::filesystem::path&
 void WritePicture(cairo_surface_t* surface, cairo_t* cr, const std::filesystem::path& file) {
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) FailPicture(file, cairo_status_to_string(cairo_status(cr)));
   cairo_surface_flush(surface);
-  std::filesystem::path temporary = file;
-  temporary += ".part-" + std::to_string(getpid());
-  const cairo_status_t written = cairo_surface_write_to_png(surface, temporary.c_str());
-  std::error_code ec;
-  if (written != CAIRO_STATUS_SUCCESS) {
-    std::filesystem::remove(temporary, ec);
-    FailPicture(file, cairo_status_to_string(written));
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    FailPicture(file, ec.message());
+  try {
+    ReplacementFile out(file);
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+      return static_cast<ReplacementFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
+    };
+    const cairo_status_t written = cairo_surface_write_to_png_stream(surface, write, &out);
+    // A failed write is told by Commit, with the system's reason.
+    if (written != CAIRO_STATUS_SUCCESS && written != CAIRO_STATUS_WRITE_ERROR)
+      FailPicture(file, cairo_status_to_string(written));
+    out.Commit();
+  } catch (const std::system_error& e) {
+    FailPicture(file, e.code().message());
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "hostsim/page_drawing.h"
+#include "hostsim/replacement_file.h"
 #include "platform/utf8.h"
 
 namespace hostsim {
@@ -57,43 +57,36 @@ void DrawPages(cairo_surface_t* surface, const Document& document, const std::fi
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(cairo_status(cr.get())));
 }
 
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<ReplacementFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                       : CAIRO_STATUS_WRITE_ERROR;
+}
+
 }  // namespace
 
 void WriteDocumentPdf(const Document& document, const std::filesystem::path& file) {
   if (document.pages.empty()) Fail(file, "the document has no page");
   CheckTarget(file);
-  // A short name, so that a target name near the file system's limit still has its temporary.
-  const std::filesystem::path temporary = file.parent_path() / (".publish-" + std::to_string(getpid()) + ".part");
-  std::error_code ec;
-  {
-    const Page& first = *document.pages.front();
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_pdf_surface_create(
-        temporary.c_str(), first.width * kPointsPerInch, first.height * kPointsPerInch));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      std::filesystem::remove(temporary, ec);
-      Fail(file, cairo_status_to_string(cairo_surface_status(surface.get())));
-    }
-    if (const std::string author = Author(document); !author.empty())
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, author.c_str());
-    try {
+  try {
+    ReplacementFile out(file);
+    {
+      const Page& first = *document.pages.front();
+      std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_pdf_surface_create_for_stream(
+          WriteToFile, &out, first.width * kPointsPerInch, first.height * kPointsPerInch));
+      if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        Fail(file, cairo_status_to_string(cairo_surface_status(surface.get())));
+      if (const std::string author = Author(document); !author.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, author.c_str());
       DrawPages(surface.get(), document, file);
-    } catch (...) {
-      surface.reset();
-      std::filesystem::remove(temporary, ec);
-      throw;
+      cairo_surface_finish(surface.get());
+      const cairo_status_t finished = cairo_surface_status(surface.get());
+      // A failed write is told by Commit, with the system's reason.
+      if (finished != CAIRO_STATUS_SUCCESS && finished != CAIRO_STATUS_WRITE_ERROR)
+        Fail(file, cairo_status_to_string(finished));
     }
-    cairo_surface_finish(surface.get());
-    const cairo_status_t finished = cairo_surface_status(surface.get());
-    if (finished != CAIRO_STATUS_SUCCESS) {
-      surface.reset();
-      std::filesystem::remove(temporary, ec);
-      Fail(file, cairo_status_to_string(finished));
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    Fail(file, ec.message());
+    out.Commit();
+  } catch (const std::system_error& e) {
+    Fail(file, e.code().message());
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdarg>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "hostsim/replacement_file.h"
 
 namespace hostsim {
 
@@ -27,19 +28,18 @@ void CheckSize(const std::filesystem::path& file, std::uint64_t width, std::uint
   if (width * height > kMaxRasterPixels) Fail(file, "the picture is too large");
 }
 
-// libtiff reports through handlers that would print to stderr; the caller reports instead.
 void Quiet(const char*, const char*, va_list) {}
+// libtiff reports through handlers that would print to stderr; the caller reports instead.
+void SilenceTiff() {
+  TIFFSetErrorHandler(Quiet);
+  TIFFSetWarningHandler(Quiet);
+}
 
 struct TiffClose {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
 
-TiffPtr OpenTiff(const std::filesystem::path& file, const char* mode) {
-  TIFFSetErrorHandler(Quiet);
-  TIFFSetWarningHandler(Quiet);
-  return TiffPtr(TIFFOpen(file.c_str(), mode));
-}
 
 // (column, row) of the stored raster that shows at (x, y) of the picture as it is meant to be seen.
 std::array<std::uint32_t, 2> StoredPixel(std::uint16_t orientation, std::uint32_t x, std::uint32_t y,
@@ -58,7 +58,8 @@ std::array<std::uint32_t, 2> StoredPixel(std::uint16_t orientation, std::uint32_
 }
 
 Raster ReadTiff(const std::filesystem::path& file) {
-  TiffPtr tif = OpenTiff(file, "r");
+  SilenceTiff();
+  TiffPtr tif(TIFFOpen(file.c_str(), "r"));
   if (!tif) Fail(file, "not a readable TIFF");
   std::uint32_t w = 0, h = 0;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -148,46 +149,40 @@ Raster ReadRasterFile(const std::filesystem::path& file) {
 
 void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
   CheckSize(file, static_cast<std::uint64_t>(raster.width), static_cast<std::uint64_t>(raster.height));
-  std::filesystem::path temporary = file;
-  temporary += ".part-" + std::to_string(getpid());
-  {
-    TiffPtr tif = OpenTiff(temporary, "w");
-    if (!tif) Fail(file, "cannot be written");
-    const auto w = static_cast<std::uint32_t>(raster.width), h = static_cast<std::uint32_t>(raster.height);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
-    TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
-    TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
-    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
-    bool ok = true;
-    for (std::uint32_t y = 0; y < h && ok; ++y) {
-      for (std::uint32_t x = 0; x < w; ++x) {
-        const std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-        std::copy(p, p + 3, row.begin() + 3 * x);
+  try {
+    ReplacementFile out(file);
+    {
+      SilenceTiff();
+      TiffPtr tif(TIFFFdOpen(out.fd(), file.c_str(), "w"));
+      if (!tif) Fail(file, "cannot be written");
+      out.Release();  // closed with the TIFF
+      const auto w = static_cast<std::uint32_t>(raster.width), h = static_cast<std::uint32_t>(raster.height);
+      TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, w);
+      TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, h);
+      TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+      TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+      TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+      TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+      TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif.get(), 0));
+      TIFFSetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+      TIFFSetField(tif.get(), TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
+      TIFFSetField(tif.get(), TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
+      std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
+      bool ok = true;
+      for (std::uint32_t y = 0; y < h && ok; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+          const std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+          std::copy(p, p + 3, row.begin() + 3 * x);
+        }
+        ok = TIFFWriteScanline(tif.get(), row.data(), y, 0) >= 0;
       }
-      ok = TIFFWriteScanline(tif.get(), row.data(), y, 0) >= 0;
+      if (!ok || TIFFFlush(tif.get()) != 1) Fail(file, "cannot be written");
     }
-    ok = ok && TIFFFlush(tif.get()) == 1;
-    if (!ok) {
-      tif.reset();
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      Fail(file, "cannot be written");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    Fail(file, ec.message());
+    out.Commit();
+  } catch (const std::system_error& e) {
+    Fail(file, e.code().message());
   }
 }
 

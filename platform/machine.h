@@ -70,6 +70,10 @@ struct SaveDialogRecord {
   std::optional<std::u16string> title;
   DWORD flags;
   std::optional<std::u16string> defaultExtension;
+  std::optional<std::u16string> answer;  // the queued answer the dialog took; null when none was left
+  // Why the dialog refused that answer under its flags, as Windows would (the caller then sees a
+  // cancel); empty when it took it.
+  std::u16string refusal;
 };
 const std::vector<SaveDialogRecord>& SaveDialogs();
 

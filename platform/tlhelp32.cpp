@@ -46,13 +46,21 @@ std::string ExeName(const std::filesystem::path& dir) {
   return name;
 }
 
-void ReadStatus(const std::filesystem::path& dir, Process& p) {
+// False when the process has ended: a zombie not yet reaped by its parent (state Z), or one
+// going away (X), is no longer running, and Windows' snapshot does not list it.
+bool ReadStatus(const std::filesystem::path& dir, Process& p) {
   std::ifstream status(dir / "status");
   std::string line;
+  bool running = false;
   while (std::getline(status, line)) {
+    if (line.rfind("State:", 0) == 0) {
+      const auto state = line.find_first_not_of(" \t", 6);
+      running = state != std::string::npos && line[state] != 'Z' && line[state] != 'X';
+    }
     if (line.rfind("PPid:", 0) == 0) p.parent = static_cast<DWORD>(std::strtoul(line.c_str() + 5, nullptr, 10));
     if (line.rfind("Threads:", 0) == 0) p.threads = static_cast<DWORD>(std::strtoul(line.c_str() + 8, nullptr, 10));
   }
+  return running;
 }
 
 bool Fill(HANDLE snapshot, LPPROCESSENTRY32W entry, bool first) {
@@ -98,8 +106,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
     const std::string exe = ExeName(e.path());
     if (exe.empty()) continue;  // the process ended meanwhile
     p.exeFile = Utf8ToUtf16(exe);
-    ReadStatus(e.path(), p);
-    snapshot.processes.push_back(std::move(p));
+    if (ReadStatus(e.path(), p)) snapshot.processes.push_back(std::move(p));
   }
   if (ec) {
     SetLastError(ERROR_ACCESS_DENIED);

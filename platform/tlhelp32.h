@@ -1,5 +1,5 @@
 #pragma once
-// The Toolhelp process snapshot, taken from the real processes in /proc.
+// The Toolhelp process snapshot, taken from the real processes in /proc that still run.
 #include "platform/win32_types.h"
 
 constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/machine.h"
+#include "platform/utf8.h"
 
 namespace hostsim_cli {
 
@@ -16,7 +17,9 @@ namespace {
 
 fs::path MustMap(std::u16string_view windowsPath) {
   auto native = machine::ToNative(windowsPath);
-  if (!native) throw std::runtime_error("the host's folder does not map into the machine's root");
+  if (!native)
+    throw std::runtime_error("the host's folder " + Utf16ToUtf8(windowsPath).value_or("?") +
+                             " does not map into the machine's root");
   return *native;
 }
 }  // namespace
@@ -34,11 +37,16 @@ fs::path PrepareMachine(const fs::path& root, const std::u16string& programPath,
   const fs::path plugins = MustMap(programPath + u"Plugins64");
   fs::create_directories(plugins, ec);
   if (ec) Fail("cannot create", plugins, ec);
-  if (!fs::is_directory(pluginsDir, ec)) throw std::runtime_error("no plug-ins folder " + pluginsDir.string());
+  if (!fs::is_directory(pluginsDir, ec)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    Fail("no plug-ins folder", pluginsDir, ec);
+  }
   for (const auto& entry : fs::directory_iterator(pluginsDir, ec)) {
     if (!entry.is_regular_file()) continue;
     const fs::path link = plugins / entry.path().filename();
+    // What an earlier run linked there; its removal failing is the reason the link fails.
     fs::remove(link, ec);
+    if (ec) Fail("cannot replace", link, ec);
     // Linked, not copied: a rebuilt plug-in is picked up without preparing the root again.
     fs::create_symlink(fs::absolute(entry.path()), link, ec);
     if (ec) Fail("cannot link", link, ec);

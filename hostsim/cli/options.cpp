@@ -37,7 +37,8 @@ and writes the document back as JSON and as a PNG picture of the page.
                        host's Plugins64 folder (default: ../Plugins64 beside this program)
   --click ID           click the plug-in's button for command ID (repeatable, in order)
   --save-answer PATH   the Windows path the next save dialog answers (repeatable, in order;
-                       a dialog with no answer left is cancelled)
+                       a dialog with no answer left is cancelled, and a dialog that must have
+                       an existing folder refuses an answer in a missing one, as Windows does)
   --codepage CP        the machine's ANSI code page: 1252 (default) or 936
   --dialog-text ID=TEXT    on the plug-in's open dialog: select all in edit ID, delete it and
                            type TEXT (the edit's filter applies as to a user's typing)
@@ -60,9 +61,14 @@ and writes the document back as JSON and as a PNG picture of the page.
                        the layers that print)
   --help               show this text
 
+Relative output files (--out-*, --call-log, --dialog-png) are in the folder hostsim was
+started in, whatever folder a command makes current. Programs the plug-in starts get the
+null device as their standard streams.
+
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
 output failed, or when the plug-in reported a command that stopped on a failure it caught
-(the run still goes to its end), 2 for a wrong command line.
+or a save dialog refused an answer (the run still goes to its end), 2 for a wrong command
+line.
 )";
 
 namespace {

@@ -1,20 +1,25 @@
 #include "hostsim/cli/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <iomanip>
+#include <new>
 #include <sstream>
 #include <vector>
 
 #include "hostsim/application.h"
 #include "hostsim/cli/machine_setup.h"
+#include "hostsim/cli/memory_reserve.h"
 #include "hostsim/document_json.h"
 #include "hostsim/loader.h"
 #include "hostsim/dialog_render.h"
 #include "hostsim/page_render.h"
 #include "platform/afxwin.h"
 #include "hostsim/pdf_publish.h"
+#include "hostsim/replacement_file.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/utf8.h"
@@ -40,38 +45,37 @@ std::string WindowsName(const fs::path& native) {
   return windows ? Utf8(*windows) : native.string();
 }
 
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
 std::string ReadWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Fault("cannot read the document " + file.string());
-  // In blocks: a sheet of thousands of labels is tens of megabytes.
+  const auto fail = [&](int error) { return Fault("cannot read the document " + file.string() + ": " + SystemReason(error)); };
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  const struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
   std::string text;
-  std::error_code ec;
-  if (const auto size = fs::file_size(file, ec); !ec) text.reserve(static_cast<std::size_t>(size));
+  if (struct stat st {}; fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+  // In blocks: a sheet of thousands of labels is tens of megabytes.
   std::vector<char> block(1 << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) throw Fault("cannot read the document " + file.string());
-  return text;
+  for (;;) {
+    const ssize_t got = read(fd, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw fail(errno);
+    if (got == 0) return text;
+    text.append(block.data(), static_cast<std::size_t>(got));
+  }
 }
 
-// Through a temporary file beside the target, so a failed write leaves no half file.
+// Whole or not at all, never through a link (hostsim/replacement_file.h).
 void WriteWholeFile(const fs::path& file, const std::string& text) {
-  fs::path temporary = file;
-  temporary += ".part-" + std::to_string(getpid());
-  std::error_code ec;
-  {
-    std::ofstream outFile(temporary, std::ios::binary | std::ios::trunc);
-    outFile << text;
-    outFile.close();
-    if (!outFile) {
-      fs::remove(temporary, ec);
-      throw Fault("cannot write " + file.string());
-    }
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    throw Fault("cannot write " + file.string() + ": " + ec.message());
+  try {
+    hostsim::ReplacementFile out(file);
+    out.Write(text.data(), text.size());
+    out.Commit();
+  } catch (const std::system_error& e) {
+    throw Fault("cannot write " + file.string() + ": " + e.code().message());
   }
 }
 
@@ -121,7 +125,6 @@ void PrintBars(const Application& app, hostsim::PluginLoader& loader, std::ostre
 // caught: the host hears success either way, so this is the only sign of it.
 bool Click(const Application& app, hostsim::PluginLoader& loader, const std::string& id, std::ostream& out) {
   const std::u16string commandId = Utf8ToUtf16(id);
-  if (!FindControl(app, commandId)) throw Fault("no button for command " + id + " on the command bars");
   // A disabled button cannot be pressed.
   if (loader.QueryEnabled(commandId) == VARIANT_FALSE) throw Fault("the button for command " + id + " is disabled");
   out << "click " << id << " " << Caption(app, commandId) << "\n";
@@ -137,14 +140,28 @@ bool Click(const Application& app, hostsim::PluginLoader& loader, const std::str
   return told.size() == toldBefore;
 }
 
-void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
-  const auto& dialogs = machine::SaveDialogs();
-  for (std::size_t i = 0; i < dialogs.size(); ++i) {
-    out << "save dialog " << i + 1 << " (proposed \"" << Utf8(dialogs[i].initialFileName) << "\"): ";
-    out << (i < answersQueued ? "answered with the save answer " + std::to_string(i + 1) : "cancelled") << "\n";
+// Returns a fault for every save answer that a dialog refused.
+std::vector<std::string> PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
+  std::vector<std::string> refused;
+  std::size_t answersTaken = 0;
+  for (std::size_t i = 0; i < machine::SaveDialogs().size(); ++i) {
+    const machine::SaveDialogRecord& dialog = machine::SaveDialogs()[i];
+    out << "save dialog " << i + 1 << " (proposed \"" << Utf8(dialog.initialFileName) << "\"): ";
+    if (!dialog.answer) {
+      out << "cancelled\n";
+      continue;
+    }
+    const std::string answer = "the save answer " + std::to_string(++answersTaken);
+    if (dialog.refusal.empty()) {
+      out << "answered with " << answer << "\n";
+      continue;
+    }
+    const std::string why = answer + " \"" + Utf8(*dialog.answer) + "\": " + Utf8(dialog.refusal);
+    out << "refused " << why << "; the command saw a cancel\n";
+    refused.push_back("the save dialog refused " + why);
   }
-  if (answersQueued > dialogs.size())
-    out << "warning: " << answersQueued - dialogs.size() << " save answers were not used\n";
+  if (answersQueued > answersTaken)
+    out << "warning: " << answersQueued - answersTaken << " save answers were not used\n";
   for (const auto& box : machine::MessageBoxes())
     out << "message box \"" << Utf8(box.caption) << "\": " << Utf8(box.text) << "\n";
   for (const auto& run : machine::ShellExecutes())
@@ -156,6 +173,7 @@ void PrintMachineRecords(std::size_t answersQueued, std::ostream& out) {
         << " posted to " << (posted.window == HWND_BROADCAST ? "all top-level windows" : "one window")
         << " (" << posted.wParam << ", " << posted.lParam << ")\n";
   }
+  return refused;
 }
 
 void PrintPublishedPdfs(const Application& app, const hostsim::Document& opened, std::ostream& out) {
@@ -263,6 +281,10 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
       << " shapes\n";
   if (loader.loaded()) PrintBars(*app, loader, out);
 
+  // All of them before the first runs, so that a mistyped one finds the machine unchanged.
+  for (const auto& id : o.clicks)
+    if (!FindControl(*app, Utf8ToUtf16(id))) throw Fault("no button for command " + id + " on the command bars");
+
   std::string stopped;  // the commands that stopped on a caught failure
   RunDialogSteps(o, 0, out);
   for (std::size_t i = 0; i < o.clicks.size(); ++i) {
@@ -275,7 +297,8 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
     out << "unloaded " << o.plugin << "\n";
     if (left != 0) out << "warning: " << loader.error() << "\n";
   }
-  PrintMachineRecords(o.saveAnswers.size(), out);
+  // Found on the way; the run still goes to its end.
+  std::vector<std::string> faults = PrintMachineRecords(o.saveAnswers.size(), out);
   PrintPublishedPdfs(*app, *document, out);
 
   const auto changed = ChangedFiles(before, StampFiles(machine::Root()));
@@ -286,7 +309,15 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   const hostsim::Page& finalPage = *document->activePage;
   out << "page now: " << finalPage.layers.size() << " layers, " << CountShapes(finalPage) << " shapes\n";
   if (!o.outJson.empty()) {
-    WriteWholeFile(o.outJson, hostsim::WriteDocumentJson(*document, fs::absolute(o.outJson).parent_path()));
+    std::string json;
+    try {
+      // Enough to unwind the JSON of the page's shapes (a few of the library's values for each).
+      const MemoryReserve reserve(64 * CountShapes(finalPage) + (1 << 20));
+      json = hostsim::WriteDocumentJson(*document, o.outJson.parent_path());
+    } catch (const std::bad_alloc&) {
+      throw Fault("cannot write " + o.outJson.string() + ": not enough memory for the document's JSON");
+    }
+    WriteWholeFile(o.outJson, json);
     out << "wrote " << o.outJson.string() << "\n";
   }
   if (!o.outPng.empty()) {
@@ -305,8 +336,21 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
     }
     out << "wrote " << o.outPdf.string() << "\n";
   }
-  if (!stopped.empty()) throw Fault("a failure inside the plug-in stopped " + stopped);
-  return 0;
+  if (!stopped.empty()) faults.push_back("a failure inside the plug-in stopped " + stopped);
+  if (faults.empty()) return 0;
+  std::string all = faults.front();
+  for (std::size_t i = 1; i < faults.size(); ++i) all += "\nhostsim: " + faults[i];
+  throw Fault(all);
+}
+
+// The paths used after the clicks, fixed now: a command may change the current folder (Send Extra
+// does), and relative paths mean the folder hostsim was started in.
+Options WithOutputsResolved(Options o) {
+  for (fs::path* path : {&o.outJson, &o.outPng, &o.outPdf, &o.callLog})
+    if (!path->empty()) *path = fs::absolute(*path);
+  for (auto& step : o.dialogSteps)
+    if (step.kind == Options::DialogStep::Kind::Picture) step.value = fs::absolute(step.value).string();
+  return o;
 }
 
 int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
@@ -344,7 +388,7 @@ int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
 
 int RunSession(const Options& options, const fs::path& programDir, std::ostream& out, std::ostream& err) {
   try {
-    return Run(options, programDir, out);
+    return Run(WithOutputsResolved(options), programDir, out);
   } catch (const std::exception& e) {
     out.flush();
     err << "hostsim: " << e.what() << "\n";

@@ -46,11 +46,13 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The program (or bash for a script) with its output caught in files.
-  ProgramRun Start(const std::string& program, std::vector<std::string> arguments) const {
+  // The program (or bash for a script) with its output caught in files, started in `folder`
+  // (the test's own current folder when empty).
+  ProgramRun Start(const std::string& program, std::vector<std::string> arguments, const fs::path& folder = {}) const {
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     arguments.insert(arguments.begin(), program);
@@ -69,8 +71,8 @@ class CliTest : public ::testing::Test {
     run.err = ReadFile(err);
     return run;
   }
-  ProgramRun Hostsim(std::vector<std::string> arguments) const {
-    return Start(HOSTSIM_PROGRAM, std::move(arguments));
+  ProgramRun Hostsim(std::vector<std::string> arguments, const fs::path& folder = {}) const {
+    return Start(HOSTSIM_PROGRAM, std::move(arguments), folder);
   }
   std::vector<std::string> SheetArguments() const {
     return {"--root", (dir_ / "machine").string(), "--plugin", "Velmora.cpg", "--document", Example().string(),

@@ -122,13 +122,19 @@ TEST_F(HostsimTest, CallLogOnlyWhenAskedAlsoForAFailedRun) {
             lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "HostApplication.GetMainWindowHandle()"), lines.end());
 
-  // A click on a button that is not there ends the run, and the log still tells what happened.
+  // A click on a button that is not there ends the run before any click, and the log still tells
+  // what happened: the load.
   fs::remove(log);
   arguments.insert(arguments.end(), {"--click", "DAD_NoSuchCommand"});
   run = Hostsim(arguments);
   EXPECT_EQ(run.status, 1);
   const auto failedLines = CallLogLines(log);
-  EXPECT_NE(std::find(failedLines.begin(), failedLines.end(), "HostApplication.GetMainWindowHandle()"),
+  EXPECT_NE(std::find_if(failedLines.begin(), failedLines.end(),
+                         [](const std::string& l) {
+                           return l.starts_with(R"(HostCommandBars.AddCommandBar("Tavro Standard", )");
+                         }),
+            failedLines.end());
+  EXPECT_EQ(std::find(failedLines.begin(), failedLines.end(), "HostApplication.GetMainWindowHandle()"),
             failedLines.end());
 }
 
@@ -273,19 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostsimTest, MissingDocumentFile) {
   auto arguments = SheetArguments();
-  arguments[5] = (dir_ / "nowhere.json").string();
-  const ProgramRun run = Hostsim(arguments);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.Messages(), "hostsim: cannot read the document " + (dir_ / "nowhere.json").string() + "\n");
+  for (const char* name : {"nowhere.json", "a-folder"}) {
+    SCOPED_TRACE(name);
+    fs::create_directory(dir_ / "a-folder");
+    arguments[5] = (dir_ / name).string();
+    const ProgramRun run = Hostsim(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Messages(), "hostsim: cannot read the document " + (dir_ / name).string() + ": " +
+                                  (name == std::string("a-folder") ? "Is a directory" : "No such file or directory") +
+                                  "\n");
+  }
 }
 
+// Every click is checked before the first runs: a mistyped one leaves the machine as it was.
 TEST_F(HostsimTest, ClicksOnlyButtonsThatExist) {
   auto arguments = SheetArguments();
   arguments.insert(arguments.end(), {"--click", "DAD_AboutPlugin", "--click", "DAD_NoSuchCommand"});
   const ProgramRun run = Hostsim(arguments);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.Messages(), "hostsim: no button for command DAD_NoSuchCommand on the command bars\n");
-  EXPECT_NE(run.out.find("click DAD_AboutPlugin"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("click "), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 
@@ -325,9 +338,40 @@ TEST_F(HostsimTest, AnOutputThatCannotBeWrittenEndsTheRun) {
   arguments[7] = json.string();
   const ProgramRun run = Hostsim(arguments);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.Messages(), "hostsim: cannot write " + json.string() + "\n");
+  EXPECT_EQ(run.Messages(), "hostsim: cannot write " + json.string() + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(json.parent_path()));
   EXPECT_FALSE(fs::exists(dir_ / "out.png")) << "the run went on after a failed output";
+}
+
+// Preparing the machine: each fault names the path and the system's reason, not the "File exists"
+// of a link made over what could not be removed.
+TEST_F(HostsimTest, AMachineThatCannotTakeThePlugInsSaysWhy) {
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--plugins-dir", (dir_ / "none").string()});
+  ProgramRun run = Hostsim(arguments);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Messages(), "hostsim: no plug-ins folder " + (dir_ / "none").string() + ": No such file or directory\n");
+
+  const fs::path plugins = dir_ / "machine" / "C" / "Program Files" / "Tavro Host" / "Plugins64";
+  fs::create_directories(plugins / "Velmora.cpg" / "inside");  // a folder in the way of a link
+  run = Hostsim(SheetArguments());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.Messages(), "hostsim: cannot replace " + (plugins / "Velmora.cpg").string() + ": Directory not empty\n");
+
+  // A program folder the run may not change, after a run that linked the plug-ins: read-only for
+  // a user; immutable for root, whom permissions do not stop.
+  fs::remove_all(plugins / "Velmora.cpg");
+  ASSERT_EQ(Hostsim(SheetArguments()).status, 0);
+  const bool root = geteuid() == 0;
+  if (root && Start("chattr", {"+i", plugins.string()}).status != 0) GTEST_SKIP() << "no immutable folders here";
+  if (!root) fs::permissions(plugins, fs::perms::owner_read | fs::perms::owner_exec);
+  run = Hostsim(SheetArguments());
+  if (root) Start("chattr", {"-i", plugins.string()});
+  fs::permissions(plugins, fs::perms::owner_all);
+  EXPECT_EQ(run.status, 1);
+  const std::string message = run.Messages();
+  EXPECT_TRUE(message.starts_with("hostsim: cannot replace " + plugins.string() + "/")) << message;
+  EXPECT_TRUE(message.ends_with(root ? ": Operation not permitted\n" : ": Permission denied\n")) << message;
 }
 
 TEST_F(HostsimTest, ACommandThePluginReportsAsStoppedFailsTheRunAfterItsEnd) {

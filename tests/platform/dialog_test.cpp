@@ -18,6 +18,7 @@ OPENFILENAMEW SaveRecord(WCHAR* file, DWORD size, DWORD flags, const char16_t* t
 }
 
 TEST_F(SaveDialogTest, AnswersFromTheQueueAndRecordsWhatItWasShown) {
+  std::filesystem::create_directories(OnC("Jobs"));
   machine::QueueSaveDialogAnswer(u"C:\\Jobs\\sheet.pdf");
   machine::QueueSaveDialogCancel();
   WCHAR file[260] = u"C:\\Users\\Public\\Documents\\Ostrivan\\QR Jobs\\50000001";
@@ -45,6 +46,7 @@ TEST_F(SaveDialogTest, AnswersFromTheQueueAndRecordsWhatItWasShown) {
 }
 
 TEST_F(SaveDialogTest, ARecordWithoutTitleAndADefaultExtension) {
+  std::filesystem::create_directories(OnC("Jobs"));
   machine::QueueSaveDialogAnswer(u"C:\\Jobs\\sheet");
   WCHAR file[260] = {};
   OPENFILENAMEW ofn = SaveRecord(file, 260, 0x804, nullptr);
@@ -53,6 +55,36 @@ TEST_F(SaveDialogTest, ARecordWithoutTitleAndADefaultExtension) {
   EXPECT_EQ(std::u16string(file), u"C:\\Jobs\\sheet.plt");
   EXPECT_FALSE(machine::SaveDialogs()[0].title.has_value());
   EXPECT_EQ(machine::SaveDialogs()[0].defaultExtension, u"plt");
+}
+
+// Windows keeps the dialog open over an answer it refuses; the scripted user then cancels.
+TEST_F(SaveDialogTest, WithPathMustExistAnAnswerOutsideAnExistingFolderIsRefusedAsACancel) {
+  WriteBytes(OnC("Jobs/file"), "not a folder");
+  const struct {
+    std::u16string answer;
+    DWORD flags;
+    std::u16string refusal;
+  } cases[] = {
+      {u"C:\\Jobs\\sheet", 0x80806, u""},
+      {u"C:\\Missing\\sheet", 0x80806, u"the folder C:\\Missing does not exist"},
+      {u"C:\\Jobs\\Missing\\sheet.pdf", OFN_PATHMUSTEXIST, u"the folder C:\\Jobs\\Missing does not exist"},
+      {u"C:\\Jobs\\file\\sheet", OFN_PATHMUSTEXIST, u"the folder C:\\Jobs\\file does not exist"},
+      {u"\\\\server\\share\\sheet", OFN_PATHMUSTEXIST, u"the path is not on this machine"},
+      {u"C:\\Missing\\sheet", OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, u""},  // not asked to
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.answer.begin(), c.answer.end()) + " with flags " + std::to_string(c.flags));
+    machine::QueueSaveDialogAnswer(c.answer);
+    WCHAR file[260] = u"proposed";
+    OPENFILENAMEW ofn = SaveRecord(file, 260, c.flags, u"Save");
+    EXPECT_EQ(GetSaveFileNameW(&ofn) != FALSE, c.refusal.empty());
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(std::u16string(file), c.refusal.empty() ? c.answer : u"proposed");
+    const auto& record = machine::SaveDialogs().back();
+    EXPECT_EQ(record.answer, c.answer);
+    EXPECT_EQ(record.refusal, c.refusal);
+  }
+  EXPECT_FALSE(std::filesystem::exists(OnC("Missing")));
 }
 
 TEST_F(SaveDialogTest, AnAnswerLongerThanTheBufferFailsWithoutOverflow) {

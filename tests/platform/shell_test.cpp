@@ -155,6 +155,29 @@ TEST_F(ShellExecuteTest, SnapshotFindsARunningProgramByItsExecutableName) {
   waitpid(pid, nullptr, 0);
 }
 
+// Windows lists only running processes; a companion that has exited must not count as running.
+TEST_F(ShellExecuteTest, SnapshotLeavesOutAProgramThatEndedButIsNotYetReaped) {
+  Install("Ended.exe");  // records its start and exits
+  ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "C:\\Tools\\Ended.exe", nullptr, nullptr, SW_SHOW)),
+            32);
+  const pid_t pid = machine::ShellExecutes().back().pid;
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT), 0);  // a zombie now
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  bool listed = false, listedSelf = false;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    listed = listed || entry.th32ProcessID == static_cast<DWORD>(pid);
+    listedSelf = listedSelf || entry.th32ProcessID == static_cast<DWORD>(getpid());
+  }
+  EXPECT_TRUE(CloseHandle(snapshot));
+  EXPECT_FALSE(listed) << "the ended program " << pid << " is listed";
+  EXPECT_TRUE(listedSelf);
+  waitpid(pid, nullptr, 0);
+}
+
 TEST_F(ShellExecuteTest, SnapshotRefusesBadEntriesAndCanBeMadeToFail) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);

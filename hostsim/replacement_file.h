@@ -1,0 +1,38 @@
+#pragma once
+// hostsim's own files are written whole or not at all: into a new file beside the target, which
+// then takes the target's name. The new file is created exclusively under a name no one can
+// guess, so a link or file planted beside the target is never written through, nor moved into
+// the target's place.
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+namespace hostsim {
+
+class ReplacementFile {
+ public:
+  // Throws std::system_error with the system's reason when the file cannot be made.
+  explicit ReplacementFile(const std::filesystem::path& target);
+  // A file not committed is removed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Open for reading and writing; -1 once released.
+  int fd() const { return fd_; }
+  // For a library that takes the descriptor over and closes it itself.
+  void Release() { fd_ = -1; }
+  // Writes all the bytes. False on a failure, which Commit then reports.
+  bool Write(const void* data, std::size_t size);
+  // Closes the file and moves it onto the target. Throws std::system_error with the reason.
+  void Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path path_;
+  int fd_ = -1;
+  int writeError_ = 0;
+  bool committed_ = false;
+};
+
+}  // namespace hostsim
