@@ -33,6 +33,10 @@ HostShapeRangePtr ContourPieces(HostApplication& application, HostShape& shape, 
   return pieces;
 }
 
+// An inward offset larger than the shape, or a shape without area, leaves the contour no pieces:
+// such a shape gets no outline.
+bool HasPieces(HostShapeRange& pieces) { return pieces.GetCount() > 0; }
+
 // Every piece welded into one, starting with the first piece welded with itself.
 HostShapePtr WeldPieces(HostShapeRange& pieces) {
   HostShapeRangePtr ungrouped = pieces.UngroupAll();
@@ -92,14 +96,14 @@ void OutlineFromTracedCurves(CVGAppPlugin& plugin, HostShapeRange& tracedCurves,
     HostShapePtr boundary = tracedCurves.CreateBoundary(0.0, 0.0, 1, 0);
     tracedCurves.Delete();
     HostShapeRangePtr pieces = ContourPieces(app, *boundary, direction);
-    WeldPieces(*pieces);
     // The outline stays where it was made, as it is; the boundary would be cut as well.
+    if (HasPieces(*pieces)) WeldPieces(*pieces);
     boundary->Delete();
     return;
   }
   HostShapePtr group = tracedCurves.GroupToShape();
-  HostShapePtr outline = ContourPieces(app, *group, direction)->Combine();
-  PutOnCutLayer(plugin, *outline);
+  HostShapeRangePtr pieces = ContourPieces(app, *group, direction);
+  if (HasPieces(*pieces)) PutOnCutLayer(plugin, *pieces->Combine());
   // The traced curves follow the artwork's own edges: left in place they would be cut too.
   group->Delete();
 }
@@ -118,8 +122,10 @@ void CreateOutlineByContour(CVGAppPlugin& plugin, double offset) {
     }
     HostShapePtr copy = shape->CopyToLayer(FindCutLayer(plugin).GetInterfacePtr());
     HostShapeRangePtr pieces = ContourPieces(app, *copy, direction);
-    HostShapePtr outline = plugin.ONLY_OUTSIDE ? WeldPieces(*pieces) : pieces->Combine();
-    PutOnCutLayer(plugin, *outline);
+    if (HasPieces(*pieces)) {
+      HostShapePtr outline = plugin.ONLY_OUTSIDE ? WeldPieces(*pieces) : pieces->Combine();
+      PutOnCutLayer(plugin, *outline);
+    }
     copy->Delete();
   }
   command.End();
