@@ -22,11 +22,10 @@ HostColorPtr OutlineColor(HostApplication& application) {
                                      kOutlineColor.black);
 }
 
-// The contour's separated pieces: one step at the distance, mitred.
-HostShapeRangePtr ContourPieces(HostApplication& application, HostShape& shape, const OutlineDirection& direction) {
-  HostColorPtr color = OutlineColor(application);
-  HostEffectPtr effect =
-      shape.CreateContour(direction.code, direction.distance, 1, 0, color.GetInterfacePtr(), nullptr, nullptr, 0, 0, 2, 4, 15.0);
+// The contour's separated pieces: one step at the distance, mitred, in the colour given.
+HostShapeRangePtr ContourPieces(HostShape& shape, HostColor& color, const OutlineDirection& direction) {
+  HostEffectPtr effect = shape.CreateContour(direction.code, direction.distance, 1, 0, &color, nullptr, nullptr, 0, 0,
+                                             2, 4, 15.0);
   HostShapeRangePtr pieces = effect->Separate();
   pieces->SetRangeMode(2);
   pieces->ProcessSeparated();
@@ -95,14 +94,16 @@ void OutlineFromTracedCurves(CVGAppPlugin& plugin, HostShapeRange& tracedCurves,
     FindCutLayer(plugin)->Activate();
     HostShapePtr boundary = tracedCurves.CreateBoundary(0.0, 0.0, 1, 0);
     tracedCurves.Delete();
-    HostShapeRangePtr pieces = ContourPieces(app, *boundary, direction);
+    HostColorPtr color = OutlineColor(app);
+    HostShapeRangePtr pieces = ContourPieces(*boundary, *color, direction);
     // The outline stays where it was made, as it is; the boundary would be cut as well.
     if (HasPieces(*pieces)) WeldPieces(*pieces);
     boundary->Delete();
     return;
   }
+  HostColorPtr color = OutlineColor(app);
   HostShapePtr group = tracedCurves.GroupToShape();
-  HostShapeRangePtr pieces = ContourPieces(app, *group, direction);
+  HostShapeRangePtr pieces = ContourPieces(*group, *color, direction);
   if (HasPieces(*pieces)) PutOnCutLayer(plugin, *pieces->Combine());
   // The traced curves follow the artwork's own edges: left in place they would be cut too.
   group->Delete();
@@ -121,7 +122,8 @@ void CreateOutlineByContour(CVGAppPlugin& plugin, double offset) {
       continue;
     }
     HostShapePtr copy = shape->CopyToLayer(FindCutLayer(plugin).GetInterfacePtr());
-    HostShapeRangePtr pieces = ContourPieces(app, *copy, direction);
+    HostColorPtr color = OutlineColor(app);
+    HostShapeRangePtr pieces = ContourPieces(*copy, *color, direction);
     if (HasPieces(*pieces)) {
       HostShapePtr outline = plugin.ONLY_OUTSIDE ? WeldPieces(*pieces) : pieces->Combine();
       PutOnCutLayer(plugin, *outline);
