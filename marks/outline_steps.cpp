@@ -22,16 +22,19 @@ HostColorPtr OutlineColor(HostApplication& application) {
                                      kOutlineColor.black);
 }
 
-// The contour's separated pieces: one step at the distance, mitred.
-HostShapeRangePtr ContourPieces(HostApplication& application, HostShape& shape, const OutlineDirection& direction) {
-  HostColorPtr color = OutlineColor(application);
-  HostEffectPtr effect =
-      shape.CreateContour(direction.code, direction.distance, 1, 0, color.GetInterfacePtr(), nullptr, nullptr, 0, 0, 2, 4, 15.0);
+// The contour's separated pieces: one step at the distance, mitred, in the colour given.
+HostShapeRangePtr ContourPieces(HostShape& shape, HostColor& color, const OutlineDirection& direction) {
+  HostEffectPtr effect = shape.CreateContour(direction.code, direction.distance, 1, 0, &color, nullptr, nullptr, 0, 0,
+                                             2, 4, 15.0);
   HostShapeRangePtr pieces = effect->Separate();
   pieces->SetRangeMode(2);
   pieces->ProcessSeparated();
   return pieces;
 }
+
+// An inward offset larger than the shape, or a shape without area, leaves the contour no pieces:
+// such a shape gets no outline.
+bool HasPieces(HostShapeRange& pieces) { return pieces.GetCount() > 0; }
 
 // Every piece welded into one, starting with the first piece welded with itself.
 HostShapePtr WeldPieces(HostShapeRange& pieces) {
@@ -91,15 +94,17 @@ void OutlineFromTracedCurves(CVGAppPlugin& plugin, HostShapeRange& tracedCurves,
     FindCutLayer(plugin)->Activate();
     HostShapePtr boundary = tracedCurves.CreateBoundary(0.0, 0.0, 1, 0);
     tracedCurves.Delete();
-    HostShapeRangePtr pieces = ContourPieces(app, *boundary, direction);
-    WeldPieces(*pieces);
+    HostColorPtr color = OutlineColor(app);
+    HostShapeRangePtr pieces = ContourPieces(*boundary, *color, direction);
     // The outline stays where it was made, as it is; the boundary would be cut as well.
+    if (HasPieces(*pieces)) WeldPieces(*pieces);
     boundary->Delete();
     return;
   }
+  HostColorPtr color = OutlineColor(app);
   HostShapePtr group = tracedCurves.GroupToShape();
-  HostShapePtr outline = ContourPieces(app, *group, direction)->Combine();
-  PutOnCutLayer(plugin, *outline);
+  HostShapeRangePtr pieces = ContourPieces(*group, *color, direction);
+  if (HasPieces(*pieces)) PutOnCutLayer(plugin, *pieces->Combine());
   // The traced curves follow the artwork's own edges: left in place they would be cut too.
   group->Delete();
 }
@@ -117,9 +122,12 @@ void CreateOutlineByContour(CVGAppPlugin& plugin, double offset) {
       continue;
     }
     HostShapePtr copy = shape->CopyToLayer(FindCutLayer(plugin).GetInterfacePtr());
-    HostShapeRangePtr pieces = ContourPieces(app, *copy, direction);
-    HostShapePtr outline = plugin.ONLY_OUTSIDE ? WeldPieces(*pieces) : pieces->Combine();
-    PutOnCutLayer(plugin, *outline);
+    HostColorPtr color = OutlineColor(app);
+    HostShapeRangePtr pieces = ContourPieces(*copy, *color, direction);
+    if (HasPieces(*pieces)) {
+      HostShapePtr outline = plugin.ONLY_OUTSIDE ? WeldPieces(*pieces) : pieces->Combine();
+      PutOnCutLayer(plugin, *outline);
+    }
     copy->Delete();
   }
   command.End();

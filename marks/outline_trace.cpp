@@ -162,8 +162,13 @@ void CreateOutlineByTraceChain(CVGAppPlugin& plugin, double offset, TraceRasterC
       app.GetActiveShape()->Flip(1);
       app.GetActiveShape()->Rotate(90.0);
     }
-    app.GetActiveShape()->SetPositionAt(3, shape->GetPositionX(), shape->GetPositionY());
-    app.GetActiveShape()->SetSize(shape->GetSizeWidth(), shape->GetSizeHeight());
+    // One read a statement: the host sees them in this order whatever the compiler.
+    const double x = shape->GetPositionX();
+    const double y = shape->GetPositionY();
+    app.GetActiveShape()->SetPositionAt(3, x, y);
+    const double shapeWidth = shape->GetSizeWidth();
+    const double shapeHeight = shape->GetSizeHeight();
+    app.GetActiveShape()->SetSize(shapeWidth, shapeHeight);
     HostShapeRangePtr traced = TracePicture(plugin, *app.GetActiveShape());
     if (traced->GetCount() > 0) OutlineFromTracedCurves(plugin, *traced, direction);
     app.GetActiveShape()->Delete();

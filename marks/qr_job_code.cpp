@@ -22,13 +22,13 @@ bool BearsPrefix(HostLayer& layer, std::string_view prefix) {
 
 // Every layer of the active page whose name begins with the prefix goes. The next layer is taken
 // before a layer is deleted, so none is passed over whichever layer the host activates after a
-// delete; the count read first bounds the walk.
+// delete; the count read first bounds the walk, and the last layer is asked for no next one.
 void RemoveJobLayers(HostApplication& app, std::string_view prefix) {
   const HostLayersPtr layers = ActivePage(app)->GetLayers();
   const LONG count = layers->GetCount();
   HostLayerPtr layer = layers->GetFirstLayer();
   for (LONG i = 0; i < count && layer; ++i) {
-    HostLayerPtr next = layer->GetNextLayer(1);
+    HostLayerPtr next = i + 1 < count ? layer->GetNextLayer(1) : nullptr;
     if (BearsPrefix(*layer, prefix)) layer->Delete();
     layer = std::move(next);
   }

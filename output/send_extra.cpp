@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "output/plot_file_replace.h"
 #include "output/publish_pdf.h"
@@ -74,10 +75,10 @@ void OnSendExtra(CVGAppPlugin& plugin) {
   const std::optional<std::u16string> program = CompanionPath();
   if (!program) return;
   // A path ending in a backslash names a folder, not a program; and an empty file name would
-  // be found in every process's name.
+  // be found in every process's name, as would a name of blanks in every name holding one.
   if (program->back() == u'\\') return;
   const char16_t* needle = PathFindFileNameW(program->c_str());
-  if (*needle == u'\0') return;
+  if (std::u16string_view(needle).find_first_not_of(u' ') == std::u16string_view::npos) return;
 
   if (!FolderExists(kWorkFolder)) CreateDirectoryW(kWorkFolder, nullptr);
   PublishPdf(plugin, kSendExtraPdf);

@@ -111,6 +111,8 @@ DWORD CopyValue(std::u16string_view text, LPWSTR buffer, DWORD size) {
 
 UINT ParseInteger(std::u16string_view text) {
   std::size_t i = 0;
+  // Blanks and control characters before the number do not count (a quoted value keeps them).
+  while (i < text.size() && text[i] <= u' ') ++i;
   const bool negative = i < text.size() && text[i] == u'-';
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
   UINT base = 10;
@@ -239,15 +241,13 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
-  try {
-    const Found found = Find(section, key, nullptr, file);
-    std::u16string_view text = found.text;
-    if (found.list) text = text.substr(0, text.find(u'\0'));
-    else if (IsQuoted(text)) text = text.substr(1, text.size() - 2);
-    return text.empty() ? static_cast<UINT>(defaultValue) : ParseInteger(text);
-  } catch (...) {
+  // Windows reads the value as text into a buffer of this many units first: a longer value
+  // counts with its first units only, and a quoted one as that read cuts it.
+  constexpr DWORD kIntegerTextUnits = 30;
+  WCHAR text[kIntegerTextUnits] = {};
+  if (GetPrivateProfileStringW(section, key, u"", text, kIntegerTextUnits, file) == 0)
     return static_cast<UINT>(defaultValue);
-  }
+  return ParseInteger(text);  // a list of names counts up to the end of its first name
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {

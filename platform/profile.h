@@ -17,9 +17,11 @@
 // not fit is cut to size - 2 units and ends with two terminators, and the count is then size - 2.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
                                LPCWSTR file);
-// The value's leading integer: an optional sign, then decimal digits or, after "0x", "0o" or
-// "0b", hexadecimal, octal or binary ones (leading zeros are decimal), wrapping at 32 bits; 0 for
-// text without one. The default for a missing or empty value.
+// The value's leading integer: after blanks (those inside quotes), an optional sign, then decimal
+// digits or, after "0x", "0o" or "0b", hexadecimal, octal or binary ones (leading zeros are
+// decimal), wrapping at 32 bits; 0 for text without one. Only the value's first 29 units count,
+// 28 of a quoted one (Windows reads the text into 30 units first). The default for a missing or
+// empty value.
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 // Sets one key: its line is rewritten in place, a missing key goes after the last line of its
 // section, a missing section and file are created. A null value removes the key, a null key the

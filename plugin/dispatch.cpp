@@ -20,6 +20,9 @@ const CommandDescription* FindCommand(const EditionDescription& edition, const V
 }
 
 void RunCommand(CVGAppPlugin& plugin, const DISPPARAMS* params) {
+  // Before the load, or after the unload, no command has a host to work on; the record still
+  // holds construction values that no command may write or act on.
+  if (!plugin.application) return;
   if (!params || params->cArgs != 1 || !params->rgvarg) return;
   const CommandDescription* command = FindCommand(plugin.edition, params->rgvarg[0]);
   if (!command) return;

@@ -225,6 +225,35 @@ INSTANTIATE_TEST_SUITE_P(Editions, Load, testing::Values(&VelmoraEdition(), &Que
 // ---------------------------------------------------------------------------------------------
 // Invoke
 
+using BeforeTheLoad = BothEditions;
+
+// Without an application no command runs: none reads the settings, Config Args writes no file
+// from the construction values, and nothing is shown, started or told.
+TEST_P(BeforeTheLoad, RunEventsAreIgnored) {
+  const auto runEveryCommand = [this] {
+    for (const CommandDescription& command : edition().commands) {
+      SCOPED_TRACE(std::string(_bstr_t(command.identifier)));
+      EXPECT_EQ(RunCommand(*plugin_, command.identifier), S_OK);
+    }
+  };
+  const std::size_t toldBefore = machine::DebugOutput().size();
+  runEveryCommand();
+  EXPECT_FALSE(fs::exists(SettingsFile()));
+
+  WriteSettings("TOP_BLANK=20\n");
+  runEveryCommand();
+  EXPECT_FALSE(SettingsWereRead());
+  EXPECT_FALSE(plugin_->settingsLoaded);
+  EXPECT_EQ(ReadSettings(), "[" + std::string(_bstr_t(edition().settingsSection)) + "]\nTOP_BLANK=20\n");
+
+  EXPECT_TRUE(machine::SaveDialogs().empty());
+  EXPECT_TRUE(machine::MessageBoxes().empty());
+  EXPECT_TRUE(machine::ShellExecutes().empty());
+  EXPECT_EQ(machine::DebugOutput().size(), toldBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BeforeTheLoad, testing::Values(&VelmoraEdition(), &QuenrixEdition()), EditionName);
+
 class Invoke : public BothEditions {
  protected:
   void SetUp() override {

@@ -13,7 +13,9 @@
 
 #include "editions/quenrix/quenrix_edition.h"
 #include "editions/velmora/velmora_edition.h"
+#include "platform/machine.h"
 #include "tests/marks/mark_page.h"
+#include "tests/output/plot_grammar.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/support/file_contents.h"
@@ -243,6 +245,65 @@ TEST(QuenrixCreateOutline, AnExportItCannotReadIsLeftAloneAndTheNextShapeIsStill
   EXPECT_NEAR(Mm(page.Cut()[0]->BoundingBox().Width()), 20, 0.2);
   EXPECT_EQ(page.Art().shapes.size(), 2u);
   EXPECT_EQ(page.Calls("HostLayer.ImportFile"), 1u);
+}
+
+// An inward offset of 3 mm leaves a 2 mm bar (and a line, which has no area) no outline, in both
+// editions, both modes and both ways of joining the pieces: nothing of theirs stays on the Cut
+// layer, the rectangle after them still gets its outline, and Save Plt File of the marked page
+// then cuts just that.
+TEST(QuenrixCreateOutline, AShapeThatGivesNoOutlineIsPassedOver) {
+  struct Edition {
+    const EditionDescription* edition;
+    const char16_t* addMarks;
+    const char16_t* createOutline;
+    const char16_t* savePltFile;
+    plotcheck::Dialect dialect;
+  };
+  const Edition editions[] = {
+      {&QuenrixEdition(), u"KVX_AddMarkRt", u"KVX_CreateOutline", u"KVX_SavePltFile", plotcheck::Dialect::Quenrix},
+      {&VelmoraEdition(), u"DAD_AddMarkCircle", u"DAD_CreateOutline", u"DAD_SavePltFile", plotcheck::Dialect::Velmora}};
+  for (const Edition& e : editions) {
+    for (const char* mode : {"0", "1"}) {
+      for (const char* onlyOutside : {"0", "1"}) {
+        SCOPED_TRACE(std::string(_bstr_t(e.createOutline)) + " OUTLINE_MODE=" + mode + " ONLY_OUTSIDE=" + onlyOutside);
+        OutlinePage page(*e.edition, e.createOutline);
+        page.WriteSettings(std::string("OUTLINE_MODE=") + mode + "\nONLY_OUTSIDE=" + onlyOutside +
+                           "\nOUTLINE_OFFSET=-3\n");
+        auto bar = page.Rect(20, 50, 40, 2);
+        auto line = page.Art().Add(Shape::Line({In(20), In(100)}, {In(60), In(100)}));
+        auto rect = page.Rect(100, 50, 30, 20);
+        ASSERT_EQ(RunCommand(*page.page.plugin, e.addMarks), S_OK);  // the plot file then cuts the Cut layer
+        page.page.app->SetSelection({bar, line, rect});
+        const std::size_t told = machine::DebugOutput().size();
+        ASSERT_EQ(page.Run(), S_OK);
+        EXPECT_EQ(machine::DebugOutput().size(), told) << "the command stopped on a failure";
+
+        // The rectangle's outline, 3 mm inside it, is all the Cut layer holds.
+        EXPECT_EQ(page.Cut().size(), 1u);
+        ASSERT_FALSE(page.Cut().empty());
+        const hostsim::Box b = page.Cut().back()->BoundingBox();
+        const double tolerance = mode[0] == '1' ? 0.2 : 1e-4;
+        EXPECT_NEAR(Mm(b.left), 103, tolerance);
+        EXPECT_NEAR(Mm(b.right), 127, tolerance);
+        EXPECT_NEAR(Mm(b.bottom), 53, tolerance);
+        EXPECT_NEAR(Mm(b.top), 67, tolerance);
+        EXPECT_EQ(page.Art().shapes.size(), 3u);
+        EXPECT_FALSE(page.page.app->batchMode());
+        EXPECT_EQ(page.page.page().activeLayer, page.page.Layer(u"Layer 1"));
+
+        fs::create_directories(page.machine.Native(u"C:\\Jobs"));
+        machine::QueueSaveDialogAnswer(u"C:\\Jobs\\job");
+        ASSERT_EQ(RunCommand(*page.page.plugin, e.savePltFile), S_OK);
+        const std::string text = ReadBytes(page.machine.Native(u"C:\\Jobs\\job.plt"));
+        const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text, e.dialect);
+        EXPECT_TRUE(reading.file) << reading.error << "\n" << text;
+        if (!reading.file) continue;
+        std::size_t runs = 0;
+        for (const plotcheck::PlotBlock& block : reading.file->blocks) runs += block.runs.size();
+        EXPECT_EQ(runs, 1u) << text;
+      }
+    }
+  }
 }
 
 TEST(QuenrixCreateOutline, WithoutADocumentTheCommandEndsAndMakesNoFolder) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "plugin/command_handlers.h"
 #include "tests/marks/mark_page.h"
@@ -214,6 +216,78 @@ TEST_F(CreateOutline, APictureIsTracedAndOutlinedFromItsCurves) {
     page.Layer(u"Cut Layer")->shapes.clear();
     Art().shapes.clear();
   }
+}
+
+// From the traced curves to the end of the command, in the order of the steps: the colour is made
+// before the curves are grouped (pieces combined), or after their boundary replaced them (pieces
+// welded). The look-ups of the document, page and Cut layer between are left out.
+TEST_F(CreateOutline, TheTracedOutlineCallsTheHostInTheOrderOfItsSteps) {
+  const struct {
+    bool onlyOutside;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {false,
+       {"HostShapeRange.GetCount", "HostApplication.CreateCmykColor", "HostShapeRange.GroupToShape",
+        "HostShape.CreateContour", "HostEffect.Separate", "HostShapeRange.SetRangeMode",
+        "HostShapeRange.ProcessSeparated", "HostShapeRange.GetCount", "HostShapeRange.Combine", "HostShape.MoveToLayer",
+        "HostShape.GetOutline", "HostOutline.GetColor", "HostColor.SetCmyk", "HostShape.Delete", "HostLayer.Activate"}},
+      {true,
+       {"HostShapeRange.GetCount", "HostLayer.Activate", "HostShapeRange.CreateBoundary", "HostShapeRange.Delete",
+        "HostApplication.CreateCmykColor", "HostShape.CreateContour", "HostEffect.Separate",
+        "HostShapeRange.SetRangeMode", "HostShapeRange.ProcessSeparated", "HostShapeRange.GetCount",
+        "HostShapeRange.UngroupAll", "HostShapeRange.GetShapes", "HostShapes.Item", "HostShapeRange.GetCount",
+        "HostShapeRange.Item", "HostShape.Weld", "HostShapeRange.GetCount", "HostShape.Delete", "HostLayer.Activate"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.onlyOutside);
+    Select({SquarePicture(20, 100, 40, 40)});
+    page.plugin->ONLY_OUTSIDE = c.onlyOutside;
+    page.app->calls.Clear();
+    Contour(2);
+    const std::vector<std::string> all = page.app->calls.Operations();
+    const auto traced = std::find(all.begin(), all.end(), "HostTrace.Finish");
+    const auto end = std::find(traced, all.end(), "HostApplication.SetBatchMode");
+    ASSERT_NE(end, all.end());
+    std::vector<std::string> calls;
+    for (auto it = traced + 1; it != end; ++it)
+      if (*it != "HostApplication.GetActiveDocument" && *it != "HostDocument.GetActivePage" &&
+          *it != "HostPage.GetLayers" && *it != "HostLayers.FindLayer")
+        calls.push_back(*it);
+    EXPECT_EQ(calls, c.calls);
+    page.Layer(u"Cut Layer")->shapes.clear();
+    Art().shapes.clear();
+  }
+}
+
+// The trace reads the selected shape's size for the export, height first, then its position and
+// size for the placement, each read before the call it feeds.
+TEST_F(CreateOutline, TheTraceReadsTheShapesSizeAndPositionInTheOrderOfItsSteps) {
+  Select({Rect(20, 20, 25, 10)});
+  Trace(0);
+  const std::set<std::string> watched = {"HostShape.GetSizeHeight", "HostShape.GetSizeWidth",
+                                         "HostShape.GetPositionX",  "HostShape.GetPositionY",
+                                         "HostDocument.ExportBitmap", "HostApplication.GetActiveShape",
+                                         "HostShape.SetPositionAt", "HostShape.SetSize"};
+  std::vector<std::string> calls;
+  for (const std::string& operation : page.app->calls.Operations()) {
+    if (operation == "HostShape.GetBitmap") break;  // the trace of the placed picture
+    if (watched.count(operation)) calls.push_back(operation);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "HostShape.GetSizeHeight", "HostShape.GetSizeWidth", "HostDocument.ExportBitmap",
+                       "HostShape.GetPositionX", "HostShape.GetPositionY", "HostApplication.GetActiveShape",
+                       "HostShape.SetPositionAt", "HostShape.GetSizeWidth", "HostShape.GetSizeHeight",
+                       "HostApplication.GetActiveShape", "HostShape.SetSize", "HostApplication.GetActiveShape"}));
+  // The picture lies where the rectangle does and has its size.
+  const auto placed = ArgumentsOf(*page.app, "HostShape.SetPositionAt");
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0][0], "3");
+  EXPECT_NEAR(Mm(std::stod(placed[0][1])), 20, 1e-6);
+  EXPECT_NEAR(Mm(std::stod(placed[0][2])), 30, 1e-6);
+  const auto sized = ArgumentsOf(*page.app, "HostShape.SetSize");
+  ASSERT_EQ(sized.size(), 1u);
+  EXPECT_NEAR(Mm(std::stod(sized[0][0])), 25, 1e-6);
+  EXPECT_NEAR(Mm(std::stod(sized[0][1])), 10, 1e-6);
 }
 
 TEST_F(CreateOutline, ExportSizeIsTheShapeAt600DpiTruncated) {

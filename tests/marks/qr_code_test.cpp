@@ -421,6 +421,37 @@ TEST(QRCodeSteps, EndOnTheStartLayerAfterTheRedraw) {
   EXPECT_LT(at("HostPage.CreateLayer"), at("HostLayer.CreateRectangle"));
 }
 
+// The walk over the old job layers, from the page's layers to the new job layer: each layer is
+// asked for its next one before it may go, and the last layer for none.
+TEST(QRCodeSteps, TheOldJobLayerWalkAsksTheLastLayerForNoNextOne) {
+  const struct {
+    std::vector<std::u16string> layers;
+    std::vector<std::string> walk;
+  } cases[] = {
+      {{u"QR:1"}, {"HostLayer.GetName", "HostLayer.Delete"}},
+      {{u"Art"}, {"HostLayer.GetName"}},
+      {{u"QR:1", u"Art", u"QR:2"},
+       {"HostLayer.GetNextLayer(1)", "HostLayer.GetName", "HostLayer.Delete", "HostLayer.GetNextLayer(1)",
+        "HostLayer.GetName", "HostLayer.GetName", "HostLayer.Delete"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layers.size()) + " layers, the first " + std::string(_bstr_t(c.layers[0].c_str())));
+    QRPage qr;
+    qr.SetLayers(c.layers, c.layers.front());
+    qr.page.app->calls.Clear();
+    qr.Run();
+    std::vector<std::string> walk;
+    bool inWalk = false;
+    for (const auto& record : qr.page.app->calls.records()) {
+      if (record.operation == "HostPage.CreateLayer") break;
+      if (inWalk && !record.operation.ends_with("GetActiveDocument") && !record.operation.ends_with("GetActivePage"))
+        walk.push_back(record.operation + (record.arguments.empty() ? "" : "(" + record.arguments + ")"));
+      if (record.operation == "HostLayers.GetFirstLayer") inWalk = true;
+    }
+    EXPECT_EQ(walk, c.walk);
+  }
+}
+
 // Any host call failing ends the run with batch mode off; the next run still leaves exactly one
 // job layer, carrying the number the counter holds.
 TEST(QRCodeFailures, EveryFailingCallLeavesBatchModeOffAndTheNextRunOneJobLayer) {

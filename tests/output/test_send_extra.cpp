@@ -69,6 +69,8 @@ class SendExtra : public testing::Test {
       if (s.pid) waitpid(s.pid, nullptr, 0);
     return starts;
   }
+
+ public:
   // A program that stays running under the given name, as a companion the user started.
   void RunLingering(const std::u16string& windowsPath) {
     Install(ARGV_RECORDER, Native(windowsPath));
@@ -77,6 +79,8 @@ class SendExtra : public testing::Test {
     lingering_.push_back(machine::ShellExecutes().back().pid);
     startsBefore_ = machine::ShellExecutes().size();
   }
+
+ protected:
   void ExpectNothingHandedOver() {
     EXPECT_TRUE(machine::PostedMessages().empty());
     EXPECT_TRUE(Starts().empty());
@@ -90,14 +94,14 @@ class SendExtra : public testing::Test {
 
 struct UnregisteredCase {
   const char* name;
-  std::function<void()> arrange;
+  std::function<void(SendExtra&)> arrange;
 };
 void PrintTo(const UnregisteredCase& c, std::ostream* out) { *out << c.name; }
 
 class SendExtraUnregistered : public SendExtra, public testing::WithParamInterface<UnregisteredCase> {};
 
 TEST_P(SendExtraUnregistered, WritesNothingAndHandsNothingOver) {
-  GetParam().arrange();
+  GetParam().arrange(*this);
   OnSendExtra(*page.plugin);
   EXPECT_FALSE(Written(kSendExtraPdf));
   EXPECT_FALSE(Written(kSendExtraPlot));
@@ -109,15 +113,29 @@ TEST_P(SendExtraUnregistered, WritesNothingAndHandsNothingOver) {
 INSTANTIATE_TEST_SUITE_P(
     Registry, SendExtraUnregistered,
     testing::Values(
-        UnregisteredCase{"no key", [] {}},
+        UnregisteredCase{"no key", [](SendExtra&) {}},
         UnregisteredCase{"the key without the value",
-                         [] { machine::SetRegistryString(kKey, u"other", u"C:\\Tools\\Cutter.exe"); }},
-        UnregisteredCase{"an empty value", [] { machine::SetRegistryString(kKey, u"path", u""); }},
+                         [](SendExtra&) { machine::SetRegistryString(kKey, u"other", u"C:\\Tools\\Cutter.exe"); }},
+        UnregisteredCase{"an empty value", [](SendExtra&) { machine::SetRegistryString(kKey, u"path", u""); }},
         // It names a folder; its file name taken as empty would be in every process's name.
         UnregisteredCase{"a value ending in a backslash",
-                         [] { machine::SetRegistryString(kKey, u"path", u"C:\\Program Files\\Tavro Cutter\\"); }},
-        UnregisteredCase{"a value of 128 characters",
-                         [] { machine::SetRegistryString(kKey, u"path", u"C:\\" + std::u16string(125, u'c')); }}),
+                         [](SendExtra&) {
+                           machine::SetRegistryString(kKey, u"path", u"C:\\Program Files\\Tavro Cutter\\");
+                         }},
+        // A file name of blanks is no name either: it would be found in any name holding a blank.
+        UnregisteredCase{"a file name of blanks with a process running whose name holds one",
+                         [](SendExtra& test) {
+                           test.RunLingering(u"C:\\Other\\Tavro " + kCompanionNameW);
+                           machine::SetRegistryString(kKey, u"path", u"C:\\Program Files\\Tavro Cutter\\ ");
+                         }},
+        UnregisteredCase{"a file name of three blanks",
+                         [](SendExtra& test) {
+                           test.RunLingering(u"C:\\Other\\Tavro " + kCompanionNameW);
+                           machine::SetRegistryString(kKey, u"path", u"C:\\Program Files\\Tavro Cutter\\   ");
+                         }},
+        UnregisteredCase{"a value of 128 characters", [](SendExtra&) {
+                           machine::SetRegistryString(kKey, u"path", u"C:\\" + std::u16string(125, u'c'));
+                         }}),
     [](const testing::TestParamInfo<UnregisteredCase>& c) {
       std::string name = c.param.name;
       for (char& ch : name)

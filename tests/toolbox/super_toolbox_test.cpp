@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "hostsim/handles.h"
 #include "platform/dialog_user.h"
 #include "platform/winuser.h"
 #include "plugin/invoke_helpers.h"
@@ -43,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacementTest,
 
 class SuperToolboxTest : public ::testing::Test {
  protected:
-  void TearDown() override { g_exFunDlg.reset(); }
+  // The command runs only for a loaded plug-in: it holds the application as after a load.
+  void SetUp() override { plugin_->application = hostsim::MakeApplicationHandle(app_); }
+  void TearDown() override {
+    g_exFunDlg.reset();
+    plugin_->application = nullptr;
+  }
   void Command(const char* language) {
     machine_.WriteSettingsFile(std::string("[Pirelon]\nLANGUAGE=") + language + "\n");
     ASSERT_EQ(RunCommand(*plugin_, u"DAD_SuperToolbox"), S_OK);
@@ -58,6 +64,7 @@ class SuperToolboxTest : public ::testing::Test {
     return {};
   }
   MachineRoot machine_;
+  std::shared_ptr<hostsim::Application> app_ = hostsim::Application::Create();
   PluginHandle plugin_;
 };
 
