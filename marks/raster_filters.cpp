@@ -1,8 +1,10 @@
 #include "marks/raster_filters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +14,71 @@ constexpr int kElementSide = 2 * kWindowReach + 1;
 
 std::size_t Index(std::int32_t x, std::int32_t y, std::int32_t width) {
   return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
+// The blur goes down strips of output columns; each strip keeps its window's 15 source rows as
+// doubles in a ring, so that a source byte is converted once per strip instead of 225 times.
+// Pixels are summed side by side in vectors, each lane a pixel of its own.
+constexpr int kBlurVectorLanes = 2;
+using BlurVector = double __attribute__((vector_size(kBlurVectorLanes * sizeof(double))));
+constexpr int kBlurVectors = 8;  // per block: enough independent sums to hide the adder's latency
+constexpr int kBlurBlock = kBlurVectors * kBlurVectorLanes;
+constexpr int kBlurStrip = 8 * kBlurBlock;
+constexpr int kBlurSpan = kBlurStrip + 2 * kBlurReach;
+
+using BlurWindow = std::array<const double*, kGaussianKernelSide>;  // rows top to bottom, from the strip's left reach
+
+class BlurStrip {
+ public:
+  BlurStrip(const std::uint8_t* source, std::int32_t width, std::int32_t left, int columns)
+      : source_(source), width_(width), left_(left - kBlurReach), span_(columns + 2 * kBlurReach) {
+    for (std::int32_t y = 0; y < 2 * kBlurReach; ++y) Load(y);
+  }
+
+  // The window of output row y: source rows y - 7 to y + 7, the last one read now.
+  BlurWindow Advance(std::int32_t y) {
+    Load(y + kBlurReach);
+    BlurWindow window;
+    for (int r = 0; r < kGaussianKernelSide; ++r) window[r] = rows_[(y - kBlurReach + r) % kGaussianKernelSide].data();
+    return window;
+  }
+
+ private:
+  void Load(std::int32_t y) {
+    const std::uint8_t* from = source_ + Index(left_, y, width_);
+    double* to = rows_[y % kGaussianKernelSide].data();
+    for (int i = 0; i < span_; ++i) to[i] = from[i];
+  }
+
+  const std::uint8_t* source_;
+  std::int32_t width_;
+  std::int32_t left_;
+  int span_;
+  // Zeroed: a strip's last block sums lanes past its columns, whose results are dropped.
+  std::array<std::array<double, kBlurSpan>, kGaussianKernelSide> rows_{};
+};
+
+// The `count` pixels from column `first` of the strip (at most one block). Each pixel's sum takes
+// the 225 products in one order, the window's rows top to bottom and each left to right, starting
+// from 0: a pixel rounds the same way in whichever block and strip it falls.
+void BlurBlock(const BlurWindow& window, const double* kernel, int first, int count, std::uint8_t* out) {
+  BlurVector sums[kBlurVectors] = {};
+  for (int r = 0; r < kGaussianKernelSide; ++r) {
+    const double* weights = kernel + r * kGaussianKernelSide;
+    for (int c = 0; c < kGaussianKernelSide; ++c) {
+      BlurVector weight;
+      for (int lane = 0; lane < kBlurVectorLanes; ++lane) weight[lane] = weights[c];
+      const double* pixels = window[r] + first + c;
+      for (int v = 0; v < kBlurVectors; ++v) {
+        BlurVector lanes;
+        std::memcpy(&lanes, pixels + v * kBlurVectorLanes, sizeof lanes);
+        sums[v] += lanes * weight;
+      }
+    }
+  }
+  double pixelSums[kBlurBlock];
+  std::memcpy(pixelSums, sums, sizeof pixelSums);
+  for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(pixelSums[i]));
 }
 
 // Sets `hit` where any element cell's pixel equals `match`, `miss` elsewhere; the window is cut to
@@ -81,17 +148,15 @@ void BlurBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int3
                 const double* kernel) {
   std::copy(source, source + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), destination);
   if (width < kGaussianKernelSide || height < kGaussianKernelSide) return;
-  for (std::int32_t y = kBlurReach; y <= height - kBlurReach - 1; ++y) {
-    for (std::int32_t x = kBlurReach; x <= width - kBlurReach - 1; ++x) {
-      // Rows of the window top to bottom, each left to right: the one order of the 225 products,
-      // so every build rounds the same way.
-      double sum = 0;
-      for (int r = 0; r < kGaussianKernelSide; ++r) {
-        const std::uint8_t* row = source + Index(x - kBlurReach, y + r - kBlurReach, width);
-        const double* weights = kernel + r * kGaussianKernelSide;
-        for (int c = 0; c < kGaussianKernelSide; ++c) sum += static_cast<double>(row[c]) * weights[c];
-      }
-      destination[Index(x, y, width)] = static_cast<std::uint8_t>(static_cast<int>(sum));
+  const std::int32_t lastX = width - kBlurReach - 1, lastY = height - kBlurReach - 1;
+  for (std::int32_t left = kBlurReach; left <= lastX; left += kBlurStrip) {
+    const int columns = static_cast<int>(std::min<std::int32_t>(kBlurStrip, lastX - left + 1));
+    BlurStrip strip(source, width, left, columns);
+    for (std::int32_t y = kBlurReach; y <= lastY; ++y) {
+      const BlurWindow window = strip.Advance(y);
+      std::uint8_t* out = destination + Index(left, y, width);
+      for (int i = 0; i < columns; i += kBlurBlock)
+        BlurBlock(window, kernel, i, std::min(kBlurBlock, columns - i), out + i);
     }
   }
 }

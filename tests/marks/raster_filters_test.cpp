@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -115,6 +116,67 @@ TEST(BlurBitmap, ImpulseSpreadsAsTheKernel) {
   EXPECT_EQ(out.at(15, 15), 14);  // 255 x exp(-1) / 6.283185 = 14.93
   EXPECT_EQ(out.at(16, 14), 5);   // 255 x exp(-2) / 6.283185 = 5.49
   EXPECT_EQ(out.at(20, 14), 0);
+}
+
+// The blur as the formula reads: for each pixel 7 or more from every edge, the 225 products of its
+// window with the kernel summed from 0, rows top to bottom, each left to right.
+Grid ReferenceBlur(Grid source, const double* kernel) {
+  Grid out = source;
+  if (source.width < 15 || source.height < 15) return out;
+  for (std::int32_t y = 7; y + 7 < source.height; ++y)
+    for (std::int32_t x = 7; x + 7 < source.width; ++x) {
+      double sum = 0;
+      for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 15; ++c) sum += static_cast<double>(source.at(x + c - 7, y + r - 7)) * kernel[r * 15 + c];
+      out.at(x, y) = static_cast<std::uint8_t>(static_cast<int>(sum));
+    }
+  return out;
+}
+
+// Heavier to the lower right than to the upper left: a window taken mirrored or transposed sums
+// to another value. Its weights add up to less than 1.
+std::vector<double> SkewedKernel() {
+  std::vector<double> kernel(kGaussianKernelSize);
+  double sum = 0;
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c) {
+      const double w = std::exp(-((r - 7) * (r - 7) + (c - 7) * (c - 7)) / 8.0) * (1 + r / 5.0) * (1 + c / 10.0);
+      kernel[static_cast<std::size_t>(r * 15 + c)] = w;
+      sum += w;
+    }
+  for (double& w : kernel) w /= sum * 1.001;
+  return kernel;
+}
+
+TEST(BlurBitmap, MatchesTheFormulaByteForByte) {
+  // Odd sizes around the kernel's 15 and across several strips of columns, on random pixels; with
+  // the Gaussian kernel and with one whose mirror images differ.
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1},   {7, 3},    {13, 15},  {15, 13},  {15, 15},
+                                                         {17, 19}, {15, 29},  {29, 15},  {31, 31},  {33, 45},
+                                                         {157, 21}, {271, 17}, {293, 37}, {17, 301}};
+  Kernel gaussian(MakeGaussianKernel());
+  const std::vector<double> skewed = SkewedKernel();
+  for (const double* kernel : {static_cast<const double*>(gaussian.get()), skewed.data()})
+    for (auto [w, h] : sizes) {
+      const Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 1000 + h));
+      Grid out(w, h, 0);
+      BlurBitmap(source.pixels.data(), out.data(), w, h, kernel);
+      EXPECT_EQ(out.pixels, ReferenceBlur(source, kernel).pixels)
+          << w << " x " << h << (kernel == skewed.data() ? ", skewed kernel" : ", Gaussian kernel");
+    }
+}
+
+TEST(BlurBitmap, SumsInTheFormulasOrder) {
+  // On a uniform raster every Gaussian sum lies a hair below the value, and how far below depends
+  // on the order of the additions: summing rows first, pairing mirrored columns or starting at the
+  // centre truncates many of the 256 values one lower or higher than the formula's order does.
+  Kernel kernel(MakeGaussianKernel());
+  for (int value = 0; value < 256; ++value) {
+    const Grid source(37, 17, static_cast<std::uint8_t>(value));
+    Grid out(37, 17, 0);
+    BlurBitmap(source.pixels.data(), out.data(), 37, 17, kernel.get());
+    ASSERT_EQ(out.pixels, ReferenceBlur(source, kernel.get()).pixels) << "value " << value;
+  }
 }
 
 Grid Thresholded(Grid source, std::uint8_t threshold) {
