@@ -81,12 +81,37 @@ void BlurBlock(const BlurWindow& window, const double* kernel, int first, int co
   for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(pixelSums[i]));
 }
 
+// A full square element, slid along each row: the window holds a match exactly when the
+// rightmost matching column seen so far, up to the window's right edge, is not left of it.
+void MatchWithSquare(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
+                     std::int32_t height, int reach, std::uint8_t match, std::uint8_t hit, std::uint8_t miss) {
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::int32_t top = std::max(0, y - reach), rows = std::min(height - 1, y + reach) - top + 1;
+    const std::uint8_t* topRow = source + Index(0, top, width);
+    const auto columnMatches = [&](std::int32_t sx) {
+      for (std::int32_t r = 0; r < rows; ++r)
+        if (topRow[Index(sx, r, width)] == match) return true;
+      return false;
+    };
+    std::int32_t lastMatch = -reach - 1;
+    for (std::int32_t sx = 0; sx < std::min(reach, width); ++sx)
+      if (columnMatches(sx)) lastMatch = sx;
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::int32_t entering = x + reach;
+      if (entering < width && columnMatches(entering)) lastMatch = entering;
+      destination[Index(x, y, width)] = lastMatch >= x - reach ? hit : miss;
+    }
+  }
+}
+
 // Sets `hit` where any element cell's pixel equals `match`, `miss` elsewhere; the window is cut to
 // the raster.
 void MatchWithElement(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width,
                       std::int32_t height, const std::uint8_t* cells, int side, std::uint8_t match,
                       std::uint8_t hit, std::uint8_t miss) {
   const int reach = side / 2;
+  if (std::all_of(cells, cells + side * side, [](std::uint8_t cell) { return cell != 0; }))
+    return MatchWithSquare(source, destination, width, height, reach, match, hit, miss);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       bool found = false;
@@ -163,17 +188,26 @@ void BlurBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int3
 
 int ThresholdBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width, std::int32_t height,
                     std::uint8_t threshold) {
+  constexpr int kWindowSide = 2 * kWindowReach + 1;
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::int32_t top = std::max(0, y - kWindowReach), bottom = std::min(height - 1, y + kWindowReach);
+    const std::int32_t top = std::max(0, y - kWindowReach), rows = std::min(height - 1, y + kWindowReach) - top + 1;
+    const std::uint8_t* topRow = source + Index(0, top, width);
+    const auto columnSum = [&](std::int32_t sx) {
+      std::uint32_t sum = 0;
+      for (std::int32_t r = 0; r < rows; ++r) sum += topRow[Index(sx, r, width)];
+      return sum;
+    };
+    // The window's sum slides along the row: a column's sum is kept, under its column modulo
+    // the side, from when it enters the window until it leaves.
+    std::array<std::uint32_t, kWindowSide> columns{};
+    std::uint32_t sum = 0;
+    for (std::int32_t sx = 0; sx < std::min(kWindowReach, width); ++sx) sum += columns[sx] = columnSum(sx);
     for (std::int32_t x = 0; x < width; ++x) {
-      const std::int32_t left = std::max(0, x - kWindowReach), right = std::min(width - 1, x + kWindowReach);
-      std::uint32_t sum = 0, count = 0;
-      for (std::int32_t sy = top; sy <= bottom; ++sy)
-        for (std::int32_t sx = left; sx <= right; ++sx) {
-          sum += source[Index(sx, sy, width)];
-          ++count;
-        }
-      const std::uint32_t mean = sum / count;
+      const std::int32_t entering = x + kWindowReach, leaving = x - kWindowReach - 1;
+      if (leaving >= 0) sum -= columns[leaving % kWindowSide];
+      if (entering < width) sum += columns[entering % kWindowSide] = columnSum(entering);
+      const std::int32_t across = std::min(width - 1, entering) - std::max(0, x - kWindowReach) + 1;
+      const std::uint32_t mean = sum / static_cast<std::uint32_t>(across * rows);
       // Unsigned on purpose: a mean below the threshold wraps to a huge value and gives 0.
       const std::uint32_t floor = mean - std::uint32_t{threshold};
       destination[Index(x, y, width)] = floor < source[Index(x, y, width)] ? 255 : 0;

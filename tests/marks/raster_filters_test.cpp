@@ -185,6 +185,40 @@ Grid Thresholded(Grid source, std::uint8_t threshold) {
   return out;
 }
 
+// Sizes below, at and around the 5 x 5 window, wide and tall.
+constexpr std::pair<std::int32_t, std::int32_t> kWindowSizes[] = {{1, 1}, {2, 3}, {4, 4},  {5, 5},
+                                                                 {6, 1}, {1, 7}, {9, 7}, {23, 11}, {3, 40}, {61, 5}};
+
+// Calls visit(pixel) for each pixel of the element's window around (x, y) that lies on the raster.
+template <typename Visit>
+void ForEachWindowPixel(const Grid& g, std::int32_t x, std::int32_t y, const std::vector<std::uint8_t>& cells, int side,
+                        Visit visit) {
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const std::int32_t sx = x + c - side / 2, sy = y + r - side / 2;
+      if (cells[static_cast<std::size_t>(r * side + c)] && sx >= 0 && sy >= 0 && sx < g.width && sy < g.height)
+        visit(g.pixels[static_cast<std::size_t>(sy * g.width + sx)]);
+    }
+}
+
+const std::vector<std::uint8_t> kFullSquare5(25, 1);
+
+TEST(ThresholdBitmap, MatchesTheFormulaOnRandomRasters) {
+  for (auto [w, h] : kWindowSizes)
+    for (int threshold : {0, 9, 100, 240, 255}) {
+      Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 100 + h + threshold));
+      Grid expected(w, h, 0);
+      for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+          std::uint32_t sum = 0, count = 0;
+          ForEachWindowPixel(source, x, y, kFullSquare5, 5, [&](std::uint8_t p) { sum += p, ++count; });
+          expected.at(x, y) = sum / count - static_cast<std::uint32_t>(threshold) < source.at(x, y) ? 255 : 0;
+        }
+      EXPECT_EQ(Thresholded(source, static_cast<std::uint8_t>(threshold)).pixels, expected.pixels)
+          << w << " x " << h << ", threshold " << threshold;
+    }
+}
+
 TEST(ThresholdBitmap, UniformRasters) {
   EXPECT_EQ(Thresholded(Grid(9, 7, 255), 240).pixels, Grid(9, 7, 255).pixels);
   // The mean 200 is below 240: the unsigned difference wraps and every pixel becomes 0 (a signed
@@ -198,8 +232,9 @@ TEST(ThresholdBitmap, PixelAgainstItsLocalMean) {
     std::uint8_t threshold;
     std::uint8_t expected;
   };
-  // The centre of a 5 x 5 raster sees all 25 pixels; the others are set so the mean is 245.
-  const Case cases[] = {{250, 240, 255}, {250, 100, 255}, {100, 100, 0}};
+  // The centre of a 5 x 5 raster sees all 25 pixels; the others are set so the mean is 245. A pixel
+  // exactly at the mean less the threshold is not above it.
+  const Case cases[] = {{250, 240, 255}, {250, 100, 255}, {100, 100, 0}, {145, 100, 0}, {146, 100, 255}, {5, 240, 0}, {6, 240, 255}};
   for (const Case& c : cases) {
     Grid g(5, 5, 0);
     const int rest = 245 * 25 - c.pixel;  // shared by the 24 others, the remainder one each
@@ -227,6 +262,46 @@ TEST(ThresholdBitmap, WindowIsCutToTheRaster) {
     EXPECT_EQ(Thresholded(g, mean).at(c.x, c.y), 255) << c.x << ", " << c.y;
     EXPECT_EQ(Thresholded(g, static_cast<std::uint8_t>(mean + 1)).at(c.x, c.y), 0) << c.x << ", " << c.y;
   }
+}
+
+TEST(Morphology, MatchesTheFormulaOnRandomRasters) {
+  struct Element {
+    const char* name;
+    std::vector<std::uint8_t> cells;
+    int side;
+  };
+  const Element elements[] = {{"5 x 5 square", kFullSquare5, 5},
+                              {"3 x 3 square", std::vector<std::uint8_t>(9, 1), 3},
+                              {"3 x 3 plus", {0, 1, 0, 1, 1, 1, 0, 1, 0}, 3},
+                              {"7 x 7 square", std::vector<std::uint8_t>(49, 1), 7}};
+  for (const Element& element : elements)
+    for (auto [w, h] : kWindowSizes) {
+      // Mostly 7, which counts for neither, with some 0 and 255.
+      Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 31 + h));
+      for (auto& p : source.pixels) p = p < 20 ? 0 : p > 235 ? 255 : 7;
+      Grid dilatedExpected(w, h, 0), erodedExpected(w, h, 0);
+      for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+          bool white = false, black = false;
+          ForEachWindowPixel(source, x, y, element.cells, element.side, [&](std::uint8_t p) {
+            white = white || p == 255;
+            black = black || p == 0;
+          });
+          dilatedExpected.at(x, y) = white ? 255 : 0;
+          erodedExpected.at(x, y) = black ? 0 : 255;
+        }
+      Grid dilated(w, h, 1), eroded(w, h, 1);
+      DilateWithElement(source.data(), dilated.data(), w, h, element.cells.data(), element.side);
+      ErodeWithElement(source.data(), eroded.data(), w, h, element.cells.data(), element.side);
+      EXPECT_EQ(dilated.pixels, dilatedExpected.pixels) << element.name << ", " << w << " x " << h;
+      EXPECT_EQ(eroded.pixels, erodedExpected.pixels) << element.name << ", " << w << " x " << h;
+      if (element.side == 5) {
+        EXPECT_EQ(DilateBitmap(source.data(), dilated.data(), w, h), 0);
+        EXPECT_EQ(ErodeBitmap(source.data(), eroded.data(), w, h), 0);
+        EXPECT_EQ(dilated.pixels, dilatedExpected.pixels) << "DilateBitmap, " << w << " x " << h;
+        EXPECT_EQ(eroded.pixels, erodedExpected.pixels) << "ErodeBitmap, " << w << " x " << h;
+      }
+    }
 }
 
 TEST(Morphology, ReachesTwoColumnsAndTwoRows) {
