@@ -18,11 +18,8 @@ std::size_t Index(std::int32_t x, std::int32_t y, std::int32_t width) {
 
 // The blur goes down strips of output columns; each strip keeps its window's 15 source rows as
 // doubles in a ring, so that a source byte is converted once per strip instead of 225 times.
-// Pixels are summed side by side in vectors, each lane a pixel of its own.
-constexpr int kBlurVectorLanes = 2;
-using BlurVector = double __attribute__((vector_size(kBlurVectorLanes * sizeof(double))));
-constexpr int kBlurVectors = 8;  // per block: enough independent sums to hide the adder's latency
-constexpr int kBlurBlock = kBlurVectors * kBlurVectorLanes;
+// Blocks of 16 pixels are summed side by side in vectors, each lane a pixel of its own.
+constexpr int kBlurBlock = 16;
 constexpr int kBlurStrip = 8 * kBlurBlock;
 constexpr int kBlurSpan = kBlurStrip + 2 * kBlurReach;
 
@@ -58,20 +55,36 @@ class BlurStrip {
   std::array<std::array<double, kBlurSpan>, kGaussianKernelSide> rows_{};
 };
 
-// The `count` pixels from column `first` of the strip (at most one block). Each pixel's sum takes
-// the 225 products in one order, the window's rows top to bottom and each left to right, starting
-// from 0: a pixel rounds the same way in whichever block and strip it falls.
-void BlurBlock(const BlurWindow& window, const double* kernel, int first, int count, std::uint8_t* out) {
-  BlurVector sums[kBlurVectors] = {};
+// The `count` pixels from column `first` of the strip (at most one block), in vectors of `Lanes`
+// doubles. Each pixel's sum takes the 225 products in one order, the window's rows top to bottom
+// and each left to right, starting from 0: a pixel rounds the same way in whichever block,
+// strip and vector width it falls.
+template <int Lanes>
+struct BlurLanes;
+template <>
+struct BlurLanes<2> {
+  using Vector = double __attribute__((vector_size(2 * sizeof(double))));
+};
+template <>
+struct BlurLanes<4> {
+  using Vector = double __attribute__((vector_size(4 * sizeof(double))));
+};
+
+template <int Lanes>
+[[gnu::always_inline]] inline void SumBlurBlock(const BlurWindow& window, const double* kernel, int first, int count,
+                                                std::uint8_t* out) {
+  using Vector = typename BlurLanes<Lanes>::Vector;
+  constexpr int kVectors = kBlurBlock / Lanes;  // enough independent sums to hide the adder's latency
+  Vector sums[kVectors] = {};
   for (int r = 0; r < kGaussianKernelSide; ++r) {
     const double* weights = kernel + r * kGaussianKernelSide;
     for (int c = 0; c < kGaussianKernelSide; ++c) {
-      BlurVector weight;
-      for (int lane = 0; lane < kBlurVectorLanes; ++lane) weight[lane] = weights[c];
+      Vector weight;
+      for (int lane = 0; lane < Lanes; ++lane) weight[lane] = weights[c];
       const double* pixels = window[r] + first + c;
-      for (int v = 0; v < kBlurVectors; ++v) {
-        BlurVector lanes;
-        std::memcpy(&lanes, pixels + v * kBlurVectorLanes, sizeof lanes);
+      for (int v = 0; v < kVectors; ++v) {
+        Vector lanes;
+        std::memcpy(&lanes, pixels + v * Lanes, sizeof lanes);
         sums[v] += lanes * weight;
       }
     }
@@ -80,6 +93,22 @@ void BlurBlock(const BlurWindow& window, const double* kernel, int first, int co
   std::memcpy(pixelSums, sums, sizeof pixelSums);
   for (int i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(pixelSums[i]));
 }
+
+using BlurBlock = void (*)(const BlurWindow&, const double*, int, int, std::uint8_t*);
+
+// Two doubles a vector wherever the program runs; four where the processor has AVX2.
+void BlurBlockOf2(const BlurWindow& window, const double* kernel, int first, int count, std::uint8_t* out) {
+  SumBlurBlock<2>(window, kernel, first, count, out);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void BlurBlockOf4(const BlurWindow& window, const double* kernel, int first, int count,
+                                          std::uint8_t* out) {
+  SumBlurBlock<4>(window, kernel, first, count, out);
+}
+BlurBlock ChooseBlurBlock() { return __builtin_cpu_supports("avx2") ? BlurBlockOf4 : BlurBlockOf2; }
+#else
+BlurBlock ChooseBlurBlock() { return BlurBlockOf2; }
+#endif
 
 // A full square element, slid along each row: the window holds a match exactly when the
 // rightmost matching column seen so far, up to the window's right edge, is not left of it.
@@ -174,6 +203,7 @@ void BlurBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int3
   std::copy(source, source + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), destination);
   if (width < kGaussianKernelSide || height < kGaussianKernelSide) return;
   const std::int32_t lastX = width - kBlurReach - 1, lastY = height - kBlurReach - 1;
+  const BlurBlock blurBlock = ChooseBlurBlock();
   for (std::int32_t left = kBlurReach; left <= lastX; left += kBlurStrip) {
     const int columns = static_cast<int>(std::min<std::int32_t>(kBlurStrip, lastX - left + 1));
     BlurStrip strip(source, width, left, columns);
@@ -181,7 +211,7 @@ void BlurBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int3
       const BlurWindow window = strip.Advance(y);
       std::uint8_t* out = destination + Index(left, y, width);
       for (int i = 0; i < columns; i += kBlurBlock)
-        BlurBlock(window, kernel, i, std::min(kBlurBlock, columns - i), out + i);
+        blurBlock(window, kernel, i, std::min(kBlurBlock, columns - i), out + i);
     }
   }
 }
