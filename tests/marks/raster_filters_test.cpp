@@ -2,6 +2,8 @@
 // worked out by hand.
 #include "marks/raster_filters.h"
 
+#include "marks/outline_trace.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,18 +205,38 @@ void ForEachWindowPixel(const Grid& g, std::int32_t x, std::int32_t y, const std
 
 const std::vector<std::uint8_t> kFullSquare5(25, 1);
 
+// 255 where the pixel is above its 5 x 5 mean less the threshold, all unsigned 32-bit.
+Grid ReferenceThreshold(Grid source, std::uint8_t threshold) {
+  Grid out(source.width, source.height, 0);
+  for (std::int32_t y = 0; y < source.height; ++y)
+    for (std::int32_t x = 0; x < source.width; ++x) {
+      std::uint32_t sum = 0, count = 0;
+      ForEachWindowPixel(source, x, y, kFullSquare5, 5, [&](std::uint8_t p) { sum += p, ++count; });
+      out.at(x, y) = sum / count - std::uint32_t{threshold} < source.at(x, y) ? 255 : 0;
+    }
+  return out;
+}
+
+// Dilation: 255 where the element's window holds a 255, else 0. Erosion: 0 where it holds a 0,
+// else 255.
+Grid ReferenceMorphology(const Grid& source, const std::vector<std::uint8_t>& cells, int side, bool dilate) {
+  Grid out(source.width, source.height, 0);
+  const std::uint8_t match = dilate ? 255 : 0;
+  for (std::int32_t y = 0; y < source.height; ++y)
+    for (std::int32_t x = 0; x < source.width; ++x) {
+      bool found = false;
+      ForEachWindowPixel(source, x, y, cells, side, [&](std::uint8_t p) { found = found || p == match; });
+      out.at(x, y) = found ? match : static_cast<std::uint8_t>(255 - match);
+    }
+  return out;
+}
+
 TEST(ThresholdBitmap, MatchesTheFormulaOnRandomRasters) {
   for (auto [w, h] : kWindowSizes)
     for (int threshold : {0, 9, 100, 240, 255}) {
-      Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 100 + h + threshold));
-      Grid expected(w, h, 0);
-      for (std::int32_t y = 0; y < h; ++y)
-        for (std::int32_t x = 0; x < w; ++x) {
-          std::uint32_t sum = 0, count = 0;
-          ForEachWindowPixel(source, x, y, kFullSquare5, 5, [&](std::uint8_t p) { sum += p, ++count; });
-          expected.at(x, y) = sum / count - static_cast<std::uint32_t>(threshold) < source.at(x, y) ? 255 : 0;
-        }
-      EXPECT_EQ(Thresholded(source, static_cast<std::uint8_t>(threshold)).pixels, expected.pixels)
+      const Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 100 + h + threshold));
+      EXPECT_EQ(Thresholded(source, static_cast<std::uint8_t>(threshold)).pixels,
+                ReferenceThreshold(source, static_cast<std::uint8_t>(threshold)).pixels)
           << w << " x " << h << ", threshold " << threshold;
     }
 }
@@ -279,17 +301,8 @@ TEST(Morphology, MatchesTheFormulaOnRandomRasters) {
       // Mostly 7, which counts for neither, with some 0 and 255.
       Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 31 + h));
       for (auto& p : source.pixels) p = p < 20 ? 0 : p > 235 ? 255 : 7;
-      Grid dilatedExpected(w, h, 0), erodedExpected(w, h, 0);
-      for (std::int32_t y = 0; y < h; ++y)
-        for (std::int32_t x = 0; x < w; ++x) {
-          bool white = false, black = false;
-          ForEachWindowPixel(source, x, y, element.cells, element.side, [&](std::uint8_t p) {
-            white = white || p == 255;
-            black = black || p == 0;
-          });
-          dilatedExpected.at(x, y) = white ? 255 : 0;
-          erodedExpected.at(x, y) = black ? 0 : 255;
-        }
+      const Grid dilatedExpected = ReferenceMorphology(source, element.cells, element.side, true);
+      const Grid erodedExpected = ReferenceMorphology(source, element.cells, element.side, false);
       Grid dilated(w, h, 1), eroded(w, h, 1);
       DilateWithElement(source.data(), dilated.data(), w, h, element.cells.data(), element.side);
       ErodeWithElement(source.data(), eroded.data(), w, h, element.cells.data(), element.side);
@@ -347,6 +360,33 @@ TEST(Morphology, ClosingFillsGapsNarrowerThanTheElement) {
     ErodeBitmap(dilated.data(), closed.data(), 20, 12);
     EXPECT_EQ(closed.at(8, 6) == 0, survives) << "gap " << gap;
   }
+}
+
+// The first edition's clean-up: grey, blur, threshold, then dilation followed by erosion. On a
+// dark bar with a slit and a thin line beside it, each step leaves its trace: without the
+// erosion the bar would come out two pixels narrower on every side.
+TEST(BlurAndClosingChain, GreysBlursThresholdsDilatesThenErodes) {
+  const std::int32_t w = 71, h = 45;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h) * 3, 255);
+  Grid grey(w, h, 0);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgb[static_cast<std::size_t>(y * w + x) * 3];
+      const bool bar = x >= 10 && x < 45 && y >= 8 && y < 37 && !(y >= 21 && y < 24 && x >= 15 && x < 40);
+      const bool line = x >= 55 && x < 58;
+      if (bar) p[0] = 30, p[1] = 60, p[2] = 150;
+      if (line) p[0] = p[1] = p[2] = 20;
+      grey.at(x, y) = static_cast<std::uint8_t>((p[0] * 19595u + p[1] * 38469u + p[2] * 7472u) >> 16);
+    }
+  Kernel kernel(MakeGaussianKernel());
+  const Grid thresholded = ReferenceThreshold(ReferenceBlur(grey, kernel.get()), 240);
+  const Grid dilated = ReferenceMorphology(thresholded, kFullSquare5, 5, true);
+  const Grid expected = ReferenceMorphology(dilated, kFullSquare5, 5, false);
+  ASSERT_NE(expected.pixels, dilated.pixels);
+
+  Grid cleaned(w, h, 1);
+  ASSERT_TRUE(BlurAndClosingChain(rgb.data(), cleaned.data(), w, h, 240));
+  EXPECT_EQ(cleaned.pixels, expected.pixels);
 }
 
 }  // namespace
