@@ -55,10 +55,7 @@ class BlurStrip {
   std::array<std::array<double, kBlurSpan>, kGaussianKernelSide> rows_{};
 };
 
-// The `count` pixels from column `first` of the strip (at most one block), in vectors of `Lanes`
-// doubles. Each pixel's sum takes the 225 products in one order, the window's rows top to bottom
-// and each left to right, starting from 0: a pixel rounds the same way in whichever block,
-// strip and vector width it falls.
+// A vector of `Lanes` doubles.
 template <int Lanes>
 struct BlurLanes;
 template <>
@@ -70,6 +67,10 @@ struct BlurLanes<4> {
   using Vector = double __attribute__((vector_size(4 * sizeof(double))));
 };
 
+// The `count` pixels from column `first` of the strip (at most one block), in vectors of `Lanes`
+// doubles. Each pixel's sum takes the 225 products in one order, the window's rows top to bottom
+// and each left to right, starting from 0: a pixel rounds the same way in whichever block,
+// strip and vector width it falls.
 template <int Lanes>
 [[gnu::always_inline]] inline void SumBlurBlock(const BlurWindow& window, const double* kernel, int first, int count,
                                                 std::uint8_t* out) {

@@ -1,5 +1,5 @@
 // The raster filters that clean a picture before tracing, on small rasters whose results can be
-// worked out by hand.
+// worked out by hand and on random ones against references of the formulas of the test's own.
 #include "marks/raster_filters.h"
 
 #include "marks/outline_trace.h"
