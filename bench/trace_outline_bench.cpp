@@ -1,8 +1,8 @@
-// Create Outline by tracing on a sticker of realistic size: a 60 x 40 mm picture exported at
-// 600 dpi (1417 x 944 pixels). The raster filters are timed one by one and as each edition's whole
-// clean-up chain; TraceMode is the whole command through the simulated host (render and TIFF
-// export, clean-up, import, potrace, contour and weld), the page laid out afresh outside the
-// timing.
+// Create Outline by tracing on a sticker of realistic size, a 60 x 40 mm picture exported at
+// 600 dpi (1417 x 944 pixels), and on a picture filling an A4 page (4960 x 7015 pixels). The
+// raster filters are timed one by one and as each edition's whole clean-up chain; TraceMode is the
+// whole command through the simulated host (render and TIFF export, clean-up, import, potrace,
+// contour and weld), the page laid out afresh outside the timing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -24,21 +24,33 @@
 
 namespace {
 
-constexpr double kWidthMm = 60, kHeightMm = 40, kDpi = 600;
-const std::int32_t kWidth = static_cast<std::int32_t>(kWidthMm / 25.4 * kDpi);    // 1417
-const std::int32_t kHeight = static_cast<std::int32_t>(kHeightMm / 25.4 * kDpi);  // 944
-const std::size_t kPixels = static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(kHeight);
+constexpr double kDpi = 600;
+
+// A picture's size and upper-left corner on an A4 page, and its size at 600 dpi.
+struct PictureSize {
+  double widthMm;
+  double heightMm;
+  double leftMm;
+  double topMm;
+  std::int32_t width() const { return static_cast<std::int32_t>(widthMm / 25.4 * kDpi); }
+  std::int32_t height() const { return static_cast<std::int32_t>(heightMm / 25.4 * kDpi); }
+  std::size_t pixels() const { return static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()); }
+};
+
+constexpr PictureSize kSticker{60, 40, 20, 200};  // 1417 x 944
+constexpr PictureSize kA4{210, 297, 0, 297};      // 4960 x 7015, the whole page
 
 // A sticker: a dark blue ellipse filling the picture, a yellow star inside, on white.
-std::vector<std::uint8_t> StickerRgb() {
-  std::vector<std::uint8_t> rgb(kPixels * 3);
-  const double cx = kWidth / 2.0, cy = kHeight / 2.0;
-  for (std::int32_t y = 0; y < kHeight; ++y)
-    for (std::int32_t x = 0; x < kWidth; ++x) {
-      const double u = (x - cx) / (0.45 * kWidth), v = (y - cy) / (0.45 * kHeight);
+std::vector<std::uint8_t> StickerRgb(const PictureSize& size) {
+  const std::int32_t width = size.width(), height = size.height();
+  std::vector<std::uint8_t> rgb(size.pixels() * 3);
+  const double cx = width / 2.0, cy = height / 2.0;
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const double u = (x - cx) / (0.45 * width), v = (y - cy) / (0.45 * height);
       const double r = std::hypot(u, v), angle = std::atan2(v, u);
       const bool inEllipse = r <= 1, inStar = r <= 0.3 + 0.2 * std::cos(5 * angle);
-      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(kWidth) + static_cast<std::size_t>(x)) * 3];
+      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
       if (inStar) {
         p[0] = 250, p[1] = 220, p[2] = 60;
       } else if (inEllipse) {
@@ -51,25 +63,29 @@ std::vector<std::uint8_t> StickerRgb() {
 }
 
 struct Rasters {
-  std::vector<std::uint8_t> rgb = StickerRgb();
-  std::vector<std::uint8_t> grey = std::vector<std::uint8_t>(kPixels);
-  std::vector<std::uint8_t> out = std::vector<std::uint8_t>(kPixels);
-  Rasters() { ConvertRgbToGrey(rgb.data(), grey.data(), kPixels); }
+  explicit Rasters(const PictureSize& s)
+      : size(s), width(s.width()), height(s.height()), pixels(s.pixels()), rgb(StickerRgb(s)), grey(pixels), out(pixels) {
+    ConvertRgbToGrey(rgb.data(), grey.data(), pixels);
+  }
+  PictureSize size;
+  std::int32_t width, height;
+  std::size_t pixels;
+  std::vector<std::uint8_t> rgb, grey, out;
 };
 
-void SetPixelCounters(benchmark::State& state) {
-  state.counters["pixels"] = static_cast<double>(kPixels);
-  state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kPixels) / 1e6 * static_cast<double>(state.iterations()),
+void SetPixelCounters(benchmark::State& state, std::size_t pixels) {
+  state.counters["pixels"] = static_cast<double>(pixels);
+  state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6 * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
 
 void ConvertRgbToGreyFilter(benchmark::State& state) {
-  Rasters r;
+  Rasters r(kSticker);
   for (auto _ : state) {
-    ConvertRgbToGrey(r.rgb.data(), r.out.data(), kPixels);
+    ConvertRgbToGrey(r.rgb.data(), r.out.data(), r.pixels);
     benchmark::DoNotOptimize(r.out.data());
   }
-  SetPixelCounters(state);
+  SetPixelCounters(state, r.pixels);
 }
 
 void MakeGaussianKernelFilter(benchmark::State& state) {
@@ -80,48 +96,48 @@ void MakeGaussianKernelFilter(benchmark::State& state) {
   }
 }
 
-void BlurBitmapFilter(benchmark::State& state) {
-  Rasters r;
+void BlurBitmapFilter(benchmark::State& state, PictureSize size) {
+  Rasters r(size);
   std::unique_ptr<double, decltype(&std::free)> kernel(MakeGaussianKernel(), &std::free);
   for (auto _ : state) {
-    BlurBitmap(r.grey.data(), r.out.data(), kWidth, kHeight, kernel.get());
+    BlurBitmap(r.grey.data(), r.out.data(), r.width, r.height, kernel.get());
     benchmark::DoNotOptimize(r.out.data());
   }
-  SetPixelCounters(state);
+  SetPixelCounters(state, r.pixels);
 }
 
 void ThresholdBitmapFilter(benchmark::State& state) {
-  Rasters r;
+  Rasters r(kSticker);
   for (auto _ : state) {
-    ThresholdBitmap(r.grey.data(), r.out.data(), kWidth, kHeight, 240);
+    ThresholdBitmap(r.grey.data(), r.out.data(), r.width, r.height, 240);
     benchmark::DoNotOptimize(r.out.data());
   }
-  SetPixelCounters(state);
+  SetPixelCounters(state, r.pixels);
 }
 
 // On the thresholded raster, as in the chain.
 void MorphologyFilter(benchmark::State& state, int (*filter)(const std::uint8_t*, std::uint8_t*, std::int32_t, std::int32_t)) {
-  Rasters r;
-  std::vector<std::uint8_t> binary(kPixels);
-  ThresholdBitmap(r.grey.data(), binary.data(), kWidth, kHeight, 240);
+  Rasters r(kSticker);
+  std::vector<std::uint8_t> binary(r.pixels);
+  ThresholdBitmap(r.grey.data(), binary.data(), r.width, r.height, 240);
   for (auto _ : state) {
-    filter(binary.data(), r.out.data(), kWidth, kHeight);
+    filter(binary.data(), r.out.data(), r.width, r.height);
     benchmark::DoNotOptimize(r.out.data());
   }
-  SetPixelCounters(state);
+  SetPixelCounters(state, r.pixels);
 }
 void DilateBitmapFilter(benchmark::State& state) { MorphologyFilter(state, DilateBitmap); }
 void ErodeBitmapFilter(benchmark::State& state) { MorphologyFilter(state, ErodeBitmap); }
 void DilateBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, DilateBitmap3x3); }
 void ErodeBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, ErodeBitmap3x3); }
 
-void WholeChain(benchmark::State& state, TraceRasterChain chain) {
-  Rasters r;
+void WholeChain(benchmark::State& state, TraceRasterChain chain, PictureSize size) {
+  Rasters r(size);
   for (auto _ : state) {
-    if (!chain(r.rgb.data(), r.out.data(), kWidth, kHeight, 240)) state.SkipWithError("no buffer");
+    if (!chain(r.rgb.data(), r.out.data(), r.width, r.height, 240)) state.SkipWithError("no buffer");
     benchmark::DoNotOptimize(r.out.data());
   }
-  SetPixelCounters(state);
+  SetPixelCounters(state, r.pixels);
 }
 
 // A machine of its own in a temporary folder, with the shared work folder in place.
@@ -145,13 +161,14 @@ class BenchMachine {
   std::filesystem::path root_;
 };
 
-void TraceMode(benchmark::State& state, const EditionDescription* edition, TraceRasterChain chain) {
+void TraceMode(benchmark::State& state, const EditionDescription* edition, TraceRasterChain chain, PictureSize size) {
   BenchMachine machine;
-  const std::vector<std::uint8_t> rgb = StickerRgb();
-  auto raster = std::make_shared<hostsim::Raster>(kWidth, kHeight);
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    std::uint8_t* p = raster->Pixel(static_cast<std::int32_t>(i % static_cast<std::size_t>(kWidth)),
-                                    static_cast<std::int32_t>(i / static_cast<std::size_t>(kWidth)));
+  const std::vector<std::uint8_t> rgb = StickerRgb(size);
+  const std::int32_t width = size.width();
+  auto raster = std::make_shared<hostsim::Raster>(width, size.height());
+  for (std::size_t i = 0; i < size.pixels(); ++i) {
+    std::uint8_t* p = raster->Pixel(static_cast<std::int32_t>(i % static_cast<std::size_t>(width)),
+                                    static_cast<std::int32_t>(i / static_cast<std::size_t>(width)));
     p[0] = rgb[3 * i], p[1] = rgb[3 * i + 1], p[2] = rgb[3 * i + 2], p[3] = 255;
   }
   std::size_t outlines = 0;
@@ -161,8 +178,8 @@ void TraceMode(benchmark::State& state, const EditionDescription* edition, Trace
     app->calls.SetRecording(false);
     auto document = app->OpenDocument(210 / 25.4, 297 / 25.4);
     auto& page = *document->pages.front();
-    auto picture = page.activeLayer->Add(hostsim::Shape::Picture(raster, {20 / 25.4, 200 / 25.4}, kWidthMm / 25.4,
-                                                                 kHeightMm / 25.4, "sticker"));
+    auto picture = page.activeLayer->Add(hostsim::Shape::Picture(raster, {size.leftMm / 25.4, size.topMm / 25.4},
+                                                                 size.widthMm / 25.4, size.heightMm / 25.4, "sticker"));
     app->SetSelection({picture});
     VGCore::IVGAppPlugin* object = nullptr;
     AttachPluginFor(*edition, &object);
@@ -181,26 +198,31 @@ void TraceMode(benchmark::State& state, const EditionDescription* edition, Trace
     state.ResumeTiming();
   }
   if (outlines != 1) state.SkipWithError("the trace did not give one outline");
-  state.counters["pixels"] = static_cast<double>(kPixels);
+  state.counters["pixels"] = static_cast<double>(size.pixels());
 }
 
 }  // namespace
 
 BENCHMARK(ConvertRgbToGreyFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(MakeGaussianKernelFilter)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BlurBitmapFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlurBitmapFilter, Sticker, kSticker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BlurBitmapFilter, A4, kA4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ThresholdBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(DilateBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(ErodeBitmapFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(DilateBitmap3x3Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(ErodeBitmap3x3Filter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeChain, Velmora, BlurAndClosingChain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeChain, Quenrix, ThresholdAndClosingChain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TraceMode, Velmora, &VelmoraEdition(), BlurAndClosingChain)
+BENCHMARK_CAPTURE(WholeChain, Velmora, BlurAndClosingChain, kSticker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeChain, Quenrix, ThresholdAndClosingChain, kSticker)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeChain, VelmoraA4, BlurAndClosingChain, kA4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TraceMode, Velmora, &VelmoraEdition(), BlurAndClosingChain, kSticker)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK_CAPTURE(TraceMode, Quenrix, &QuenrixEdition(), ThresholdAndClosingChain)
+BENCHMARK_CAPTURE(TraceMode, Quenrix, &QuenrixEdition(), ThresholdAndClosingChain, kSticker)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(TraceMode, VelmoraA4, &VelmoraEdition(), BlurAndClosingChain, kA4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

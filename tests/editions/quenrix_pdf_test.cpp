@@ -133,6 +133,31 @@ TEST_P(QuenrixPrintStates, SetPrintOutSaveAndPublishEachSetTheirTable) {
 INSTANTIATE_TEST_SUITE_P(Pages, QuenrixPrintStates, testing::ValuesIn(kPrintCases),
                          [](const testing::TestParamInfo<PrintCase>& p) { return "Case" + std::to_string(p.index); });
 
+// Each print flag set, as the name the layer was looked up by last before it and the value.
+std::vector<std::pair<std::string, std::string>> FlagsInOrder(const hostsim::CallLog& calls) {
+  std::vector<std::pair<std::string, std::string>> flags;
+  std::string layer;
+  for (const auto& record : calls.records()) {
+    if (record.operation == "HostLayers.FindLayer") layer = record.arguments;
+    if (record.operation == "HostLayer.SetPrintable") flags.emplace_back(layer, record.arguments);
+  }
+  return flags;
+}
+
+TEST(QuenrixPrintTables, SetTheirLayersInTheTablesOrder) {
+  using Flag = std::pair<std::string, std::string>;
+  const Flag crease{"\"Crease Layer\"", "0"}, cut{"\"Cut Layer\"", "0"}, mark{"\"Mark Layer\"", "1"};
+  QuenrixPdfPage page;
+  // The page holds the layers in another order than either table.
+  page.SetLayers({}, {kMark, kExtra, kAssist, kCut, kCrease});
+  page.page.app->calls.Clear();
+  ASSERT_EQ(RunCommand(*page.page.plugin, u"KVX_SetPrintOut"), S_OK);
+  EXPECT_EQ(FlagsInOrder(page.page.app->calls), (std::vector<Flag>{crease, cut, mark})) << "Set Print Out";
+  page.page.app->calls.Clear();
+  PublishPdf(*page.page.plugin, u"C:\\jobs\\sheet.pdf");
+  EXPECT_EQ(FlagsInOrder(page.page.app->calls), (std::vector<Flag>{crease, cut})) << "PublishPdf";
+}
+
 TEST(QuenrixSetPrintOut, WithoutAnActivePageLooksUpNoLayer) {
   QuenrixPdfPage page;
   page.SetLayers({{kCut, true}}, {kCut});

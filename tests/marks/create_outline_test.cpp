@@ -167,6 +167,52 @@ TEST_F(CreateOutline, ARingIsWeldedToItsOuterEdgeOrCombinedWithBothEdges) {
   }
 }
 
+TEST_F(CreateOutline, TheWeldStartsWithTheFirstPieceWeldedWithItself) {
+  // One weld per contour piece: a rectangle's single piece is welded with itself once, a ring's
+  // two pieces twice; combined pieces are never welded.
+  struct Case {
+    const char* shape;
+    bool onlyOutside;
+    std::size_t welds;
+  };
+  const Case cases[] = {{"rectangle", true, 1}, {"ring", true, 2}, {"rectangle", false, 0}, {"ring", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + (c.onlyOutside ? ", only outside" : ", combined"));
+    ShapePtr shape = Rect(50, 50, 40, 20);
+    if (std::string_view(c.shape) == "ring") {
+      auto paths = Shape::Ellipse({In(100), In(100)}, In(10), In(10), 0, 360)->AsSubPaths();
+      auto inner = Shape::Ellipse({In(100), In(100)}, In(5), In(5), 0, 360)->AsSubPaths();
+      paths.insert(paths.end(), inner.begin(), inner.end());
+      shape = Art().Add(Shape::FromCurve(hostsim::Curve(std::move(paths))));
+    }
+    Select({shape});
+    page.plugin->ONLY_OUTSIDE = c.onlyOutside;
+    page.app->calls.Clear();
+    Contour(1);
+    EXPECT_EQ(CountCalls(*page.app, "HostShape.Weld"), c.welds);
+    ASSERT_EQ(Cut().size(), 1u);
+    page.Layer(u"Cut Layer")->shapes.clear();
+    Art().shapes.clear();
+  }
+}
+
+TEST_F(CreateOutline, TheTraceTakesItsSettingsAndPutsTheTraceFlagOff) {
+  page.plugin->TRACE_DETAIL = 40;
+  page.plugin->TRACE_SMOOTHING = 30;
+  page.plugin->TRACE_CORNERSMOOTH = 20;
+  page.plugin->traceFlag = true;
+  Select({SquarePicture(20, 100, 40, 40)});
+  Contour(1);
+  std::vector<std::string> trace;
+  for (const auto& record : page.app->calls.records())
+    if (record.operation.starts_with("HostBitmap.Trace") || record.operation.starts_with("HostTrace."))
+      trace.push_back(record.operation + "(" + record.arguments + ")");
+  // The flag handed to the trace is the setting; the one put afterwards is always off.
+  EXPECT_EQ(trace, (std::vector<std::string>{"HostBitmap.Trace(1, 30, 40, 99, 0, 0, 0, 1, 1)", "HostTrace.SetDetail(40)",
+                                             "HostTrace.SetSmoothing(30)", "HostTrace.SetCornerSmoothness(20)",
+                                             "HostTrace.SetTraceFlag(0)", "HostTrace.Finish()"}));
+}
+
 TEST_F(CreateOutline, EmptySelectionOnlySetsUpTheCutLayer) {
   Contour(0);
   ASSERT_NE(page.Layer(u"Cut Layer"), nullptr);

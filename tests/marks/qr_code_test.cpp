@@ -35,7 +35,8 @@ constexpr float kLabelSize = 4.92125988f;
 
 // A page with the plug-in on a fresh machine; Run reads the settings and clicks Add QR Code.
 struct QRPage {
-  explicit QRPage(std::optional<std::string> settings = std::nullopt) {
+  explicit QRPage(std::optional<std::string> settings = std::nullopt, double widthMm = 210, double heightMm = 297)
+      : page(widthMm, heightMm) {
     if (settings) machine.WriteSettingsFile(*settings);
   }
   void Run() const {
@@ -152,7 +153,7 @@ TEST(JobCounter, ThatCannotBeStoredPlacesNothingAndLeavesThePageAsItWas) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Where the codes go, on A4
+// Where the codes go, on A4 and on a page of another size
 
 struct BoxMm {
   double left, right, bottom, top;
@@ -169,6 +170,7 @@ struct GeometryCase {
   double size;  // mm
   CodeMm first;
   std::optional<CodeMm> second;
+  double pageWidth = 210, pageHeight = 297;  // mm
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
@@ -185,7 +187,7 @@ PointMm CreateTextAnchor(const hostsim::CallRecord& record) {
 
 TEST_P(CodeGeometry, SquaresAndLabelsLieBesideTheMarks) {
   const GeometryCase& c = GetParam();
-  QRPage qr("[Pirelon]\n" + c.settings);
+  QRPage qr("[Pirelon]\n" + c.settings, c.pageWidth, c.pageHeight);
   qr.Run();
   const auto jobLayers = qr.JobLayers();
   ASSERT_EQ(jobLayers.size(), 1u);
@@ -260,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"gap and diameter", "QR_DIST_X=1\nDIAMETER=3\nLEFT_BLANK=10\nTOP_BLANK=20\n", 10,
                      {{12.75, 22.75, 272, 282}, {13.25, 270.5}}, std::nullopt},
         GeometryCase{"two-point marks have no bottom-right mark", "QR_DIAGONAL=1\nMARK_POINT_MODE=1\n", 10,
-                     {{12, 22, 283, 293}, {12.5, 281.5}}, std::nullopt}),
+                     {{12, 22, 283, 293}, {12.5, 281.5}}, std::nullopt},
+        // 300 x 200 mm: the top-left mark's centre 191 mm up, the bottom-right one's 291 mm across.
+        GeometryCase{"a page of 300 x 200 mm", "QR_DIAGONAL=1\n", 10, {{12, 22, 186, 196}, {12.5, 184.5}},
+                     CodeMm{{278, 288, 4, 14}, {278.5, 14.25}}, 300, 200}),
     CaseName<GeometryCase>);
 
 // Module (r, c), r from the top and c from the left, is dark when bit 0 of byte r * n + c of the

@@ -1,9 +1,12 @@
 // The raster filters that clean a picture before tracing, on small rasters whose results can be
-// worked out by hand.
+// worked out by hand and on random ones against references of the formulas of the test's own.
 #include "marks/raster_filters.h"
+
+#include "marks/outline_trace.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -117,10 +120,125 @@ TEST(BlurBitmap, ImpulseSpreadsAsTheKernel) {
   EXPECT_EQ(out.at(20, 14), 0);
 }
 
+// The blur as the formula reads: for each pixel 7 or more from every edge, the 225 products of its
+// window with the kernel summed from 0, rows top to bottom, each left to right.
+Grid ReferenceBlur(Grid source, const double* kernel) {
+  Grid out = source;
+  if (source.width < 15 || source.height < 15) return out;
+  for (std::int32_t y = 7; y + 7 < source.height; ++y)
+    for (std::int32_t x = 7; x + 7 < source.width; ++x) {
+      double sum = 0;
+      for (int r = 0; r < 15; ++r)
+        for (int c = 0; c < 15; ++c) sum += static_cast<double>(source.at(x + c - 7, y + r - 7)) * kernel[r * 15 + c];
+      out.at(x, y) = static_cast<std::uint8_t>(static_cast<int>(sum));
+    }
+  return out;
+}
+
+// Heavier to the lower right than to the upper left: a window taken mirrored or transposed sums
+// to another value. Its weights add up to less than 1.
+std::vector<double> SkewedKernel() {
+  std::vector<double> kernel(kGaussianKernelSize);
+  double sum = 0;
+  for (int r = 0; r < 15; ++r)
+    for (int c = 0; c < 15; ++c) {
+      const double w = std::exp(-((r - 7) * (r - 7) + (c - 7) * (c - 7)) / 8.0) * (1 + r / 5.0) * (1 + c / 10.0);
+      kernel[static_cast<std::size_t>(r * 15 + c)] = w;
+      sum += w;
+    }
+  for (double& w : kernel) w /= sum * 1.001;
+  return kernel;
+}
+
+TEST(BlurBitmap, MatchesTheFormulaByteForByte) {
+  // Odd sizes around the kernel's 15 and across several strips of columns, on random pixels; with
+  // the Gaussian kernel and with one whose mirror images differ.
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1},   {7, 3},    {13, 15},  {15, 13},  {15, 15},
+                                                         {17, 19}, {15, 29},  {29, 15},  {31, 31},  {33, 45},
+                                                         {157, 21}, {271, 17}, {293, 37}, {17, 301}};
+  Kernel gaussian(MakeGaussianKernel());
+  const std::vector<double> skewed = SkewedKernel();
+  for (const double* kernel : {static_cast<const double*>(gaussian.get()), skewed.data()})
+    for (auto [w, h] : sizes) {
+      const Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 1000 + h));
+      Grid out(w, h, 0);
+      BlurBitmap(source.pixels.data(), out.data(), w, h, kernel);
+      EXPECT_EQ(out.pixels, ReferenceBlur(source, kernel).pixels)
+          << w << " x " << h << (kernel == skewed.data() ? ", skewed kernel" : ", Gaussian kernel");
+    }
+}
+
+TEST(BlurBitmap, SumsInTheFormulasOrder) {
+  // On a uniform raster every Gaussian sum lies a hair below the value, and how far below depends
+  // on the order of the additions: summing rows first, pairing mirrored columns or starting at the
+  // centre truncates many of the 256 values one lower or higher than the formula's order does.
+  Kernel kernel(MakeGaussianKernel());
+  for (int value = 0; value < 256; ++value) {
+    const Grid source(37, 17, static_cast<std::uint8_t>(value));
+    Grid out(37, 17, 0);
+    BlurBitmap(source.pixels.data(), out.data(), 37, 17, kernel.get());
+    ASSERT_EQ(out.pixels, ReferenceBlur(source, kernel.get()).pixels) << "value " << value;
+  }
+}
+
 Grid Thresholded(Grid source, std::uint8_t threshold) {
   Grid out(source.width, source.height, 77);
   EXPECT_EQ(ThresholdBitmap(source.data(), out.data(), source.width, source.height, threshold), 0);
   return out;
+}
+
+// Sizes below, at and around the 5 x 5 window, wide and tall.
+constexpr std::pair<std::int32_t, std::int32_t> kWindowSizes[] = {{1, 1}, {2, 3}, {4, 4},  {5, 5},
+                                                                 {6, 1}, {1, 7}, {9, 7}, {23, 11}, {3, 40}, {61, 5}};
+
+// Calls visit(pixel) for each pixel of the element's window around (x, y) that lies on the raster.
+template <typename Visit>
+void ForEachWindowPixel(const Grid& g, std::int32_t x, std::int32_t y, const std::vector<std::uint8_t>& cells, int side,
+                        Visit visit) {
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const std::int32_t sx = x + c - side / 2, sy = y + r - side / 2;
+      if (cells[static_cast<std::size_t>(r * side + c)] && sx >= 0 && sy >= 0 && sx < g.width && sy < g.height)
+        visit(g.pixels[static_cast<std::size_t>(sy * g.width + sx)]);
+    }
+}
+
+const std::vector<std::uint8_t> kFullSquare5(25, 1);
+
+// 255 where the pixel is above its 5 x 5 mean less the threshold, all unsigned 32-bit.
+Grid ReferenceThreshold(Grid source, std::uint8_t threshold) {
+  Grid out(source.width, source.height, 0);
+  for (std::int32_t y = 0; y < source.height; ++y)
+    for (std::int32_t x = 0; x < source.width; ++x) {
+      std::uint32_t sum = 0, count = 0;
+      ForEachWindowPixel(source, x, y, kFullSquare5, 5, [&](std::uint8_t p) { sum += p, ++count; });
+      out.at(x, y) = sum / count - std::uint32_t{threshold} < source.at(x, y) ? 255 : 0;
+    }
+  return out;
+}
+
+// Dilation: 255 where the element's window holds a 255, else 0. Erosion: 0 where it holds a 0,
+// else 255.
+Grid ReferenceMorphology(const Grid& source, const std::vector<std::uint8_t>& cells, int side, bool dilate) {
+  Grid out(source.width, source.height, 0);
+  const std::uint8_t match = dilate ? 255 : 0;
+  for (std::int32_t y = 0; y < source.height; ++y)
+    for (std::int32_t x = 0; x < source.width; ++x) {
+      bool found = false;
+      ForEachWindowPixel(source, x, y, cells, side, [&](std::uint8_t p) { found = found || p == match; });
+      out.at(x, y) = found ? match : static_cast<std::uint8_t>(255 - match);
+    }
+  return out;
+}
+
+TEST(ThresholdBitmap, MatchesTheFormulaOnRandomRasters) {
+  for (auto [w, h] : kWindowSizes)
+    for (int threshold : {0, 9, 100, 240, 255}) {
+      const Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 100 + h + threshold));
+      EXPECT_EQ(Thresholded(source, static_cast<std::uint8_t>(threshold)).pixels,
+                ReferenceThreshold(source, static_cast<std::uint8_t>(threshold)).pixels)
+          << w << " x " << h << ", threshold " << threshold;
+    }
 }
 
 TEST(ThresholdBitmap, UniformRasters) {
@@ -136,8 +254,9 @@ TEST(ThresholdBitmap, PixelAgainstItsLocalMean) {
     std::uint8_t threshold;
     std::uint8_t expected;
   };
-  // The centre of a 5 x 5 raster sees all 25 pixels; the others are set so the mean is 245.
-  const Case cases[] = {{250, 240, 255}, {250, 100, 255}, {100, 100, 0}};
+  // The centre of a 5 x 5 raster sees all 25 pixels; the others are set so the mean is 245. A pixel
+  // exactly at the mean less the threshold is not above it.
+  const Case cases[] = {{250, 240, 255}, {250, 100, 255}, {100, 100, 0}, {145, 100, 0}, {146, 100, 255}, {5, 240, 0}, {6, 240, 255}};
   for (const Case& c : cases) {
     Grid g(5, 5, 0);
     const int rest = 245 * 25 - c.pixel;  // shared by the 24 others, the remainder one each
@@ -165,6 +284,37 @@ TEST(ThresholdBitmap, WindowIsCutToTheRaster) {
     EXPECT_EQ(Thresholded(g, mean).at(c.x, c.y), 255) << c.x << ", " << c.y;
     EXPECT_EQ(Thresholded(g, static_cast<std::uint8_t>(mean + 1)).at(c.x, c.y), 0) << c.x << ", " << c.y;
   }
+}
+
+TEST(Morphology, MatchesTheFormulaOnRandomRasters) {
+  struct Element {
+    const char* name;
+    std::vector<std::uint8_t> cells;
+    int side;
+  };
+  const Element elements[] = {{"5 x 5 square", kFullSquare5, 5},
+                              {"3 x 3 square", std::vector<std::uint8_t>(9, 1), 3},
+                              {"3 x 3 plus", {0, 1, 0, 1, 1, 1, 0, 1, 0}, 3},
+                              {"7 x 7 square", std::vector<std::uint8_t>(49, 1), 7}};
+  for (const Element& element : elements)
+    for (auto [w, h] : kWindowSizes) {
+      // Mostly 7, which counts for neither, with some 0 and 255.
+      Grid source = RandomGrid(w, h, static_cast<unsigned>(w * 31 + h));
+      for (auto& p : source.pixels) p = p < 20 ? 0 : p > 235 ? 255 : 7;
+      const Grid dilatedExpected = ReferenceMorphology(source, element.cells, element.side, true);
+      const Grid erodedExpected = ReferenceMorphology(source, element.cells, element.side, false);
+      Grid dilated(w, h, 1), eroded(w, h, 1);
+      DilateWithElement(source.data(), dilated.data(), w, h, element.cells.data(), element.side);
+      ErodeWithElement(source.data(), eroded.data(), w, h, element.cells.data(), element.side);
+      EXPECT_EQ(dilated.pixels, dilatedExpected.pixels) << element.name << ", " << w << " x " << h;
+      EXPECT_EQ(eroded.pixels, erodedExpected.pixels) << element.name << ", " << w << " x " << h;
+      if (element.side == 5) {
+        EXPECT_EQ(DilateBitmap(source.data(), dilated.data(), w, h), 0);
+        EXPECT_EQ(ErodeBitmap(source.data(), eroded.data(), w, h), 0);
+        EXPECT_EQ(dilated.pixels, dilatedExpected.pixels) << "DilateBitmap, " << w << " x " << h;
+        EXPECT_EQ(eroded.pixels, erodedExpected.pixels) << "ErodeBitmap, " << w << " x " << h;
+      }
+    }
 }
 
 TEST(Morphology, ReachesTwoColumnsAndTwoRows) {
@@ -210,6 +360,33 @@ TEST(Morphology, ClosingFillsGapsNarrowerThanTheElement) {
     ErodeBitmap(dilated.data(), closed.data(), 20, 12);
     EXPECT_EQ(closed.at(8, 6) == 0, survives) << "gap " << gap;
   }
+}
+
+// The first edition's clean-up: grey, blur, threshold, then dilation followed by erosion. On a
+// dark bar with a slit and a thin line beside it, each step leaves its trace: without the
+// erosion the bar would come out two pixels narrower on every side.
+TEST(BlurAndClosingChain, GreysBlursThresholdsDilatesThenErodes) {
+  const std::int32_t w = 71, h = 45;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h) * 3, 255);
+  Grid grey(w, h, 0);
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = &rgb[static_cast<std::size_t>(y * w + x) * 3];
+      const bool bar = x >= 10 && x < 45 && y >= 8 && y < 37 && !(y >= 21 && y < 24 && x >= 15 && x < 40);
+      const bool line = x >= 55 && x < 58;
+      if (bar) p[0] = 30, p[1] = 60, p[2] = 150;
+      if (line) p[0] = p[1] = p[2] = 20;
+      grey.at(x, y) = static_cast<std::uint8_t>((p[0] * 19595u + p[1] * 38469u + p[2] * 7472u) >> 16);
+    }
+  Kernel kernel(MakeGaussianKernel());
+  const Grid thresholded = ReferenceThreshold(ReferenceBlur(grey, kernel.get()), 240);
+  const Grid dilated = ReferenceMorphology(thresholded, kFullSquare5, 5, true);
+  const Grid expected = ReferenceMorphology(dilated, kFullSquare5, 5, false);
+  ASSERT_NE(expected.pixels, dilated.pixels);
+
+  Grid cleaned(w, h, 1);
+  ASSERT_TRUE(BlurAndClosingChain(rgb.data(), cleaned.data(), w, h, 240));
+  EXPECT_EQ(cleaned.pixels, expected.pixels);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "plot_page.h"
 #include "plugin/command_handlers.h"
 #include "plugin/vgapp_plugin.h"
+#include "support/call_phases.h"
 #include "support/pdf_check.h"
 #include "tests/output/print_layer_names.h"
 #include "tests/plugin/invoke_helpers.h"
@@ -169,6 +170,15 @@ TEST_F(PdfSettings, EveryPublishPutsThe54ValuesInOrderEachThroughAFreshSettingsO
   EXPECT_EQ(calls.back(), "HostDocument.PublishToPdf");
   EXPECT_TRUE(Published(u"C:\\Jobs\\a.pdf"));
   EXPECT_TRUE(Published(u"C:\\Jobs\\b.pdf"));
+}
+
+TEST_F(PdfSettings, TheLayerFlagsAreSetBeforeTheSettingsAndThePublishComesLast) {
+  page.app->calls.Clear();
+  PublishPdf(*page.plugin, u"C:\\Jobs\\a.pdf");
+  EXPECT_EQ(CallPhases(page.app->calls.Operations(),
+                       {"HostLayer.SetPrintable", "HostPdfSettings.SetPdfOption", "HostDocument.PublishToPdf"}),
+            (std::vector<std::string>{"HostLayer.SetPrintable", "HostPdfSettings.SetPdfOption",
+                                      "HostDocument.PublishToPdf"}));
 }
 
 TEST_F(PdfSettings, AFailingPutOf42StillPublishesAndOneOf41DoesNot) {

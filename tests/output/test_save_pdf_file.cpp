@@ -5,6 +5,7 @@
 #include "output/save_pdf_file.h"
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
+#include "support/call_phases.h"
 #include "support/pdf_check.h"
 #include "tests/plugin/invoke_helpers.h"
 
@@ -121,6 +122,16 @@ TEST_F(SavePdfFile, TwoMarksWriteTheTailOnATemporaryDocumentThatIsClosedAgain) {
   EXPECT_EQ(calls[unit].arguments, "9");
   EXPECT_DOUBLE_EQ(std::stod(calls[find("HostDocument.SetOriginX", unit)].arguments), -105 / 25.4);
   EXPECT_DOUBLE_EQ(std::stod(calls[find("HostDocument.SetOriginY", unit)].arguments), -9 / 25.4);
+  // On the strip: unit, origin x, origin y, then its marks, then the settings, the publish and
+  // the close.
+  const std::vector<std::string> operations = page.app->calls.Operations();
+  EXPECT_EQ(CallPhases(std::vector<std::string>(operations.begin() + static_cast<std::ptrdiff_t>(options), operations.end()),
+                       {"HostDocument.SetUnit", "HostDocument.SetOriginX", "HostDocument.SetOriginY",
+                        "HostLayer.CreateEllipse", "HostPdfSettings.SetPdfOption", "HostDocument.PublishToPdf",
+                        "HostDocument.Close"}),
+            (std::vector<std::string>{"HostDocument.SetUnit", "HostDocument.SetOriginX", "HostDocument.SetOriginY",
+                                      "HostLayer.CreateEllipse", "HostPdfSettings.SetPdfOption",
+                                      "HostDocument.PublishToPdf", "HostDocument.Close"}));
   EXPECT_EQ(page.app->calls.Count("HostDocument.Close"), 1u);
   EXPECT_EQ(page.app->calls.Count("HostDocument.PublishToPdf"), 2u);
   // Both publishes put the 54 settings.
@@ -151,8 +162,10 @@ TEST_F(SavePdfFile, TwoMarksWriteTheTailOnATemporaryDocumentThatIsClosedAgain) {
   EXPECT_EQ(darkMiddle, 0);
 }
 
-TEST_F(SavePdfFile, FourMarksOrNoneWriteNoTailAndMakeNoDocument) {
-  for (const std::vector<Mm>& marks : {std::vector<Mm>{}, std::vector<Mm>{{10, 10}, {200, 10}, {10, 287}, {200, 287}}}) {
+TEST_F(SavePdfFile, AnyOtherNumberOfMarksThanTwoWritesNoTailAndMakesNoDocument) {
+  for (const std::vector<Mm>& marks :
+       {std::vector<Mm>{}, std::vector<Mm>{{10, 10}}, std::vector<Mm>{{10, 10}, {200, 10}, {10, 287}},
+        std::vector<Mm>{{10, 10}, {200, 10}, {10, 287}, {200, 287}}}) {
     SCOPED_TRACE(marks.size());
     page.page().FindLayer(u"Mark Layer") ? page.Layer(u"Mark Layer")->shapes.clear() : void();
     page.AddMarks(marks);
