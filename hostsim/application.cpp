@@ -52,14 +52,15 @@ void Application::ActivatePage(const std::shared_ptr<Page>& page) {
 void Application::CloseDocument(const std::shared_ptr<Document>& document) {
   if (document->closed) return;
   document->closed = true;
+  bool selected = false;
   for (auto& p : document->pages) {
     p->deleted = true;
     for (auto& l : p->layers) {
       l->deleted = true;
-      for (auto& s : l->shapes) s->MarkDeleted();
+      for (auto& s : l->shapes) selected |= s->MarkDeleted();
     }
   }
-  DropDeletedFromSelection();
+  if (selected) DropDeletedFromSelection();
   std::erase(documents_, document);
   std::erase_if(activationOrder_, [&](const std::weak_ptr<Document>& w) {
     auto d = w.lock();
@@ -69,23 +70,51 @@ void Application::CloseDocument(const std::shared_ptr<Document>& document) {
   SendEvent(host_events::kDocumentClosed);
 }
 
-void Application::Select(const std::shared_ptr<Shape>& shape) { selection_.assign(1, shape); }
-
-void Application::AddToSelection(const std::shared_ptr<Shape>& shape) {
-  if (std::find(selection_.begin(), selection_.end(), shape) == selection_.end()) selection_.push_back(shape);
+std::vector<std::shared_ptr<Shape>>& Application::EditSelection() {
+  if (selection_.use_count() > 1) selection_ = std::make_shared<std::vector<std::shared_ptr<Shape>>>(*selection_);
+  return *selection_;
 }
 
-void Application::RemoveFromSelection(const Shape* shape) {
-  std::erase_if(selection_, [&](const std::shared_ptr<Shape>& s) { return s.get() == shape; });
+void Application::Select(const std::shared_ptr<Shape>& shape) { SetSelection({shape}); }
+
+void Application::AddToSelection(const std::shared_ptr<Shape>& shape) {
+  if (shape->selected) return;
+  shape->selected = true;
+  EditSelection().push_back(shape);
+}
+
+void Application::RemoveFromSelection(Shape* shape) {
+  if (!shape->selected) return;
+  shape->selected = false;
+  std::erase_if(EditSelection(), [&](const std::shared_ptr<Shape>& s) { return s.get() == shape; });
+}
+
+void Application::RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>& shapes) {
+  bool any = false;
+  for (const auto& s : shapes) {
+    any |= s->selected;
+    s->selected = false;
+  }
+  if (any) std::erase_if(EditSelection(), [](const std::shared_ptr<Shape>& s) { return !s->selected; });
 }
 
 void Application::SetSelection(std::vector<std::shared_ptr<Shape>> shapes) {
-  selection_.clear();
-  for (auto& s : shapes) AddToSelection(s);
+  for (const auto& s : *selection_) s->selected = false;
+  // A new list: a snapshot that shares the old one keeps it.
+  auto chosen = std::make_shared<std::vector<std::shared_ptr<Shape>>>();
+  chosen->reserve(shapes.size());
+  for (auto& s : shapes) {
+    if (s->selected) continue;
+    s->selected = true;
+    chosen->push_back(std::move(s));
+  }
+  selection_ = std::move(chosen);
 }
 
 void Application::DropDeletedFromSelection() {
-  std::erase_if(selection_, [](const std::shared_ptr<Shape>& s) { return s->deleted; });
+  for (const auto& s : *selection_)
+    if (s->deleted) s->selected = false;
+  std::erase_if(EditSelection(), [](const std::shared_ptr<Shape>& s) { return s->deleted; });
 }
 
 void Application::SetBatchMode(bool on) {

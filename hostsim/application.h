@@ -55,13 +55,18 @@ class Application {
   const std::vector<std::shared_ptr<Document>>& documents() const { return documents_; }
   std::shared_ptr<Document> activeDocument() const { return active_; }
 
-  // Selection, in selection order; deleted shapes leave it.
-  const std::vector<std::shared_ptr<Shape>>& selection() const { return selection_; }
+  // Selection, in selection order; deleted shapes leave it. Each shape knows whether it is
+  // selected, so adding, removing and deleting shapes never searches the selection.
+  const std::vector<std::shared_ptr<Shape>>& selection() const { return *selection_; }
+  // The selection as it is now, shared rather than copied: a change to the selection later makes
+  // a list of its own, so this one stays as it was.
+  std::shared_ptr<const std::vector<std::shared_ptr<Shape>>> SelectionSnapshot() const { return selection_; }
   void Select(const std::shared_ptr<Shape>& shape);  // the sole selection
   void AddToSelection(const std::shared_ptr<Shape>& shape);  // appended, no duplicate
-  void RemoveFromSelection(const Shape* shape);
+  void RemoveFromSelection(Shape* shape);
+  void RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>& shapes);  // in one pass
   void SetSelection(std::vector<std::shared_ptr<Shape>> shapes);
-  void ClearSelection() { selection_.clear(); }
+  void ClearSelection() { SetSelection({}); }
   void DropDeletedFromSelection();
 
   // Batch mode and redraws.
@@ -111,7 +116,9 @@ class Application {
   std::vector<std::shared_ptr<Document>> documents_;
   std::shared_ptr<Document> active_;
   std::vector<std::weak_ptr<Document>> activationOrder_;  // most recent last
-  std::vector<std::shared_ptr<Shape>> selection_;
+  // The list a snapshot may share; changed in place only while nothing else holds it.
+  std::vector<std::shared_ptr<Shape>>& EditSelection();
+  std::shared_ptr<std::vector<std::shared_ptr<Shape>>> selection_ = std::make_shared<std::vector<std::shared_ptr<Shape>>>();
   bool batchMode_ = false;
   std::vector<bool> batchHistory_;
   struct Sink {

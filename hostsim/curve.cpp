@@ -14,7 +14,7 @@ SubPath SubPath::Cubic(Point from, Point control1, Point control2, Point to) {
 
 SubPath SubPath::Polyline(const std::vector<Point>& points, bool closed) {
   SubPath s;
-  s.nodes = points;
+  s.nodes = Devector<Point>(points.begin(), points.end());
   s.closed = closed;
   const std::size_t n = closed ? points.size() : points.size() - 1;
   for (std::size_t i = 0; i < n; ++i) s.segments.push_back({SegmentType::Line, points[i], points[(i + 1) % points.size()]});
@@ -96,19 +96,26 @@ bool Curve::Join(std::size_t a, bool atEndA, std::size_t b, bool atEndB, Point a
     s.MoveNode(0, at);
     return true;
   }
-  SubPath first = subPaths_[a];
-  SubPath second = subPaths_[b];
+  SubPath& second = subPaths_[b];
   if (atEndA == atEndB) second.Reverse();  // now one start meets one end
   // `lead` ends at the junction, `follow` starts there.
-  SubPath lead = atEndA ? first : second;
-  SubPath follow = atEndA ? second : first;
+  SubPath& lead = atEndA ? subPaths_[a] : second;
+  SubPath& follow = atEndA ? second : subPaths_[a];
   lead.MoveNode(lead.nodes.size() - 1, at);
   follow.MoveNode(0, at);
-  lead.nodes.insert(lead.nodes.end(), follow.nodes.begin() + 1, follow.nodes.end());
-  lead.segments.insert(lead.segments.end(), follow.segments.begin(), follow.segments.end());
+  SubPath merged;
+  if (lead.nodes.size() >= follow.nodes.size()) {
+    lead.nodes.AppendMoved(follow.nodes.begin() + 1, follow.nodes.end());
+    lead.segments.AppendMoved(follow.segments.begin(), follow.segments.end());
+    merged = std::move(lead);
+  } else {
+    follow.nodes.PrependMoved(lead.nodes.begin(), lead.nodes.end() - 1);
+    follow.segments.PrependMoved(lead.segments.begin(), lead.segments.end());
+    merged = std::move(follow);
+  }
   const std::size_t low = std::min(a, b), high = std::max(a, b);
-  subPaths_[low] = std::move(lead);
-  subPaths_.erase(subPaths_.begin() + static_cast<std::ptrdiff_t>(high));
+  subPaths_[low] = std::move(merged);
+  subPaths_.erase(high);
   return true;
 }
 

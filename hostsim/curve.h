@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "hostsim/devector.h"
 #include "hostsim/geometry.h"
 #include "platform/wintypes.h"
 
@@ -20,8 +21,8 @@ struct Segment {
 // Segment i runs from node i to node i + 1; in a closed sub-path the last one returns to node 0,
 // so a closed sub-path of n nodes has n segments and an open one n - 1.
 struct SubPath {
-  std::vector<Point> nodes;
-  std::vector<Segment> segments;
+  Devector<Point> nodes;
+  Devector<Segment> segments;
   bool closed = false;
 
   static SubPath Line(Point from, Point to);
@@ -52,9 +53,9 @@ class Curve {
   Curve() = default;
   explicit Curve(std::vector<SubPath> subPaths) : subPaths_(std::move(subPaths)) {}
 
-  const std::vector<SubPath>& subPaths() const { return subPaths_; }
+  const Devector<SubPath>& subPaths() const { return subPaths_; }
   // For changes; invalidates the segment index.
-  std::vector<SubPath>& EditSubPaths() {
+  Devector<SubPath>& EditSubPaths() {
     indexed_ = false;
     return subPaths_;
   }
@@ -63,7 +64,8 @@ class Curve {
 
   // Joins the ends of open sub-paths a and b at node ends (atEndA: the end, else the start of a).
   // With a == b the sub-path closes. The merged sub-path takes the lower position; the one of b is
-  // reversed when both ends are starts or both are ends. The joined node lies at `at`.
+  // reversed when both ends are starts or both are ends. The joined node lies at `at`. The nodes
+  // of the shorter side move onto the longer one, so a join costs the shorter side's length.
   bool Join(std::size_t a, bool atEndA, std::size_t b, bool atEndB, Point at);
   void Reverse();
   void Transform(const Affine& t);
@@ -71,7 +73,7 @@ class Curve {
 
  private:
   void BuildIndex() const;
-  std::vector<SubPath> subPaths_;
+  Devector<SubPath> subPaths_;
   mutable std::vector<SegmentRef> index_;
   mutable bool indexed_ = false;
 };

@@ -28,7 +28,7 @@ class Layer {
   bool editable = true;  // recorded only: it does not block automation
   Page* page;
   bool deleted = false;
-  std::vector<std::shared_ptr<Shape>> shapes;  // creation order: front is the oldest
+  ShapeOrder shapes;  // creation order: front is the oldest
 
   // Appends a top-level shape.
   std::shared_ptr<Shape> Add(std::shared_ptr<Shape> shape);

@@ -1,71 +1,84 @@
 #include "hostsim/edit.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 namespace hostsim {
 
 namespace {
-void Detach(Shape& shape) {
-  auto& list = Siblings(shape);
-  std::erase_if(list, [&](const std::shared_ptr<Shape>& s) { return s.get() == &shape; });
-}
+void Detach(Shape& shape) { Siblings(shape).Remove(shape); }
 
 // Puts `replacements` where `original` is and takes the original out.
 void ReplaceInPlace(const std::shared_ptr<Shape>& original, const ShapeList& replacements) {
-  auto& list = Siblings(*original);
-  const auto at = std::find(list.begin(), list.end(), original);
-  const auto index = at - list.begin();
   for (const auto& r : replacements) {
     r->SetLayer(original->layer);
     r->group = original->group;
   }
-  list.erase(at);
-  list.insert(list.begin() + index, replacements.begin(), replacements.end());
+  Siblings(*original).Replace(*original, replacements);
 }
 
 bool Alive(const std::shared_ptr<Shape>& s) { return s && !s->deleted; }
+
+// The live shapes, each once, in their first order.
+ShapeList LiveOnce(const ShapeList& shapes) {
+  ShapeList live;
+  std::unordered_set<const Shape*> seen;
+  for (const auto& s : shapes)
+    if (Alive(s) && seen.insert(s.get()).second) live.push_back(s);
+  return live;
+}
 }  // namespace
 
-ShapeList& Siblings(Shape& shape) { return shape.group ? shape.group->members : shape.layer->shapes; }
+ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->members : shape.layer->shapes; }
 
-void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) {
-  if (!Alive(shape)) return;
-  Detach(*shape);
-  shape->MarkDeleted();
-  app.DropDeletedFromSelection();
+void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) { DeleteShapes(app, {shape}); }
+
+void DeleteShapes(Application& app, const ShapeList& shapes) {
+  bool selected = false;
+  for (const auto& shape : shapes) {
+    if (!Alive(shape)) continue;
+    const std::shared_ptr<Shape> keep = shape;
+    Detach(*keep);
+    selected |= keep->MarkDeleted();
+  }
+  if (selected) app.DropDeletedFromSelection();
 }
 
 void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {
   if (layer->deleted) return;
   Page& page = *layer->page;
   const auto index = page.IndexOf(layer.get());
-  for (auto& s : layer->shapes) s->MarkDeleted();
+  bool selected = false;
+  for (auto& s : layer->shapes) selected |= s->MarkDeleted();
   layer->deleted = true;
   page.layers.erase(page.layers.begin() + index);
   if (page.layers.empty())
     page.activeLayer = nullptr;
   else
     page.activeLayer = page.layers[static_cast<std::size_t>(index > 0 ? index - 1 : 0)];
-  app.DropDeletedFromSelection();
+  if (selected) app.DropDeletedFromSelection();
 }
 
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
-  ShapeList live;
-  for (const auto& s : inputs)
-    if (Alive(s) && std::find(live.begin(), live.end(), s) == live.end()) live.push_back(s);
+  const ShapeList live = LiveOnce(inputs);
   if (live.empty()) return nullptr;
   std::vector<SubPath> paths;
   for (auto it = live.rbegin(); it != live.rend(); ++it) {
     auto part = (*it)->AsSubPaths();
-    paths.insert(paths.end(), part.begin(), part.end());
+    paths.insert(paths.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   }
   auto result = Shape::FromCurve(Curve(std::move(paths)));
   result->outline = live.front()->outline;
   result->fill = live.front()->fill;
   ReplaceInPlace(live.front(), {result});
-  live.front()->MarkDeleted();
-  for (std::size_t i = 1; i < live.size(); ++i) DeleteShape(app, live[i]);
-  app.DropDeletedFromSelection();
+  bool selected = live.front()->MarkDeleted();
+  for (std::size_t i = 1; i < live.size(); ++i) {
+    if (live[i]->deleted) continue;  // a member of an input before it
+    Detach(*live[i]);
+    selected |= live[i]->MarkDeleted();
+  }
+  if (selected) app.DropDeletedFromSelection();
   return result;
 }
 
@@ -75,7 +88,7 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
     ReplaceInPlace(shape, pieces);
     shape->members.clear();
     shape->deleted = true;
-    app.DropDeletedFromSelection();
+    if (shape->selected) app.DropDeletedFromSelection();
     return pieces;
   }
   if (!Alive(shape) || shape->kind != ShapeKind::Curve || shape->curve.subPaths().size() < 2) return {shape};
@@ -87,8 +100,7 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
     pieces.push_back(piece);
   }
   ReplaceInPlace(shape, pieces);
-  shape->MarkDeleted();
-  app.DropDeletedFromSelection();
+  if (shape->MarkDeleted()) app.DropDeletedFromSelection();
   return pieces;
 }
 
@@ -98,7 +110,7 @@ ShapeList Ungroup(Application& app, const std::shared_ptr<Shape>& group) {
   ReplaceInPlace(group, members);
   group->members.clear();
   group->deleted = true;
-  app.DropDeletedFromSelection();
+  if (group->selected) app.DropDeletedFromSelection();
   return members;
 }
 
@@ -116,15 +128,13 @@ ShapeList UngroupAll(Application& app, const ShapeList& shapes) {
 }
 
 std::shared_ptr<Shape> GroupShapes(const ShapeList& shapes) {
-  ShapeList live;
-  for (const auto& s : shapes)
-    if (Alive(s) && std::find(live.begin(), live.end(), s) == live.end()) live.push_back(s);
+  const ShapeList live = LiveOnce(shapes);
   if (live.empty()) return nullptr;
   auto group = Shape::Group({});
   ReplaceInPlace(live.front(), {group});
   for (std::size_t i = 1; i < live.size(); ++i) Detach(*live[i]);
   group->members = live;
-  for (auto& m : group->members) {
+  for (const auto& m : group->members) {
     m->group = group.get();
     m->SetLayer(group->layer);
   }

@@ -11,9 +11,11 @@ namespace hostsim {
 using ShapeList = std::vector<std::shared_ptr<Shape>>;
 
 // The list that holds the shape: its group's members or its layer's shapes.
-ShapeList& Siblings(Shape& shape);
+ShapeOrder& Siblings(Shape& shape);
 
 void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape);
+// Each in turn, the selection left once at the end.
+void DeleteShapes(Application& app, const ShapeList& shapes);
 // With its shapes; the layer before it becomes active, else the one after it, else none.
 void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer);
 // One curve holding the inputs' sub-paths, the last input's first; outline and fill of the first

@@ -34,6 +34,8 @@ HostShapes* NewGroupShapes(const AppPtr& app, std::shared_ptr<Shape> group);
 HostShapes* NewSelectionShapes(const AppPtr& app);
 HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes);
 HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes);
+// A snapshot of the selection that shares the selection's list instead of copying it.
+HostShapeRange* NewSelectionRange(const AppPtr& app);
 HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape);
 // The selection as one shape.
 HostShape* NewSelectionShape(const AppPtr& app);

@@ -24,7 +24,7 @@ class ApplicationHandle : public ComHandle<HostApplication> {
   }
   HRESULT raw_GetSelectionRange(HostShapeRange** result) override {
     return Get("HostApplication.GetSelectionRange", result, [&] {
-      *result = NewRange(appPtr(), app().selection());
+      *result = NewSelectionRange(appPtr());
       return S_OK;
     });
   }

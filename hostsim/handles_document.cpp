@@ -308,7 +308,7 @@ class LayerHandle : public ComHandle<HostLayer> {
       auto source = ShapeOfCurve(curve);
       if (!source || source->deleted || source->kind != ShapeKind::Curve)
         return ReportFailure(E_INVALIDARG, "not a curve of this host");
-      return Place(Shape::FromCurve(Curve(source->curve.subPaths())), result);
+      return Place(Shape::FromCurve(source->curve), result);
     }, curve);
   }
   HRESULT raw_CreateRectangle(double left, double top, double right, double bottom, LONG cornerUL, LONG cornerUR,

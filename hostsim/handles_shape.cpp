@@ -82,7 +82,12 @@ class ShapesHandle : public ComHandle<HostShapes> {
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
     return Get("HostShapes.GetAll", result, [&] {
-      *result = source_ == Source::List ? NewSharedRange(list_) : NewRange(appPtr(), Current());
+      if (source_ == Source::List)
+        *result = NewSharedRange(list_);
+      else if (source_ == Source::Selection)
+        *result = NewSelectionRange(appPtr());
+      else
+        *result = NewRange(appPtr(), Current());
       return S_OK;
     });
   }
@@ -139,7 +144,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   }
   HRESULT raw_Delete() override {
     return Run("HostShapeRange.Delete", [&] {
-      for (const auto& s : shapes_) DeleteShape(app(), s);
+      DeleteShapes(app(), shapes_);
       return S_OK;
     });
   }
@@ -191,7 +196,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   }
   HRESULT raw_RemoveFromSelection() override {
     return Run("HostShapeRange.RemoveFromSelection", [&] {
-      for (const auto& s : shapes_) app().RemoveFromSelection(s.get());
+      app().RemoveFromSelection(shapes_);
       return S_OK;
     });
   }
@@ -406,7 +411,7 @@ class ShapeHandle : public ComHandle<HostShape> {
   }
   HRESULT raw_Delete() override {
     return Run("HostShape.Delete", [&] {
-      for (const auto& s : Targets()) DeleteShape(app(), s);
+      DeleteShapes(app(), Targets());
       return S_OK;
     });
   }
@@ -491,6 +496,7 @@ HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes) {
 HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) {
   return new RangeHandle(app, std::make_shared<const ShapeList>(std::move(shapes)));
 }
+HostShapeRange* NewSelectionRange(const AppPtr& app) { return new RangeHandle(app, app->SelectionSnapshot()); }
 HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape) { return new ShapeHandle(app, std::move(shape)); }
 HostShape* NewSelectionShape(const AppPtr& app) { return new ShapeHandle(app, nullptr); }
 

@@ -18,10 +18,7 @@ std::shared_ptr<Shape> Append(const std::shared_ptr<Layer>& layer, std::shared_p
   return layer->Add(std::move(shape));
 }
 
-void Detach(const std::shared_ptr<Shape>& shape) {
-  auto& list = Siblings(*shape);
-  std::erase(list, shape);
-}
+void Detach(const std::shared_ptr<Shape>& shape) { Siblings(*shape).Remove(*shape); }
 
 }  // namespace
 
@@ -52,13 +49,12 @@ std::shared_ptr<Shape> Weld(Application& app, const std::shared_ptr<Shape>& sour
   auto result = Shape::FromCurve(Curve(RingsToSubPaths(all)));
   result->outline = target->outline;
   result->fill = target->fill;
-  auto& list = Siblings(*target);
-  const auto at = std::find(list.begin(), list.end(), target);
   result->SetLayer(target->layer);
   result->group = target->group;
-  list.insert(at, result);
-  if (source != target) DeleteShape(app, source);
-  DeleteShape(app, target);
+  const std::shared_ptr<Shape> keep = target;
+  Siblings(*keep).Replace(*keep, {result});
+  if (keep->MarkDeleted()) app.DropDeletedFromSelection();
+  if (source != keep) DeleteShape(app, source);
   return result;
 }
 

@@ -270,7 +270,7 @@ void Shape::Transform(const Affine& t) {
 std::vector<SubPath> Shape::AsSubPaths() const {
   switch (kind) {
     case ShapeKind::Curve:
-      return curve.subPaths();
+      return {curve.subPaths().begin(), curve.subPaths().end()};
     case ShapeKind::Rectangle: {
       const auto& r = rectangle;
       if (cornerRadii != std::array<double, 4>{}) return {RoundedRectanglePath(r, cornerRadii)};
@@ -309,9 +309,11 @@ void Shape::ConvertToCurves() {
   kind = ShapeKind::Curve;
 }
 
-void Shape::MarkDeleted() {
+bool Shape::MarkDeleted() {
   deleted = true;
-  for (auto& m : members) m->MarkDeleted();
+  bool anySelected = selected;
+  for (auto& m : members) anySelected |= m->MarkDeleted();
+  return anySelected;
 }
 
 void Shape::SetLayer(Layer* owner) {

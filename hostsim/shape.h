@@ -13,6 +13,7 @@
 
 #include "hostsim/curve.h"
 #include "hostsim/raster.h"
+#include "hostsim/shape_order.h"
 #include "hostsim/style.h"
 
 namespace hostsim {
@@ -100,9 +101,11 @@ class Shape {
   EllipseGeometry ellipse;    // Ellipse
   TextGeometry text;          // Text
   PictureGeometry picture;    // Picture
-  std::vector<std::shared_ptr<Shape>> members;  // Group and Table, in order
+  ShapeOrder members;         // Group and Table, in order
   Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
   Shape* group = nullptr;     // the group holding it, if any
+  std::size_t place = 0;      // its entry in its group's members or its layer's shapes
+  bool selected = false;      // kept by the application's selection
   bool deleted = false;
 
   // Geometric, without the outline width.
@@ -114,8 +117,9 @@ class Shape {
   // The shape's geometry as curve sub-paths: a converted copy for primitives and texts, the
   // members' in order for a group, the raster's edge for a picture.
   std::vector<SubPath> AsSubPaths() const;
-  // The shape and, for a group, its members recursively, marked deleted.
-  void MarkDeleted();
+  // The shape and, for a group, its members recursively, marked deleted; true when one of them is
+  // selected.
+  bool MarkDeleted();
   // Sets `layer` on the shape and every member below it.
   void SetLayer(Layer* owner);
 

@@ -263,7 +263,7 @@ TEST_F(HostFixture, BreakApartAndUngroupAllReplaceInPlace) {
   HostShapeRangePtr ungrouped = ActiveLayer()->GetShapes()->GetAll()->UngroupAll();
   hostsim::ShapeList expectedUngrouped;
   for (const auto& s : {before, combined, groupHead, innerFirst, innerSecond, after}) expectedUngrouped.push_back(s);
-  EXPECT_EQ(layer.shapes, expectedUngrouped);
+  EXPECT_EQ(layer.shapes.items(), expectedUngrouped);
   ASSERT_EQ(ungrouped->GetCount(), 6);
   for (LONG i = 1; i <= 6; ++i) EXPECT_EQ(hostsim::ShapeOf(ungrouped->Item(i)), expectedUngrouped[i - 1]);
   EXPECT_TRUE(group->deleted);

@@ -38,7 +38,7 @@ TEST_F(RepeatTest, CopiesStepByTheModeAndDirectionCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copies);
-    ModelLayer().shapes.resize(2);
+    ModelLayer().shapes = {ModelLayer().shapes[0], ModelLayer().shapes[1]};  // the two originals alone
     HostShapeRangePtr copies = host->GetSelectionRange()->StepAndRepeat(c.copies, c.dx, c.dy, c.modeX, c.directionX,
                                                                         c.modeY, c.directionY);
     ASSERT_EQ(copies->GetCount(), 2 * c.copies);
@@ -123,7 +123,7 @@ TEST_F(HostFixture, CornerRadiiGoThroughTheDocumentFile) {
   const std::string text = hostsim::WriteDocumentJson(*doc);
   auto other = hostsim::Application::Create();
   auto read = hostsim::ReadDocumentJson(*other, text);
-  const auto& shape = *read->activePage->layers.at(0)->shapes.at(0);
+  const auto& shape = *read->activePage->layers.at(0)->shapes.items().at(0);
   ASSERT_EQ(shape.kind, hostsim::ShapeKind::Rectangle);
   const double expected[] = {0.5, 0.25, 0, 0.125};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(shape.cornerRadii[i], expected[i], 1e-9) << i;

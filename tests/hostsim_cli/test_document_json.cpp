@@ -23,7 +23,7 @@ struct Opened {
   std::shared_ptr<Application> app = Application::Create();
   std::shared_ptr<Document> document;
   const Layer& layer(std::size_t i) const { return *document->activePage->layers.at(i); }
-  const Shape& shape(std::size_t i) const { return *layer(0).shapes.at(i); }
+  const Shape& shape(std::size_t i) const { return *layer(0).shapes.items().at(i); }
 };
 
 Opened Open(const std::string& text) {
@@ -398,7 +398,7 @@ TEST(DocumentJsonNesting, GroupsUpToTheLimitAreRead) {
   const Opened o = Open(NestedGroups(kMaxGroupDepth));
   const Shape* s = &o.shape(0);
   int depth = 0;
-  for (; s->kind == ShapeKind::Group; s = s->members.at(0).get()) ++depth;
+  for (; s->kind == ShapeKind::Group; s = s->members.items().at(0).get()) ++depth;
   EXPECT_EQ(depth, kMaxGroupDepth);
   EXPECT_EQ(s->kind, ShapeKind::Curve);
 }

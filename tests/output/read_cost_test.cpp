@@ -1,7 +1,9 @@
 // What reading a layer costs, counted (never timed): every allocation of this program goes
 // through the counting operators below. Reading the segments of a curve through the host
 // allocates nothing per call once a few host objects have been in use, however long the curve;
-// the layer path reader and the flattening allocate per path, not per segment.
+// the layer path reader and the flattening allocate per path, not per segment. Taking the
+// selection as a range copies nothing of it, and joining sub-paths moves nodes instead of copying
+// the sub-paths, so neither grows with the selection or the curve.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,9 +18,11 @@
 namespace {
 
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> allocatedBytes{0};
 
 void* Counted(std::size_t size) {
   ++allocations;
+  allocatedBytes += size;
   return std::malloc(size ? size : 1);
 }
 
@@ -179,6 +183,91 @@ TEST(CurveReadCost, ChordsOfADashedCurveShareItsPattern) {
   EXPECT_EQ(flat[0].back().dashLengths, (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(flat[0].back().gapLengths, (std::vector<std::int32_t>{1, 3}));
   EXPECT_LE(counted, 32u);
+}
+
+// n selected rectangles; each range of the selection is taken and read 50 times.
+std::size_t BytesPerSelectionRange(std::size_t n) {
+  CutPage page;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 0.001 * static_cast<double>(i);
+    page.app->AddToSelection(page.cut->Add(hostsim::Shape::Rectangle({x, 2}, {x + 0.5, 1})));
+  }
+  page.host->GetSelectionRange()->GetCount();  // the handle's block in use once
+  const std::size_t before = allocatedBytes;
+  for (int k = 0; k < 50; ++k) EXPECT_EQ(page.host->GetSelectionRange()->GetCount(), static_cast<LONG>(n));
+  return allocatedBytes - before;
+}
+
+TEST(HostEditCost, ASelectionRangeCopiesNothingOfTheSelection) {
+  // A copy of 20,000 selected shapes would take 320 kB a range.
+  EXPECT_LE(BytesPerSelectionRange(20000), BytesPerSelectionRange(10) + 1024);
+}
+
+TEST(HostEditCost, ASelectionRangeKeepsWhatWasSelectedWhenTheSelectionChanges) {
+  CutPage page;
+  auto a = page.cut->Add(hostsim::Shape::Line({0, 0}, {1, 0}));
+  auto b = page.cut->Add(hostsim::Shape::Line({0, 1}, {1, 1}));
+  auto c = page.cut->Add(hostsim::Shape::Line({0, 2}, {1, 2}));
+  page.app->SetSelection({a, b});
+  HostShapeRangePtr held = page.host->GetSelectionRange();
+  page.app->AddToSelection(c);
+  page.app->RemoveFromSelection(a.get());
+  page.host->GetSelectionRange()->GetShapes()->Item(_variant_t(1))->Delete();  // b, in the newer range
+  ASSERT_EQ(held->GetCount(), 2);
+  EXPECT_EQ(hostsim::ShapeOf(held->Item(1)), a);
+  EXPECT_EQ(hostsim::ShapeOf(held->Item(2)), b);
+  EXPECT_EQ(page.app->selection(), (std::vector<std::shared_ptr<hostsim::Shape>>{c}));
+  page.app->SetSelection({a});
+  EXPECT_EQ(held->GetCount(), 2);
+}
+
+// A row of n unit steps combined into one curve (n sub-paths) and joined pair by pair through the
+// host, as Label Lines joins (each sub-path's start to the next one's end) or as a Mobius row
+// (each end to the next one's start); the bytes all joins allocated, and the joined nodes.
+struct JoinRun {
+  std::size_t bytes;
+  std::vector<Point> nodes;
+};
+
+JoinRun JoinRow(std::size_t n, bool startToNextEnd) {
+  CutPage page;
+  // Sub-path k runs from x = n - 1 - k to n - k for Label Lines (the first one rightmost), from
+  // x = k to k + 1 for a Mobius row (the first one leftmost).
+  std::vector<hostsim::SubPath> lines;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double x = startToNextEnd ? static_cast<double>(n - 1 - k) : static_cast<double>(k);
+    lines.push_back(hostsim::SubPath::Line({x, 1}, {x + 1, 1}));
+  }
+  page.cut->Add(hostsim::Shape::FromCurve(hostsim::Curve(std::move(lines))));
+  HostShapePtr path = page.host->GetActiveDocument()->GetActivePage()->GetLayers()->FindLayer("Cut Layer")
+                          ->GetShapes()->Item(_variant_t(1));
+  const std::size_t before = allocatedBytes;
+  while (path->GetCurve()->GetSubPaths()->GetCount() > 1) {
+    HostSubPathPtr first = path->GetCurve()->GetSubPaths()->GetFirstSubPath();
+    HostSubPathPtr second = first->GetNextSubPath();
+    if (startToNextEnd)
+      first->GetStartNode()->JoinWith(second->GetEndNode());
+    else
+      first->GetEndNode()->JoinWith(second->GetStartNode());
+  }
+  const std::size_t bytes = allocatedBytes - before;
+  const auto& joined = hostsim::ShapeOf(path)->curve.subPaths().front().nodes;
+  return {bytes, {joined.begin(), joined.end()}};
+}
+
+TEST(HostEditCost, JoiningSubPathsCostsTheJoinedNodesNotTheCurve) {
+  for (const bool startToNextEnd : {true, false}) {
+    SCOPED_TRACE(startToNextEnd ? "start to the next end" : "end to the next start");
+    const JoinRun small = JoinRow(500, startToNextEnd);
+    const JoinRun large = JoinRow(5000, startToNextEnd);
+    // One path along y = 1 from x = 0 to x = n through every whole x.
+    ASSERT_EQ(large.nodes.size(), 5001u);
+    for (std::size_t i = 0; i < large.nodes.size(); ++i)
+      ASSERT_EQ(large.nodes[i], (Point{static_cast<double>(i), 1})) << i;
+    // Copying both sub-paths at every join takes bytes growing with the square of n (about
+    // 100-fold here); moving nodes grows with n.
+    EXPECT_LE(large.bytes, 20 * small.bytes) << small.bytes << " bytes for 500 sub-paths";
+  }
 }
 
 }  // namespace
