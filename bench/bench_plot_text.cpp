@@ -86,6 +86,7 @@ void WholeProgram(benchmark::State& state) {
 
 BENCHMARK(WholeProgram)
     ->ArgsProduct({{100, 1000, 5000, 10000}, {0, 1}})
+    ->Args({100000, 0})
     ->ArgNames({"labels", "shuffled"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -730,6 +730,14 @@ DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::
   return Reader(folder).ReadTop(document);
 }
 
+DocumentContent ParseDocumentJson(std::string&& text, const std::filesystem::path& folder) {
+  rapidjson::Document document;
+  Parse(text, document);
+  // The tree holds its own copies: the text goes before the shapes are built beside the tree.
+  std::string().swap(text);
+  return Reader(folder).ReadTop(document);
+}
+
 std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content) {
   auto document = app.OpenDocument(content.pageWidth, content.pageHeight);
   Page& page = *document->activePage;

@@ -80,6 +80,8 @@ struct DocumentContent {
 // Reads and checks the whole text in one pass; throws DocumentFormatError on any fault.
 // Picture files are read from `folder` (the document's own folder).
 DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::path& folder = {});
+// The same for a text handed over, which is released as soon as it has been parsed.
+DocumentContent ParseDocumentJson(std::string&& text, const std::filesystem::path& folder = {});
 
 // Opens the content as a document of the application (Application::OpenDocument, so interface
 // and page coordinates agree); the content's shapes move into it.

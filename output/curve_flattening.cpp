@@ -58,22 +58,27 @@ CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
   return chords;
 }
 
+CurvePathFlattener::CurvePathFlattener(double step, double tolerance, FlattenStepRange accepted)
+    : step_(step), tolerance_(tolerance), accepted_(accepted) {}
+
+CutPath CurvePathFlattener::operator()(const CurvePath& curve) {
+  // Chords collect in the scratch path; the path then gets its own storage in one piece, with
+  // room for the few segments that the later steps add: a split start, an overcut of a piece or
+  // two and a swivel arc of up to seven.
+  constexpr std::size_t kRoomForLaterSteps = 10;
+  scratch_.clear();
+  for (const CurveSegment& segment : curve) AppendChords(segment, step_, tolerance_, accepted_, scratch_);
+  CutPath path;
+  if (!scratch_.empty()) path.reserve(scratch_.size() + kRoomForLaterSteps);
+  path.insert(path.end(), std::make_move_iterator(scratch_.begin()), std::make_move_iterator(scratch_.end()));
+  return path;
+}
+
 CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,
                               FlattenStepRange accepted) {
-  // Chords collect in one scratch path; each path then gets its own storage in one piece,
-  // with room for the few segments that the later steps add: a split start, an overcut of a
-  // piece or two and a swivel arc of up to seven.
-  constexpr std::size_t kRoomForLaterSteps = 10;
+  CurvePathFlattener flatten(step, tolerance, accepted);
   CutPathList paths;
   paths.reserve(curves.size());
-  CutPath scratch;
-  for (const CurvePath& curve : curves) {
-    scratch.clear();
-    for (const CurveSegment& segment : curve) AppendChords(segment, step, tolerance, accepted, scratch);
-    CutPath path;
-    if (!scratch.empty()) path.reserve(scratch.size() + kRoomForLaterSteps);
-    path.insert(path.end(), std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
-    paths.push_back(std::move(path));
-  }
+  for (const CurvePath& curve : curves) paths.push_back(flatten(curve));
   return paths;
 }

@@ -16,6 +16,20 @@ inline constexpr FlattenStepRange kSecondEditionStepRange{0.01, 0.1};
 CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
                       FlattenStepRange accepted = kFirstEditionStepRange);
 
+// One curve path after another into a cut path of its own: the chords of its segments in
+// order, in storage of their own with room for the few segments that the later steps add.
+class CurvePathFlattener {
+ public:
+  CurvePathFlattener(double step, double tolerance, FlattenStepRange accepted);
+  CutPath operator()(const CurvePath& curve);
+
+ private:
+  double step_;
+  double tolerance_;
+  FlattenStepRange accepted_;
+  CutPath scratch_;  // the chords of the path in hand, kept for the next path's use
+};
+
 // One cut path per curve path, in order, each holding its segments' chords in order; a path
 // without segments stays as an empty cut path.
 CutPathList FlattenCurvePaths(const CurvePathList& curves, double step, double tolerance,

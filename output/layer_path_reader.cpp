@@ -100,10 +100,14 @@ std::int32_t PenForOutlineColor(LONG cyan, LONG magenta, LONG yellow, LONG black
   return 1;
 }
 
-CurvePathList ReadLayerCurves(const HostApplicationPtr& application, const char* layerName) {
+namespace {
+
+// Hands each shape's curve path to take, one after another, so that a caller that keeps
+// something else need not hold the layer's curves all at once.
+template <typename Take>
+void ReadEachCurvePath(const HostApplicationPtr& application, const char* layerName, Take take) {
   const LayerAccess layer(application, layerName);
-  CurvePathList curves;
-  if (!layer.Layer()) return curves;
+  if (!layer.Layer()) return;
   PrepareLayer(layer);
   const double pageHeight = layer.Page()->GetHeight();
   UngroupRemaining(layer);
@@ -126,12 +130,23 @@ CurvePathList ReadLayerCurves(const HostApplicationPtr& application, const char*
       segment.pen = ReadPen(shapes, i);
       path.push_back(std::move(segment));
     }
-    curves.push_back(std::move(path));
+    take(std::move(path));
   }
+}
+
+}  // namespace
+
+CurvePathList ReadLayerCurves(const HostApplicationPtr& application, const char* layerName) {
+  CurvePathList curves;
+  ReadEachCurvePath(application, layerName, [&curves](CurvePath&& path) { curves.push_back(std::move(path)); });
   return curves;
 }
 
 CutPathList ReadLayerPaths(const HostApplicationPtr& application, const char* layerName, double step,
                            double tolerance, FlattenStepRange accepted) {
-  return FlattenCurvePaths(ReadLayerCurves(application, layerName), step, tolerance, accepted);
+  // Each shape is flattened as soon as it is read: the layer's curves never sit beside its chords.
+  CurvePathFlattener flatten(step, tolerance, accepted);
+  CutPathList paths;
+  ReadEachCurvePath(application, layerName, [&](CurvePath&& path) { paths.push_back(flatten(path)); });
+  return paths;
 }

@@ -46,6 +46,13 @@ std::string MoveLine(std::int32_t height, std::int32_t width) {
   return line;
 }
 
+std::string JoinPlotText(PlotPieces&& pieces, bool psHeader) {
+  std::string text = std::move(pieces.body);
+  text.insert(0, psHeader ? pieces.psLine + pieces.mdLine : pieces.mdLine);
+  text += kPlotEnd;
+  return text;
+}
+
 PlotPieces PageWithoutMarks(CVGAppPlugin& plugin, const PlotFileFormat& format, const ToolValues& tool) {
   CutPathList all = ReadPrintableLayerPaths(plugin.application, format.chains, plugin.AUTO_SORT_ENABLE);
   if (plugin.splitDashes) all = SplitDashedPaths(std::move(all));

@@ -35,6 +35,10 @@ struct PlotPieces {
 
 inline constexpr const char* kPlotEnd = "PU;!PG;";
 
+// The file: the PS line when psHeader is set, the MD line, the body and the end, built in the
+// body's own storage (the path runs leave room for the lines in front).
+std::string JoinPlotText(PlotPieces&& pieces, bool psHeader);
+
 // The drag knife's values for this file: each offset where its switch is on, else 0.
 struct ToolValues {
   double knife;

@@ -78,7 +78,7 @@ std::string BuildQuenrixPlotText(CVGAppPlugin& plugin) {
   plugin.markHeight = size.height;
   CreaseAndCut paths = ReadCreaseAndCut(plugin, kQuenrixPlotFile);
   const ToolValues tool = PlotToolValues(plugin);
-  const PlotPieces pieces = marks.empty() ? PageWithoutMarks(plugin, kQuenrixPlotFile, tool)
-                                          : PageWithMarks(plugin, job, marks, std::move(paths), tool);
-  return pieces.psLine + pieces.mdLine + pieces.body + kPlotEnd;
+  PlotPieces pieces = marks.empty() ? PageWithoutMarks(plugin, kQuenrixPlotFile, tool)
+                                    : PageWithMarks(plugin, job, marks, std::move(paths), tool);
+  return JoinPlotText(std::move(pieces), true);
 }

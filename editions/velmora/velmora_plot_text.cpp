@@ -105,9 +105,8 @@ std::string BuildPlotText(CVGAppPlugin& plugin) {
   CreaseAndCut paths = ReadCreaseAndCut(plugin, format);
   const ToolValues tool = PlotToolValues(plugin);
   if (marks.size() % 2 != 0) return {};
-  const PlotPieces pieces =
+  PlotPieces pieces =
       marks.empty() ? PageWithoutMarks(plugin, format, tool)
                     : PageWithMarks(plugin, format, tool, job, marks, std::move(paths.crease), std::move(paths.cut));
-  if (!plugin.PS_HEADER) return pieces.mdLine + pieces.body + kPlotEnd;
-  return pieces.psLine + pieces.mdLine + pieces.body + kPlotEnd;
+  return JoinPlotText(std::move(pieces), plugin.PS_HEADER);
 }

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/cli/huge_page_heap.h"
 #include "hostsim/cli/options.h"
 #include "hostsim/cli/session.h"
 
 int main(int argc, char** argv) {
-  RestartWithHugePageHeap(argv);
   using namespace hostsim_cli;
   Options options;
   try {

@@ -242,6 +242,36 @@ TEST_F(HostsimTest, ReportsEveryPublishedPdfAndTheHandOff) {
   EXPECT_EQ(again.out.find("program run"), std::string::npos) << again.out;
 }
 
+// A program that the plug-in starts gets the environment that hostsim was given, with no
+// allocator setting of hostsim's own added on the way.
+TEST_F(HostsimTest, AStartedProgramGetsTheEnvironmentItWasGiven) {
+  const std::string companion = "EnvRecorder-" + std::to_string(getpid()) + ".exe";
+  const fs::path recorder = dir_ / "machine" / "C" / "Tools" / companion;
+  fs::create_directories(recorder.parent_path());
+  std::ofstream(recorder) << "#!/bin/sh\nenv > \"$0.part\" && mv \"$0.part\" \"$0.env\"\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  const fs::path recorded = recorder.string() + ".env";
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--registry-value", "HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro\\path=C:\\Tools\\" + companion,
+                                     "--click", "DAD_SendExtra"});
+  const ProgramRun run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  ASSERT_NE(run.out.find("program run (\"open\"): C:\\Tools\\" + companion), std::string::npos) << run.out;
+  ASSERT_EQ(run.out.find("(not started)"), std::string::npos) << run.out;
+  // The recorder runs on after hostsim has ended.
+  for (int i = 0; i < 1200 && !fs::exists(recorded); ++i) usleep(100000);
+  ASSERT_TRUE(fs::exists(recorded));
+  const std::string environment = ReadFile(recorded);
+  EXPECT_EQ(environment.find("glibc.malloc"), std::string::npos) << environment;
+  const char* given = getenv("GLIBC_TUNABLES");
+  const std::size_t tunables = ("\n" + environment).find("\nGLIBC_TUNABLES=");
+  if (given) {
+    EXPECT_NE(("\n" + environment).find(std::string("\nGLIBC_TUNABLES=") + given + "\n"), std::string::npos) << environment;
+  } else {
+    EXPECT_EQ(tunables, std::string::npos) << environment;
+  }
+}
+
 struct BrokenFile {
   const char* name;
   std::string text;
