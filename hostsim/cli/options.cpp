@@ -61,8 +61,8 @@ and writes the document back as JSON and as a PNG picture of the page.
   --help               show this text
 
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
-output failed, or when the plug-in reported a command that stopped on a failure it caught
-(the run still goes to its end), 2 for a wrong command line.
+output failed, or when the plug-in reported a command or a dialog button's operation that
+stopped on a failure it caught (the run still goes to its end), 2 for a wrong command line.
 )";
 
 namespace {
