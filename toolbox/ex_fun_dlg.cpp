@@ -165,13 +165,13 @@ void ExFunDlg::OnBnClickedAutoFillPage() {
 }
 
 void ExFunDlg::OnBnClickedTableToLabelLines() {
-  if (plugin) RunToolboxOperation([&] { TableToLabelLines(*plugin); });
+  if (plugin) RunToolboxOperation(*plugin, u"Table To Label Lines", [&] { TableToLabelLines(*plugin); });
 }
 
 void ExFunDlg::OnBnClickedSplitRemoveDuplicates() {
-  if (plugin) RunToolboxOperation([&] { SplitAndRemoveDuplicates(*plugin); });
+  if (plugin) RunToolboxOperation(*plugin, u"Split & Remove Duplicates", [&] { SplitAndRemoveDuplicates(*plugin); });
 }
 
 void ExFunDlg::OnBnClickedReconnectCreaseCut() {
-  if (plugin) RunToolboxOperation([&] { ReconnectCreaseAndCut(*plugin); });
+  if (plugin) RunToolboxOperation(*plugin, u"Reconnect Crease & Cut", [&] { ReconnectCreaseAndCut(*plugin); });
 }

@@ -1,8 +1,11 @@
 // The Generate button: the dialog's values for the chosen outline type, in inches, handed to
 // that type's operation. Each type reads only the controls its operation takes.
 #include <exception>
+#include <new>
 
 #include "platform/comdef.h"
+#include "plugin/failure_report.h"
+#include "plugin/vgapp_plugin.h"
 #include "plugin/units.h"
 #include "toolbox/ex_fun_dlg.h"
 #include "toolbox/toolbox_operations.h"
@@ -48,15 +51,18 @@ const Generator kGenerators[kOutlineTypeCount] = {
 void ExFunDlg::OnBnClickedGenerate() {
   const auto index = static_cast<unsigned>(outlineTypeCombo.GetCurSel());  // no item: far out of range
   if (index >= kOutlineTypeCount || !plugin) return;
-  RunToolboxOperation([&] { kGenerators[index](*this, *plugin); });
+  RunToolboxOperation(*plugin, u"Generate", [&] { kGenerators[index](*this, *plugin); });
 }
 
-void RunToolboxOperation(const std::function<void()>& operation) {
+void RunToolboxOperation(CVGAppPlugin& plugin, std::u16string_view what, const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const _com_error&) {
+  } catch (const _com_error& e) {
     // The operation ended at the failing step; what it made before stays.
+    if (e.Error() == E_OUTOFMEMORY) ReportCaughtFailure(plugin.edition.barName, what);
+  } catch (const std::bad_alloc&) {
+    ReportCaughtFailure(plugin.edition.barName, what);
   } catch (const std::exception&) {
-    // Out of memory or the like: the same, the dialog stays usable.
+    // Any other error: the same, the dialog stays usable.
   }
 }

@@ -6,6 +6,7 @@
 // Rows and columns are drawn by one body of code: an axis names the positions across it (the gap
 // lines, the items' near and far edges) and the two ends of its lines.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -112,11 +113,20 @@ bool TooManyLines(const GridLayout& g) {
   return std::max(g.xCount, g.yCount) > kMaxGridInstances;
 }
 
+// The grid of both line operations: the lines reach beyond the cells by the overshoot, and the
+// Back & Forth lines by the offset, which the gap lines do not use.
+GridRequest LineGrid(bool autoFill, double backAndForth, int xCount, double xSpace, int yCount, double ySpace,
+                     double outlineOffset) {
+  const double offset = backAndForth != 0.0 ? std::abs(outlineOffset) : 0.0;
+  return {autoFill, xCount, xSpace, yCount, ySpace, false, offset + kOvershoot};
+}
+
 }  // namespace
 
 void GenerateHorVerLines(CVGAppPlugin& plugin, double outlineOffset, bool autoFill, double backAndForth, int xCount,
                          double xSpace, int yCount, double ySpace) {
-  RunPageGrid(plugin, {autoFill, xCount, xSpace, yCount, ySpace}, [&](const GridLayout& grid) {
+  const GridRequest request = LineGrid(autoFill, backAndForth, xCount, xSpace, yCount, ySpace, outlineOffset);
+  RunPageGrid(plugin, request, [&](const GridLayout& grid) {
     PrepareCutLayer(plugin);
     if (TooManyLines(grid)) return;
     const auto [rows, columns] = Axes(grid, xSpace, ySpace, outlineOffset);
@@ -127,7 +137,8 @@ void GenerateHorVerLines(CVGAppPlugin& plugin, double outlineOffset, bool autoFi
 
 void GenerateLabelLines(CVGAppPlugin& plugin, double outlineOffset, bool autoFill, double backAndForth, int xCount,
                         double xSpace, int yCount, double ySpace) {
-  RunPageGrid(plugin, {autoFill, xCount, xSpace, yCount, ySpace}, [&](const GridLayout& grid) {
+  const GridRequest request = LineGrid(autoFill, backAndForth, xCount, xSpace, yCount, ySpace, outlineOffset);
+  RunPageGrid(plugin, request, [&](const GridLayout& grid) {
     PrepareCutLayer(plugin);
     if (TooManyLines(grid)) return;
     const auto [rows, columns] = Axes(grid, xSpace, ySpace, outlineOffset);

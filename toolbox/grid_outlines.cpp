@@ -1,4 +1,6 @@
 // The Generate operations that draw one shape per grid cell, and the grid on its own.
+#include <cmath>
+
 #include "plugin/vgapp_plugin.h"
 #include "marks/cut_layer.h"
 #include "toolbox/page_grid.h"
@@ -22,7 +24,9 @@ void GenerateStepAndRepeat(CVGAppPlugin& plugin, bool autoFill, int xCount, doub
 
 void GenerateRectangle(CVGAppPlugin& plugin, double outlineOffset, double roundedRadius, bool autoFill, int xCount,
                        double xSpace, int yCount, double ySpace) {
-  RunPageGrid(plugin, {autoFill, xCount, xSpace, yCount, ySpace}, [&](const GridLayout& grid) {
+  const GridRequest request{autoFill, xCount, xSpace, yCount, ySpace, false,
+                            std::abs(outlineOffset) + std::abs(roundedRadius)};
+  RunPageGrid(plugin, request, [&](const GridLayout& grid) {
     PrepareCutLayer(plugin);
     const double d = outlineOffset, r = roundedRadius;
     ForEachCell(grid, [&](double left, double top) {
@@ -34,7 +38,8 @@ void GenerateRectangle(CVGAppPlugin& plugin, double outlineOffset, double rounde
 
 void GenerateEllipse(CVGAppPlugin& plugin, double outlineOffset, bool autoFill, int xCount, double xSpace, int yCount,
                      double ySpace) {
-  RunPageGrid(plugin, {autoFill, xCount, xSpace, yCount, ySpace}, [&](const GridLayout& grid) {
+  const GridRequest request{autoFill, xCount, xSpace, yCount, ySpace, false, std::abs(outlineOffset)};
+  RunPageGrid(plugin, request, [&](const GridLayout& grid) {
     PrepareCutLayer(plugin);
     const double d = outlineOffset;
     ForEachCell(grid, [&](double left, double top) {

@@ -1,5 +1,6 @@
 #include "toolbox/page_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,22 @@ long long Instances(const GridLayout& g) {
   return static_cast<long long>(g.xCount) * g.yCount;
 }
 
+// Every instance but the first is a copy of each selected shape; the product is kept from
+// overflowing by dividing instead.
+bool TooManyShapes(const GridLayout& g, long long shapes) {
+  const long long instances = Instances(g);
+  return instances > 1 && instances > kMaxGridInstances / std::max(shapes, 1LL);
+}
+
+// Bounds, within a factor of two, the magnitude of every position and size that the grid and its
+// outlines compute: the block's corner, a pitch for each count and one more, the sizes, the
+// spaces and the outlines' own lengths. NaN when any of them is.
+double Reach(const GridLayout& g, const GridRequest& r) {
+  return std::abs(g.x0) + std::abs(g.y0) + (std::abs(static_cast<double>(g.xCount)) + 1) * std::abs(g.xPitch) +
+         (std::abs(static_cast<double>(g.yCount)) + 1) * std::abs(g.yPitch) + std::abs(g.w) + std::abs(g.h) +
+         std::abs(r.xSpace) + std::abs(r.ySpace) + 2 * r.outlineLengths;
+}
+
 }  // namespace
 
 PitchFit FitPitches(double length, double pitch) {
@@ -38,7 +55,8 @@ PitchFit FitPitches(double length, double pitch) {
   return {ClampToInt(std::trunc(quotient)), std::fmod(length, pitch)};
 }
 
-std::optional<GridLayout> PlanGrid(const PageFrame& page, double w, double h, const GridRequest& request) {
+std::optional<GridLayout> PlanGrid(const PageFrame& page, double w, double h, long long shapes,
+                                   const GridRequest& request) {
   GridLayout g{};
   g.w = w;
   g.h = h;
@@ -60,21 +78,25 @@ std::optional<GridLayout> PlanGrid(const PageFrame& page, double w, double h, co
     g.x0 = (page.width - g.xCount * g.xPitch + g.xGap) * 0.5;
     g.y0 = (g.yPitch * g.yCount - request.ySpace) * 0.5 + page.height * 0.5;
   }
-  if (Instances(g) > kMaxGridInstances) return std::nullopt;
+  if (TooManyShapes(g, shapes)) return std::nullopt;
+  // A length typed beyond the range of doubles, or one that overflows in the sums, would move
+  // artwork to NaN and leave a document no reader takes back.
+  if (!(Reach(g, request) < std::numeric_limits<double>::max() / 4)) return std::nullopt;
   return g;
 }
 
 void RunPageGrid(CVGAppPlugin& plugin, const GridRequest& request,
                  const std::function<void(const GridLayout&)>& outlines) {
   HostApplication& app = *plugin.application;
-  if (app.GetSelectionRange()->GetShapes()->GetCount() < 1) return;
+  const long long shapes = app.GetSelectionRange()->GetShapes()->GetCount();
+  if (shapes < 1) return;
   ToolboxStep step(app);
   ReadPageSize(plugin);
   const double w = app.GetSelectionRange()->GetSizeWidth();
   const double h = app.GetSelectionRange()->GetSizeHeight();
   const PageFrame page{plugin.pageWidth, plugin.pageHeight, plugin.marginTop,
                        plugin.marginLeft, plugin.marginRight, plugin.marginBottom};
-  const std::optional<GridLayout> grid = PlanGrid(page, w, h, request);
+  const std::optional<GridLayout> grid = PlanGrid(page, w, h, shapes, request);
   if (!grid) {
     step.Finish();
     return;

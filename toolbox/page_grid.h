@@ -8,7 +8,8 @@
 
 class CVGAppPlugin;
 
-// More instances than this are refused with nothing placed.
+// Grids whose instances times the selected shapes come to more than this are refused with
+// nothing placed.
 constexpr long long kMaxGridInstances = 100000;
 
 struct GridRequest {
@@ -18,6 +19,9 @@ struct GridRequest {
   int yCount = 0;
   double ySpace = 0;
   bool touchingColumns = false;  // the column pitch is the width alone, the X space plays no part
+  // The magnitudes of the lengths the outlines add to a cell (offset, corner radius, overshoot),
+  // summed: a grid whose outlines would leave the range of doubles is refused.
+  double outlineLengths = 0;
 };
 
 struct PageFrame {
@@ -44,9 +48,11 @@ struct PitchFit {
 };
 PitchFit FitPitches(double length, double pitch);
 
-// Counts and block origin for a selection of w x h; null when the grid would hold more than
-// kMaxGridInstances instances.
-std::optional<GridLayout> PlanGrid(const PageFrame& page, double w, double h, const GridRequest& request);
+// Counts and block origin for a selection of `shapes` shapes measuring w x h; null when the grid
+// would make more than kMaxGridInstances shapes, or when any position or size in it or in its
+// outlines would be no finite number.
+std::optional<GridLayout> PlanGrid(const PageFrame& page, double w, double h, long long shapes,
+                                   const GridRequest& request);
 
 // The grid around an operation's outlines: the selection test (nothing at all happens without a
 // selected shape), batch mode on, the active layer remembered, page and selection measured, the

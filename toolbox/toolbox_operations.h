@@ -3,6 +3,7 @@
 // through the plug-in object as the last command left it; lengths are in inches. Host failures
 // raise _com_error; the button handlers catch them.
 #include <functional>
+#include <string_view>
 
 class CVGAppPlugin;
 
@@ -28,5 +29,7 @@ void SplitAndRemoveDuplicates(CVGAppPlugin& plugin);
 void ReconnectCreaseAndCut(CVGAppPlugin& plugin);
 
 // Runs a button's operation: a host failure (or any other error) ends it there and goes no
-// further, so the handler returns normally and the dialog stays usable.
-void RunToolboxOperation(const std::function<void()>& operation);
+// further, so the handler returns normally and the dialog stays usable. Running out of memory,
+// in the plug-in or in the host, is told to the debugger under `what`, so that whoever watches
+// the plug-in learns that the document holds only part of the result.
+void RunToolboxOperation(CVGAppPlugin& plugin, std::u16string_view what, const std::function<void()>& operation);

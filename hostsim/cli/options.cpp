@@ -66,9 +66,9 @@ started in, whatever folder a command makes current. Programs the plug-in starts
 null device as their standard streams.
 
 Exit status: 0 when everything ran, 1 when the document, the plug-in, a click or an
-output failed, or when the plug-in reported a command that stopped on a failure it caught
-or a save dialog refused an answer (the run still goes to its end), 2 for a wrong command
-line.
+output failed, or when the plug-in reported a command or a dialog button's operation that
+stopped on a failure it caught or a save dialog refused an answer (the run still goes to its
+end), 2 for a wrong command line.
 )";
 
 namespace {

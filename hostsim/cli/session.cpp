@@ -121,6 +121,13 @@ void PrintBars(const Application& app, hostsim::PluginLoader& loader, std::ostre
   }
 }
 
+// What the plug-in told the debugger since `toldBefore` texts, printed; true when it told nothing.
+bool PrintReports(std::size_t toldBefore, std::ostream& out) {
+  const auto& told = machine::DebugOutput();
+  for (std::size_t i = toldBefore; i < told.size(); ++i) out << "  the plug-in reported: " << Utf8(told[i]) << "\n";
+  return told.size() == toldBefore;
+}
+
 // Returns false when the plug-in told the debugger that the command stopped on a failure it
 // caught: the host hears success either way, so this is the only sign of it.
 bool Click(const Application& app, hostsim::PluginLoader& loader, const std::string& id, std::ostream& out) {
@@ -135,9 +142,7 @@ bool Click(const Application& app, hostsim::PluginLoader& loader, const std::str
     hex << std::hex << std::uppercase << static_cast<unsigned long>(status) % 0x100000000ul;
     out << "  the plug-in answered the click with 0x" << hex.str() << "\n";
   }
-  const auto& told = machine::DebugOutput();
-  for (std::size_t i = toldBefore; i < told.size(); ++i) out << "  the plug-in reported: " << Utf8(told[i]) << "\n";
-  return told.size() == toldBefore;
+  return PrintReports(toldBefore, out);
 }
 
 // Returns a fault for every save answer that a dialog refused.
@@ -199,8 +204,9 @@ void WriteCallLog(const Application& app, const fs::path& file) {
   WriteWholeFile(file, text.str());
 }
 
-// The steps due after `clicks` clicks, on the first dialog the plug-in has open.
-void RunDialogSteps(const Options& o, std::size_t clicks, std::ostream& out) {
+// The steps due after `clicks` clicks, on the first dialog the plug-in has open. A dialog button
+// whose operation the plug-in reported as stopped is added to `stopped`.
+void RunDialogSteps(const Options& o, std::size_t clicks, std::string& stopped, std::ostream& out) {
   using Kind = Options::DialogStep::Kind;
   for (const auto& step : o.dialogSteps) {
     if (step.afterClicks != clicks) continue;
@@ -233,10 +239,13 @@ void RunDialogSteps(const Options& o, std::size_t clicks, std::ostream& out) {
         done = machine::ChooseListItem(control, std::stoi(step.value));
         out << "dialog: chose item " << step.value << " of " << id << "\n";
         break;
-      case Kind::Click:
+      case Kind::Click: {
+        const std::size_t toldBefore = machine::DebugOutput().size();
         done = machine::Click(control);
         out << "dialog: clicked " << id << "\n";
+        if (!PrintReports(toldBefore, out)) stopped += (stopped.empty() ? "dialog button " : ", dialog button ") + id;
         break;
+      }
       case Kind::Picture:
         break;
     }
@@ -286,10 +295,10 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
     if (!FindControl(*app, Utf8ToUtf16(id))) throw Fault("no button for command " + id + " on the command bars");
 
   std::string stopped;  // the commands that stopped on a caught failure
-  RunDialogSteps(o, 0, out);
+  RunDialogSteps(o, 0, stopped, out);
   for (std::size_t i = 0; i < o.clicks.size(); ++i) {
     if (!Click(*app, loader, o.clicks[i], out)) stopped += (stopped.empty() ? "" : ", ") + o.clicks[i];
-    RunDialogSteps(o, i + 1, out);
+    RunDialogSteps(o, i + 1, stopped, out);
   }
 
   if (loader.loaded()) {

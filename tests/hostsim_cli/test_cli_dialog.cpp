@@ -120,6 +120,35 @@ TEST_F(HostsimDialogTest, AStepThatCannotBeMadeFailsTheRun) {
   }
 }
 
+// A page with one selected 50 x 30 mm rectangle, the toolbox open, then `steps`.
+class GenerateRunTest : public HostsimDialogTest {
+ protected:
+  std::vector<std::string> Arguments(std::vector<std::string> steps) {
+    const fs::path document = WriteDocument(
+        R"({"page": {"width": 210, "height": 297}, "layers": [{"name": "Artwork", "shapes": [)"
+        R"({"kind": "rectangle", "x": 20, "y": 90, "width": 50, "height": 30, "selected": 1}]}]})");
+    WriteSettings("[Pirelon]\nLANGUAGE=EN\n");
+    std::vector<std::string> arguments = {"--root", (dir_ / "machine").string(), "--plugin", "Velmora.cpg",
+                                          "--document", document.string(), "--click", "DAD_SuperToolbox"};
+    arguments.insert(arguments.end(), steps.begin(), steps.end());
+    return arguments;
+  }
+};
+
+// A 310-digit X Space is beyond the doubles: Generate leaves the document as it was, and the
+// document hostsim writes is one it reads again.
+TEST_F(GenerateRunTest, AnXSpaceBeyondTheDoublesLeavesADocumentThatReadsBack) {
+  const fs::path untouched = dir_ / "untouched.json", generated = dir_ / "generated.json";
+  ProgramRun run = Hostsim(Arguments({"--out-json", untouched.string()}));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  run = Hostsim(Arguments({"--dialog-text", "1010=1" + std::string(309, '0'), "--dialog-click", "1001",
+                              "--out-json", generated.string()}));
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(ReadFile(generated), ReadFile(untouched));
+  run = Hostsim({"--root", (dir_ / "machine").string(), "--document", generated.string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 // Every run of a plot file that the strict reader takes, all blocks in order.
 std::vector<plotcheck::PenRun> PlotRuns(const std::string& text) {
   const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text);

@@ -162,6 +162,66 @@ TEST_F(SuperToolboxTest, LanguageTransitionsPutInTheTextsAndKeepTheValues) {
   EXPECT_EQ(View(IDC_SPLIT_REMOVE_DUPLICATES).shown, u"Split & Remove Duplicates");
 }
 
+// The resource as its Part draws it: the dialog's box, every control's identifier, kind and box in
+// dialog units in template order (the tab order), and the styles of each kind of control.
+TEST_F(SuperToolboxTest, TheTemplatePutsEveryControlInItsBox) {
+  using K = ControlKind;
+  const struct {
+    WORD id;
+    ControlKind kind;
+    short x, y, w, h;
+  } expected[] = {
+      {1007, K::GroupBox, 7, 7, 239, 89},     {1018, K::Label, 12, 20, 44, 8},
+      {1019, K::DropDownList, 59, 18, 184, 30}, {1020, K::Label, 12, 36, 49, 8},
+      {1021, K::Edit, 63, 32, 40, 14},        {1022, K::Label, 107, 35, 12, 8},
+      {1006, K::CheckBox, 12, 50, 59, 10},    {1012, K::Label, 12, 64, 40, 8},
+      {1008, K::Edit, 54, 61, 40, 14},        {1014, K::Label, 98, 64, 23, 8},
+      {1010, K::Edit, 124, 61, 40, 14},       {1016, K::Label, 168, 64, 12, 8},
+      {1013, K::Label, 12, 80, 40, 8},        {1009, K::Edit, 54, 76, 40, 14},
+      {1015, K::Label, 98, 80, 23, 8},        {1011, K::Edit, 124, 76, 40, 14},
+      {1017, K::Label, 168, 80, 12, 8},       {1001, K::PushButton, 198, 67, 43, 16},
+      {1023, K::Label, 125, 35, 56, 8},       {1024, K::Edit, 184, 32, 40, 14},
+      {1025, K::Label, 228, 35, 12, 8},       {1026, K::CheckBox, 72, 50, 57, 10},
+      {1027, K::GroupBox, 7, 99, 239, 79},    {1002, K::PushButton, 12, 110, 82, 16},
+      {1003, K::PushButton, 12, 128, 92, 16}, {1004, K::PushButton, 105, 128, 88, 16},
+  };
+  Command("EN");
+  const auto view = machine::ViewDialog(g_exFunDlg->m_hWnd);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->box.cx, 253);
+  EXPECT_EQ(view->box.cy, 193);
+  ASSERT_EQ(view->controls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& c = view->controls[i];
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.id);
+    EXPECT_EQ(c.id, e.id) << "template position " << i;
+    EXPECT_EQ(c.kind, e.kind);
+    EXPECT_EQ(c.box.x, e.x);
+    EXPECT_EQ(c.box.y, e.y);
+    EXPECT_EQ(c.box.cx, e.w);
+    EXPECT_EQ(c.box.cy, e.h);
+  }
+  const DialogTemplate& t = kSuperToolboxTemplate;
+  EXPECT_EQ(t.id, 101);
+  EXPECT_EQ(t.language, 2052);
+  EXPECT_EQ(t.style, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS);
+  EXPECT_EQ(t.exStyle, 0u);
+  EXPECT_EQ(std::u16string(t.fontName), u"MS Shell Dlg");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ(t.weight, 400);
+  EXPECT_EQ(t.charset, 1);
+  for (const DialogControlTemplate& c : t.controls) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+    const bool label = c.kind == K::Label, edit = c.kind == K::Edit, group = c.kind == K::GroupBox;
+    EXPECT_EQ((c.style & WS_GROUP) != 0, label);
+    EXPECT_EQ((c.style & WS_TABSTOP) != 0, !label && !group);
+    EXPECT_EQ(c.style & (WS_BORDER | ES_AUTOHSCROLL), edit ? WS_BORDER | ES_AUTOHSCROLL : 0u);
+    EXPECT_EQ(c.style & ES_NUMBER, 0u);  // no digit-only edit: the filtering is ExEdit's
+  }
+}
+
 TEST_F(SuperToolboxTest, OutlineTypeEnableTable) {
   Command("EN");
   const struct {
