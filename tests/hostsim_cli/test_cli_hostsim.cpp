@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"sample-out/generate/rectangles.png", "sample-out/generate/rectangles-plot.png",
                        "sample-out/generate/rectangles-dialog.png", "sample-out/generate/mobius.png",
                        "sample-out/generate/mobius-plot.png", "sample-out/generate/mobius-dialog.png"}}),
-    [](const ::testing::TestParamInfo<ExampleScript>& info) {
-      std::string name = fs::path(info.param.script).stem().string();
+    [](const ::testing::TestParamInfo<ExampleScript>& example) {
+      std::string name = fs::path(example.param.script).stem().string();
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });
