@@ -172,6 +172,8 @@ struct ExampleScript {
   std::vector<const char*> pictures;  // relative to the build tree
 };
 
+void PrintTo(const ExampleScript& example, std::ostream* os) { *os << example.script; }
+
 class ExampleInADeepFolder : public CliTest, public ::testing::WithParamInterface<ExampleScript> {};
 
 TEST_P(ExampleInADeepFolder, RunsAndDrawsEveryPicture) {
