@@ -15,15 +15,20 @@ function(tavro_warnings target)
   endif()
 endfunction()
 
-# A GoogleTest binary registered with CTest, one test per case. Tests that need the build
-# or source tree get the paths as compile definitions.
+# A GoogleTest binary registered with CTest, one test per case, with CTest's own time limit
+# unless TIMEOUT (seconds) gives one. Tests that need the build or source tree get the paths as
+# compile definitions.
 function(tavro_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   tavro_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_TIMEOUT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # A plug-in module "<output_name>.cpg" in the host's Plugins64 folder: exports AttachPlugin

@@ -56,8 +56,7 @@ hostsim --document "$out/pictures-selected.json" \
 
 plot="$documents/Ostrivan/outline-stickers.plt"
 [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
-# hp2xx overflows a buffer on long file names: it runs in the output folder with short ones.
-(cd "$out" && hp2xx -q -m png -f plot.png "machine/C/Users/Public/Documents/Ostrivan/outline-stickers.plt" </dev/null)
+bash "$here/../scripts/hp2xx.sh" "$plot" "$out/plot.png" -q -m png
 
 echo
 echo "The page after contouring: $out/contoured.png; after tracing and the marks: $out/outline-stickers.png"

@@ -55,8 +55,8 @@ args+=(--click KVX_SavePdfFile --save-answer 'C:\Users\Public\Documents\Ostrivan
 work="$out/machine/C/Users/Public/Documents/Ostrivan"
 plot="$work/sticker-sheet.plt"
 [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
-# The cutter's view of the plot file; hp2xx runs in the output folder with short names.
-(cd "$out" && hp2xx -q -m png -f sticker-sheet-plot.png "machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt" </dev/null)
+# The cutter's view of the plot file.
+bash "$here/../scripts/hp2xx.sh" "$plot" "$out/sticker-sheet-plot.png" -q -m png
 pdf="$work/sticker-sheet.pdf"
 [ -s "$pdf" ] || { echo "no PDF was written: $pdf" >&2; exit 1; }
 qpdf --check "$pdf" >/dev/null

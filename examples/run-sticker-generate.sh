@@ -33,8 +33,7 @@ run() {
     --click DAD_SavePltFile --save-answer "C:\\Users\\Public\\Documents\\Ostrivan\\$name"
   local plot="$out/$name/machine/C/Users/Public/Documents/Ostrivan/$name.plt"
   [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
-  # hp2xx overflows a buffer on long file names: it runs in the output folder with short ones.
-  (cd "$out" && hp2xx -q -m png -f "$name-plot.png" "$name/machine/C/Users/Public/Documents/Ostrivan/$name.plt" </dev/null)
+  bash "$here/../scripts/hp2xx.sh" "$plot" "$out/$name-plot.png" -q -m png
   echo "$name: page $out/$name.png, plot file $plot, as hp2xx draws it $out/$name-plot.png"
 }
 

@@ -47,8 +47,7 @@ args+=(--click DAD_SendExtra)
 # The cutter's view of the plot file: hp2xx reads it and draws the cut paths as a picture.
 plot="$out/machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt"
 [ -s "$plot" ] || { echo "no plot file was written: $plot" >&2; exit 1; }
-# hp2xx overflows a buffer on long file names: it runs in the output folder with short ones.
-(cd "$out" && hp2xx -q -m png -f sticker-sheet-plot.png "machine/C/Users/Public/Documents/Ostrivan/sticker-sheet.plt" </dev/null)
+bash "$here/../scripts/hp2xx.sh" "$plot" "$out/sticker-sheet-plot.png" -q -m png
 
 # The companion runs on its own; its record of what it received appears when it is done.
 received="$companion/received.txt"
@@ -61,7 +60,7 @@ grep -qx 'pdf ok: .*' "$received" && grep -qx 'plot ok: .*' "$received" ||
   { echo "the companion stand-in did not get a PDF and a plot file" >&2; exit 1; }
 work="$out/machine/C/Users/Public/Documents/Ostrivan"
 qpdf --check "$work/RORADIZ.pdf" >/dev/null
-(cd "$out" && hp2xx -q -m png -f RORADIZ-plot.png "machine/C/Users/Public/Documents/Ostrivan/RORADIZ.plt" </dev/null)
+bash "$here/../scripts/hp2xx.sh" "$work/RORADIZ.plt" "$out/RORADIZ-plot.png" -q -m png
 echo "qpdf --check passes its PDF and hp2xx reads its plot file"
 
 echo
@@ -69,4 +68,5 @@ echo "The sheet after the run: $out/sticker-sheet.png (picture), $out/sticker-sh
 echo "The plot file: $plot"
 echo "The plot file as hp2xx draws it: $out/sticker-sheet-plot.png (y across, x up: the cutter's axes)"
 echo "The sheet as PDF: $work/sticker-sheet.pdf; what Send Extra handed over: $work/RORADIZ.pdf, $work/RORADIZ.plt"
+echo "Its plot file as hp2xx draws it: $out/RORADIZ-plot.png"
 echo "The simulated machine's drive C: $out/machine/C"

@@ -170,23 +170,52 @@ TEST_F(HostsimTest, TheReadmesMainCommandDrawsTheSheet) {
   }
 }
 
-TEST_F(HostsimTest, TheReadmesMainCommandRunsFromACheckoutInADeepFolder) {
-  // The checkout and a build tree of its own below a path of over 150 characters; the build
-  // tree borrows the built programs.
-  const fs::path deep = dir_ / std::string(70, 'd') / std::string(70, 'e') / "tavro";
+// Each example script from a checkout whose path is over 150 characters deep and has a blank:
+// hp2xx, which overflows a buffer on long names, still draws every plot file, and every picture
+// the script names is there. The build tree of its own borrows the built programs.
+struct ExampleScript {
+  const char* script;
+  std::vector<const char*> pictures;  // relative to the build tree
+};
+
+void PrintTo(const ExampleScript& example, std::ostream* os) { *os << example.script; }
+
+class ExampleInADeepFolder : public CliTest, public ::testing::WithParamInterface<ExampleScript> {};
+
+TEST_P(ExampleInADeepFolder, RunsAndDrawsEveryPicture) {
+  const fs::path deep = dir_ / "with blank" / std::string(70, 'd') / std::string(70, 'e') / "tavro";
   fs::create_directories(deep / "build");
   fs::create_directory_symlink(SourceDir(), deep / "checkout");
   fs::create_directory_symlink(BuildDir() / "hostsim", deep / "build" / "hostsim");
   fs::create_directory_symlink(BuildDir() / "examples", deep / "build" / "examples");
   ASSERT_GT((deep / "checkout").string().size(), 150u);
   const ProgramRun run =
-      Start("bash", {(deep / "checkout" / "examples" / "run-sticker-sheet.sh").string(), (deep / "build").string()});
+      Start("bash", {(deep / "checkout" / "examples" / GetParam().script).string(), (deep / "build").string()});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  const fs::path out = deep / "build" / "sample-out";
-  ExpectStickerSheet(out / "sticker-sheet.png", 12);
-  EXPECT_GT(fs::file_size(out / "sticker-sheet-plot.png"), 0u);
-  EXPECT_GT(fs::file_size(out / "machine" / "C" / "Users" / "Public" / "Documents" / "Ostrivan" / "sticker-sheet.plt"), 0u);
+  for (const char* picture : GetParam().pictures) EXPECT_TRUE(PngImage(deep / "build" / picture).ok()) << picture;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleInADeepFolder,
+    ::testing::Values(
+        ExampleScript{"run-sticker-sheet.sh",
+                      {"sample-out/sticker-sheet.png", "sample-out/sticker-sheet-plot.png", "sample-out/RORADIZ-plot.png"}},
+        ExampleScript{"run-quenrix-sheet.sh", {"quenrix-out/sticker-sheet.png", "quenrix-out/sticker-sheet-plot.png"}},
+        ExampleScript{"run-outline-stickers.sh",
+                      {"sample-out/outline/contoured.png", "sample-out/outline/outline-stickers.png",
+                       "sample-out/outline/plot.png"}},
+        ExampleScript{"run-toolbox-cleanup.sh",
+                      {"sample-out/toolbox/table.png", "sample-out/toolbox/table-plot.png",
+                       "sample-out/toolbox/split.png", "sample-out/toolbox/split-plot.png"}},
+        ExampleScript{"run-sticker-generate.sh",
+                      {"sample-out/generate/rectangles.png", "sample-out/generate/rectangles-plot.png",
+                       "sample-out/generate/rectangles-dialog.png", "sample-out/generate/mobius.png",
+                       "sample-out/generate/mobius-plot.png", "sample-out/generate/mobius-dialog.png"}}),
+    [](const ::testing::TestParamInfo<ExampleScript>& example) {
+      std::string name = fs::path(example.param.script).stem().string();
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 // Send Extra and Save Pdf File through the program: the registry value from the command line,
 // every published PDF (the user's document's and the temporary tail document's), the program

@@ -1,15 +1,18 @@
 #include "plot_grammar.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+extern char** environ;
 
 namespace plotcheck {
 namespace {
@@ -230,17 +233,26 @@ PlotReading ReadPlotFile(std::string_view text, Dialect dialect) {
 
 Hp2xxReport RunHp2xx(const std::string& path) {
   Hp2xxReport report;
-  const std::string logPath = path + ".hp2xx.log";
-  // hp2xx overflows a buffer on long file names: it runs in the file's folder with short ones.
-  const std::filesystem::path file(path);
-  const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-  const std::string command = "cd '" + folder + "' && hp2xx -m hpgl -f /dev/null '" + file.filename().string() +
-                              "' </dev/null >'" + file.filename().string() + ".hp2xx.log' 2>&1";
-  const int status = std::system(command.c_str());
-  report.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Through the project's one way of running hp2xx, which keeps its file names short.
+  const std::string logPath = path + ".hp2xx.log", outPath = path + ".hp2xx.hpgl";
+  std::vector<std::string> arguments = {"bash", TAVRO_HP2XX_SCRIPT, path, outPath, "-m", "hpgl"};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, "bash", &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  report.exitCode = pid != 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(logPath);
   report.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::remove(logPath.c_str());
+  std::remove(outPath.c_str());
 
   // hp2xx reports each page as it goes: the last page count is the number of pages, and the
   // commands it ignored add up over the pages.

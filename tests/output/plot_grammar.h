@@ -64,6 +64,7 @@ struct Hp2xxReport {
   long unexpected = -1;
   std::string log;
 };
+// hp2xx reads the file through scripts/hp2xx.sh, as every hp2xx run of the project does.
 Hp2xxReport RunHp2xx(const std::string& path);
 
 }  // namespace plotcheck

@@ -37,10 +37,13 @@ std::string SanitizerOptions(const RunLimits& limits) {
   return options;
 }
 
-void Limit(int resource, rlim_t value) {
-  const rlimit limit{value, value};
+void Limit(int resource, rlim_t soft, rlim_t hard) {
+  const rlimit limit{soft, hard};
   setrlimit(resource, &limit);
 }
+void Limit(int resource, rlim_t value) { Limit(resource, value, value); }
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 [[noreturn]] void StartChild(const std::vector<std::string>& argv, const fs::path& dir, const RunLimits& limits,
                              const std::string& asanOptions) {
@@ -53,7 +56,8 @@ void Limit(int resource, rlim_t value) {
   dup2(out, 1);
   dup2(err, 2);
   Limit(RLIMIT_CORE, 0);
-  Limit(RLIMIT_CPU, static_cast<rlim_t>(limits.hangSeconds) + 10);
+  // SIGXCPU at the limit, and SIGKILL a little later should the program catch that.
+  Limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 5);
   Limit(RLIMIT_FSIZE, rlim_t{1} << 30);  // no plot file of more than a gigabyte
 #if !TAVRO_SANITIZED
   Limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryMegabytes) << 20);
@@ -80,16 +84,18 @@ RunOutcome RunGuarded(const std::vector<std::string>& argv, const fs::path& dir,
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   int status = 0;
+  rusage usage{};
+  bool wallOut = false;
   while (true) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (now.tv_sec - start.tv_sec > limits.hangSeconds) {
-      outcome.timedOut = true;
+    if (now.tv_sec - start.tv_sec > limits.wallSeconds) {
+      wallOut = true;
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     const timespec pause{0, 20'000'000};
@@ -97,6 +103,13 @@ RunOutcome RunGuarded(const std::vector<std::string>& argv, const fs::path& dir,
   }
   if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  // The kernel counts CPU time in ticks: a program stopped at its limit may show a little less.
+  if (wallOut)
+    outcome.hang = "no end within " + std::to_string(limits.wallSeconds) + " s of wall-clock time, after " +
+                   std::to_string(outcome.cpuSeconds) + " s of CPU time";
+  else if (outcome.signal == SIGXCPU || (outcome.signal == SIGKILL && outcome.cpuSeconds >= limits.cpuSeconds - 0.5))
+    outcome.hang = "no end within " + std::to_string(limits.cpuSeconds) + " s of CPU time";
   outcome.out = ReadFile(dir / "stdout.txt");
   outcome.err = ReadFile(dir / "stderr.txt");
   return outcome;
@@ -105,7 +118,7 @@ RunOutcome RunGuarded(const std::vector<std::string>& argv, const fs::path& dir,
 std::optional<std::string> JudgeRun(const RunOutcome& run, const fs::path& root, const fs::path& plot,
                                     const std::vector<std::string>& allowedFiles) {
   const std::string all = run.out + run.err;
-  if (run.timedOut) return "hang: no end within the guard's time";
+  if (!run.hang.empty()) return "hang: " + run.hang;
   if (Contains(all, "rss limit exhausted") || Contains(all, "out of memory") ||
       Contains(all, "allocation-size-too-big") || Contains(all, "malloc limit"))
     return "memory blow-up:\n" + run.err;

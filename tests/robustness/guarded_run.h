@@ -11,13 +11,18 @@
 namespace robustness {
 
 struct RunLimits {
-  // A guard against hangs, not a speed limit: far above what any case takes on a loaded machine.
-  int hangSeconds = 180;
+  // A hang is judged by the program's own CPU time, which a loaded machine does not stretch: far
+  // above what any case takes under the sanitizers (one to six seconds, the 1 MB settings file
+  // about forty). The wall-clock bound, far above that again, only catches a program that waits
+  // without working.
+  int cpuSeconds = 120;
+  int wallSeconds = 600;
   long memoryMegabytes = 1536;
 };
 
 struct RunOutcome {
-  bool timedOut = false;
+  std::string hang;  // how the guard stopped the program, empty when it ended by itself
+  double cpuSeconds = 0;  // the program's user and system time
   int signal = 0;  // the signal that ended the program, 0 when it exited
   int status = -1;  // its exit status when it exited
   std::string out, err;

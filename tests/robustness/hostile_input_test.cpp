@@ -2,7 +2,7 @@
 // program with Add Mark Circle and Save Plt File. A run may refuse its input, but it must never
 // crash, hang, blow up its memory, trip a sanitizer, write a plot file the strict grammar
 // refuses, or leave a file behind. A fixed case stands for each fault found so far; a seeded
-// series follows, TAVRO_FUZZ_CASES cases in all (320 by default), from TAVRO_FUZZ_SEED;
+// series follows, TAVRO_FUZZ_CASES cases in all (320 by default) in 32 shards, from TAVRO_FUZZ_SEED;
 // TAVRO_FUZZ_LIST set lists every case with its outcome.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,7 +68,9 @@ void RunCase(const HostileCase& c) {
                                      (dir / "document.json").string(), "--click", "DAD_AddMarkCircle", "--click",
                                      "DAD_SavePltFile", "--save-answer", kPlotAnswer},
                                     dir, RunLimits{});
-  if (std::getenv("TAVRO_FUZZ_LIST")) std::cout << c.name << ": status " << run.status << " signal " << run.signal << " " << run.err.substr(0, 200) << std::endl;
+  if (std::getenv("TAVRO_FUZZ_LIST"))
+    std::cout << c.name << ": status " << run.status << " signal " << run.signal << " cpu " << run.cpuSeconds << " s "
+              << run.err.substr(0, 200) << std::endl;
   std::vector<std::string> allowed = {std::string(kDocuments) + "/Pirelon.ini", "registry.txt"};
   if (c.plantedLink) allowed.push_back(std::string(kDocuments) + "/Ostrivan/" + *c.plantedLink);
   std::optional<std::string> fault = JudgeRun(run, root, plot, allowed);
@@ -108,14 +110,18 @@ std::string CutPage(const nlohmann::json& shape) {
 }
 
 // Lengths that are no finite number read as 0: the plot file is written with real coordinates.
-TEST(HostileInputFixed, SettingsThatAreNoFiniteNumbers) {
-  for (const char* value : {"nan", "-nan", "inf", "-inf", "1e309", "-1e999"}) {
-    for (const char* key : {"TOP_BLANK", "LEFT_BLANK", "DIAMETER", "CLOSE_OFFSET", "KNIFE_OFFSET"}) {
-      RunCase(WithSettings(std::string(key) + "=" + value, SampleSheetDocument(),
-                           std::string(key) + "=" + value + "\nCLOSE_OFFSET_ENABLE=1\nKNIFE_OFFSET_ENABLE=1\n"));
-    }
-  }
+// One test per key, so that each stays short on a loaded machine.
+class HostileSettingNoFiniteNumber : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileSettingNoFiniteNumber, ReadsAsZero) {
+  const std::string key = GetParam();
+  for (const char* value : {"nan", "-nan", "inf", "-inf", "1e309", "-1e999"})
+    RunCase(WithSettings(key + "=" + value, SampleSheetDocument(),
+                         key + "=" + value + "\nCLOSE_OFFSET_ENABLE=1\nKNIFE_OFFSET_ENABLE=1\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, HostileSettingNoFiniteNumber,
+                         ::testing::Values("TOP_BLANK", "LEFT_BLANK", "DIAMETER", "CLOSE_OFFSET", "KNIFE_OFFSET"));
 
 // Dashed outlines that would split into more pieces than the limit are cut solid.
 TEST(HostileInputFixed, DashesBeyondThePieceLimit) {
@@ -131,8 +137,8 @@ TEST(HostileInputFixed, DashesBeyondThePieceLimit) {
 }
 
 // A settings path that is no file reads as a missing file: the plug-in loads with its buttons
-// and plots with the defaults, and a FIFO blocks nothing. A large file is read, not refused.
-TEST(HostileInputFixed, SettingsPathsThatAreNoFileAndLargeFiles) {
+// and plots with the defaults, and a FIFO blocks nothing.
+TEST(HostileInputFixed, SettingsPathsThatAreNoFile) {
   for (const SettingsForm form : {SettingsForm::Folder, SettingsForm::Fifo}) {
     HostileCase c;
     c.name = form == SettingsForm::Folder ? "a folder named Pirelon.ini" : "a FIFO named Pirelon.ini";
@@ -141,6 +147,10 @@ TEST(HostileInputFixed, SettingsPathsThatAreNoFileAndLargeFiles) {
     c.plotRequired = true;
     RunCase(c);
   }
+}
+
+// A large file is read, not refused: the longest case of the net, in a test of its own.
+TEST(HostileInputFixed, ALargeSettingsFileIsRead) {
   std::string large;
   for (int i = 0; large.size() < 1'000'000; ++i) large += "EDITOR_KEY_" + std::to_string(i) + "=" + std::string(40, 'x') + "\n";
   RunCase(WithSettings("a settings file of 1 MB", SampleSheetDocument(), "TOP_BLANK=12\n" + large));
@@ -212,7 +222,9 @@ TEST(HostileInputFixed, PlantedLinksBesideThePlotFile) {
 
 class HostileInputSeries : public ::testing::TestWithParam<int> {};
 
-constexpr int kShards = 8;
+// Small shards: each test stays short under the sanitizers on a loaded machine (about ten
+// cases of one to two seconds of CPU time each by default).
+constexpr int kShards = 32;
 
 TEST_P(HostileInputSeries, EndsCleanly) {
   const std::uint64_t seed = FromEnvironment("TAVRO_FUZZ_SEED", 12);
