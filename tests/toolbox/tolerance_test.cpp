@@ -29,7 +29,12 @@ std::vector<std::vector<Point>> Paths(const hostsim::Layer& layer) {
   std::vector<std::vector<Point>> paths;
   for (const auto& s : layer.shapes) {
     EXPECT_EQ(s->curve.subPaths().size(), 1u);
-    paths.push_back(s->curve.subPaths().empty() ? std::vector<Point>{} : s->curve.subPaths()[0].nodes);
+    if (s->curve.subPaths().empty()) {
+      paths.emplace_back();
+    } else {
+      const auto& nodes = s->curve.subPaths()[0].nodes;
+      paths.emplace_back(nodes.begin(), nodes.end());
+    }
   }
   return paths;
 }
