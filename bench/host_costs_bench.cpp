@@ -12,6 +12,7 @@
 #include "plugin/command_handlers.h"
 #include "plugin/units.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/plugin/plugin_handle.h"
 #include "toolbox/toolbox_operations.h"
 
 namespace {
@@ -19,23 +20,15 @@ namespace {
 // A page of the given size in the simulated host, Velmora's plug-in object on it, no call log.
 struct Host {
   std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
-  CVGAppPlugin* plugin = nullptr;
+  PluginHandle plugin;
   std::shared_ptr<hostsim::Document> document;
 
   Host(double width, double height) {
     app->calls.SetRecording(false);
     document = app->OpenDocument(width, height);
-    VGCore::IVGAppPlugin* object = nullptr;
-    AttachPluginFor(VelmoraEdition(), &object);
-    plugin = static_cast<CVGAppPlugin*>(object);
     plugin->application = hostsim::MakeApplicationHandle(app);
   }
-  ~Host() {
-    plugin->application = nullptr;
-    plugin->Release();
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
+  ~Host() { plugin->application = nullptr; }
 
   std::shared_ptr<hostsim::Layer> artwork() const { return document->activePage->layers.front(); }
   std::size_t CutShapes() const {

@@ -11,13 +11,14 @@
 #include "hostsim/handles.h"
 #include "plugin/units.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/plugin/plugin_handle.h"
 #include "toolbox/toolbox_operations.h"
 
 namespace {
 
 struct Host {
   std::shared_ptr<hostsim::Application> app = hostsim::Application::Create();
-  CVGAppPlugin* plugin = nullptr;
+  PluginHandle plugin;
   std::shared_ptr<hostsim::Document> document;
 
   explicit Host(int rectangles) {
@@ -30,17 +31,9 @@ struct Host {
       const double left = (k % columns) * pitch + 0.5, top = (k / columns) * pitch + 0.5 + size;
       app->AddToSelection(layer->Add(hostsim::Shape::Rectangle({left, top}, {left + size, top - size})));
     }
-    VGCore::IVGAppPlugin* object = nullptr;
-    AttachPluginFor(VelmoraEdition(), &object);
-    plugin = static_cast<CVGAppPlugin*>(object);
     plugin->application = hostsim::MakeApplicationHandle(app);
   }
-  ~Host() {
-    plugin->application = nullptr;
-    plugin->Release();
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
+  ~Host() { plugin->application = nullptr; }
 };
 
 void Report(benchmark::State& state, int pieces) {

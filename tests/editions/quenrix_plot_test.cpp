@@ -136,13 +136,7 @@ std::vector<GoldenCase> GoldenCases() {
       {"a line, a cubic and a line: chords within 1/2032 inch, as the reference script gives them",
        [](QuenrixPage& p) {
          RightAngleMarks(p);
-         const auto at = [&p](double x, double y) { return p.Host({x, y}); };
-         hostsim::SubPath path;
-         path.nodes = {at(20, 50), at(30, 50), at(50, 50), at(60, 50)};
-         path.segments = {{hostsim::SegmentType::Line, at(20, 50), at(30, 50)},
-                          {hostsim::SegmentType::Cubic, at(34, 44), at(44, 46)},
-                          {hostsim::SegmentType::Line, at(50, 50), at(60, 50)}};
-         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({path})));
+         p.AddReferenceCurve();
        },
        // tests/output/golden_curve_reference.py 5 5: 23 segments, the nearest chord decision 2 %
        // from the tolerance, the nearest coordinate 0.03 units from a rounding boundary.

@@ -63,6 +63,17 @@ class PlotPage {
     return shape;
   }
 
+  // The shape that tests/output/golden_curve_reference.py works out, on the Cut layer: a line, a
+  // cubic and a line along y = 50 mm from x = 20 to 60 mm.
+  void AddReferenceCurve() const {
+    hostsim::SubPath path;
+    path.nodes = {Host({20, 50}), Host({30, 50}), Host({50, 50}), Host({60, 50})};
+    path.segments = {{hostsim::SegmentType::Line, Host({20, 50}), Host({30, 50})},
+                     {hostsim::SegmentType::Cubic, Host({34, 44}), Host({44, 46})},
+                     {hostsim::SegmentType::Line, Host({50, 50}), Host({60, 50})}};
+    Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({path})));
+  }
+
   // Rectangles of the given size on the Mark layer, in the order given: marks as the host measures
   // them, whatever their drawing.
   void AddMarkRectangles(const std::vector<Mm>& centres, double markWidthMm, double markHeightMm) const {

@@ -99,13 +99,7 @@ std::vector<GoldenCase> Cases() {
       {"curve: a line, a cubic cut into chords within 0.0125 mm, a line, as one run",
        [](PlotPage& p) {
          AddMarkCircle(p);
-         const auto at = [&p](double x, double y) { return p.Host({x, y}); };
-         hostsim::SubPath path;
-         path.nodes = {at(20, 50), at(30, 50), at(50, 50), at(60, 50)};
-         path.segments = {{hostsim::SegmentType::Line, at(20, 50), at(30, 50)},
-                          {hostsim::SegmentType::Cubic, at(34, 44), at(44, 46)},
-                          {hostsim::SegmentType::Line, at(50, 50), at(60, 50)}};
-         p.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({path})));
+         p.AddReferenceCurve();
        },
        // 81 parameter steps of 0.0125 over the cubic; a chord ends where the curve's midpoint
        // over it would stray 0.0125 mm or more: 21 chords, the last one ending at (50, 50). The
