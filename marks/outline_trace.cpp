@@ -1,5 +1,6 @@
 #include "marks/outline_trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,35 +41,70 @@ bool TraceFileReadable(const char* ansiPath) {
   return usable;
 }
 
-// The RGB bytes of the file, rows top first (libtiff's RGBA raster holds the bottom row first);
-// null when the file cannot be read or a buffer cannot be had.
+// Whether libtiff, asked for the top row first, turns the rows of a file of this orientation over.
+bool BottomRowFirst(std::uint16_t orientation) {
+  return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+         orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+// The rows the file is stored in: a strip, or a row of tiles. libtiff decodes whole strips and
+// tiles, so a band never cuts one.
+std::uint32_t BandRows(TIFF* tif, std::uint32_t height) {
+  std::uint32_t rows = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+  return rows == 0 || rows > height ? height : rows;
+}
+
+// The RGB bytes of the picture, rows top first, as libtiff's RGBA reader gives them; read a band at
+// a time, so that the whole raster is never held as RGBA words. False when a band cannot be read.
+bool ReadRgbBands(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uint8_t* rgb) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) {
+    TIFFError(TIFFFileName(tif), "%s", message);  // as libtiff's whole-raster reader tells it
+    return false;
+  }
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool bottomFirst = BottomRowFirst(image.orientation);
+  const std::uint32_t band = BandRows(tif, height);
+  auto* words = static_cast<std::uint32_t*>(std::malloc(std::size_t{band} * width * sizeof(std::uint32_t)));
+  bool read = words != nullptr;
+  for (std::uint32_t stored = 0; read && stored < height; stored += band) {
+    const std::uint32_t rows = std::min(band, height - stored);
+    image.row_offset = static_cast<int>(stored);
+    read = TIFFRGBAImageGet(&image, words, width, rows) != 0;
+    // A band turned over lands, in order, that far from the bottom.
+    const std::uint32_t top = bottomFirst ? height - stored - rows : stored;
+    std::uint8_t* out = rgb + std::size_t{top} * width * 3;
+    for (std::size_t i = 0; read && i < std::size_t{rows} * width; ++i, out += 3) {
+      out[0] = static_cast<std::uint8_t>(TIFFGetR(words[i]));
+      out[1] = static_cast<std::uint8_t>(TIFFGetG(words[i]));
+      out[2] = static_cast<std::uint8_t>(TIFFGetB(words[i]));
+    }
+  }
+  std::free(words);
+  TIFFRGBAImageEnd(&image);
+  return read;
+}
+
+// The RGB bytes of the file, rows top first; null when the file cannot be read or a buffer cannot
+// be had.
 std::uint8_t* ReadRgbRows(const char* ansiPath, std::uint32_t& width, std::uint32_t& height) {
   TIFF* tif = TIFFOpen(ansiPath, "r");
   if (!tif) return nullptr;
-  if (!ReadRasterSize(tif, width, height)) {
-    TIFFClose(tif);
-    return nullptr;
-  }
-  const std::size_t pixels = std::size_t{width} * height;
-  auto* raster = static_cast<std::uint32_t*>(std::malloc(pixels * sizeof(std::uint32_t)));
-  auto* rgb = static_cast<std::uint8_t*>(std::malloc(pixels * 3));
-  const bool read = raster && rgb && TIFFReadRGBAImage(tif, width, height, raster, 1) != 0;
-  if (read) {
-    std::uint8_t* out = rgb;
-    for (std::uint32_t row = height; row-- > 0;) {
-      const std::uint32_t* word = raster + std::size_t{row} * width;
-      for (std::uint32_t x = 0; x < width; ++x, out += 3) {
-        out[0] = static_cast<std::uint8_t>(TIFFGetR(word[x]));
-        out[1] = static_cast<std::uint8_t>(TIFFGetG(word[x]));
-        out[2] = static_cast<std::uint8_t>(TIFFGetB(word[x]));
-      }
+  std::uint8_t* rgb = nullptr;
+  if (ReadRasterSize(tif, width, height)) {
+    rgb = static_cast<std::uint8_t*>(std::malloc(std::size_t{width} * height * 3));
+    if (rgb && !ReadRgbBands(tif, width, height, rgb)) {
+      std::free(rgb);
+      rgb = nullptr;
     }
   }
-  _TIFFfree(raster);
   TIFFClose(tif);
-  if (read) return rgb;
-  std::free(rgb);
-  return nullptr;
+  return rgb;
 }
 
 // The cleaned raster as an 8-bit grey LZW TIFF whose rows are the raster's columns seen from the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "marks/outline_trace.h"
 #include "plugin/command_handlers.h"
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/machine_root.h"
@@ -392,6 +393,78 @@ TEST_F(CreateOutline, TheCleanedWorkFileIsGreyOrientationFiveLzwOfOnlyBlackAndWh
   EXPECT_EQ(other, 0u);
   EXPECT_GT(black, 0u);
   EXPECT_EQ(Cut().size(), 1u);  // the work picture went, the outline stayed
+}
+
+// The RGB pixels a clean-up chain was given, kept by the chain below.
+std::vector<std::uint8_t> chainInput;
+bool KeepChainInput(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width, std::int32_t height,
+                    std::uint8_t) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  chainInput.assign(rgb, rgb + 3 * pixels);
+  std::fill(cleaned, cleaned + pixels, std::uint8_t{255});
+  return true;
+}
+
+// An RGB TIFF, stored 20 x 35, red the stored row and green the stored column; in strips of that
+// many rows, or in 16 x 16 tiles for 0.
+void WritePositionTiff(const std::filesystem::path& file, std::uint16_t orientation, std::uint32_t rowsPerStrip) {
+  constexpr std::uint32_t kWidth = 20, kHeight = 35;
+  TIFF* t = TIFFOpen(file.c_str(), "w");
+  ASSERT_NE(t, nullptr);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  const auto pixel = [](std::uint32_t r, std::uint32_t c, std::uint8_t* p) {
+    p[0] = static_cast<std::uint8_t>(r), p[1] = static_cast<std::uint8_t>(c), p[2] = 7;
+  };
+  if (rowsPerStrip == 0) {
+    constexpr std::uint32_t kTile = 16;
+    TIFFSetField(t, TIFFTAG_TILEWIDTH, kTile);
+    TIFFSetField(t, TIFFTAG_TILELENGTH, kTile);
+    std::vector<std::uint8_t> tile(kTile * kTile * 3);
+    for (std::uint32_t top = 0; top < kHeight; top += kTile)
+      for (std::uint32_t left = 0; left < kWidth; left += kTile) {
+        for (std::uint32_t i = 0; i < kTile * kTile; ++i) pixel(top + i / kTile, left + i % kTile, &tile[3 * i]);
+        TIFFWriteTile(t, tile.data(), left, top, 0, 0);
+      }
+  } else {
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    std::vector<std::uint8_t> row(kWidth * 3);
+    for (std::uint32_t r = 0; r < kHeight; ++r) {
+      for (std::uint32_t c = 0; c < kWidth; ++c) pixel(r, c, &row[3 * c]);
+      TIFFWriteScanline(t, row.data(), r, 0);
+    }
+  }
+  TIFFClose(t);
+}
+
+// The clean-up reads the work file through libtiff's RGBA reader, top row first: the rows and
+// columns turned over as the orientation says (the transposing ones read as stored), in whatever
+// strips or tiles the file holds.
+TEST(CleanTraceRaster, GivesTheChainTheRowsTopFirstInEveryLayout) {
+  MachineRoot machine;
+  const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\work.tif");
+  const char* ansiPath = "C:\\Users\\Public\\Documents\\work.tif";
+  for (std::uint16_t orientation = 1; orientation <= 8; ++orientation)
+    for (const std::uint32_t rowsPerStrip : {35u, 4u, 1u, 0u}) {
+      WritePositionTiff(file, orientation, rowsPerStrip);
+      chainInput.clear();
+      ASSERT_TRUE(CleanTraceRaster(ansiPath, KeepChainInput, 240));
+      ASSERT_EQ(chainInput.size(), 20u * 35u * 3u);
+      const bool bottomFirst = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+      const bool rightFirst = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+      for (std::uint32_t y = 0; y < 35; ++y)
+        for (std::uint32_t x = 0; x < 20; ++x) {
+          const std::uint8_t* p = &chainInput[3 * (y * 20 + x)];
+          EXPECT_EQ(p[0], bottomFirst ? 34 - y : y) << orientation << ", strips of " << rowsPerStrip << " at " << x << ", " << y;
+          EXPECT_EQ(p[1], rightFirst ? 19 - x : x) << orientation << ", strips of " << rowsPerStrip << " at " << x << ", " << y;
+          EXPECT_EQ(p[2], 7);
+        }
+    }
 }
 
 TEST_F(CreateOutline, AnLShapedPictureIsOutlinedTheRightWayRound) {
