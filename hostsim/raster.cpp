@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -147,8 +148,9 @@ Raster ReadRasterFile(const std::filesystem::path& file) {
   Fail(file, "neither a PNG nor a TIFF");
 }
 
-void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
-  CheckSize(file, static_cast<std::uint64_t>(raster.width), static_cast<std::uint64_t>(raster.height));
+void WriteTiffRgb(std::int32_t width, std::int32_t height, const RgbRowSource& rows, const std::filesystem::path& file,
+                  double dpi) {
+  CheckSize(file, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
   try {
     ReplacementFile out(file);
     {
@@ -156,7 +158,7 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
       TiffPtr tif(TIFFFdOpen(out.fd(), file.c_str(), "w"));
       if (!tif) Fail(file, "cannot be written");
       out.Release();  // closed with the TIFF
-      const auto w = static_cast<std::uint32_t>(raster.width), h = static_cast<std::uint32_t>(raster.height);
+      const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
       TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, w);
       TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, h);
       TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
@@ -172,10 +174,7 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
       std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
       bool ok = true;
       for (std::uint32_t y = 0; y < h && ok; ++y) {
-        for (std::uint32_t x = 0; x < w; ++x) {
-          const std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-          std::copy(p, p + 3, row.begin() + 3 * x);
-        }
+        rows(y, row.data());
         ok = TIFFWriteScanline(tif.get(), row.data(), y, 0) >= 0;
       }
       if (!ok || TIFFFlush(tif.get()) != 1) Fail(file, "cannot be written");
@@ -184,6 +183,14 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
   } catch (const std::system_error& e) {
     Fail(file, e.code().message());
   }
+}
+
+void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
+  const auto row = [&raster](std::uint32_t y, std::uint8_t* rgb) {
+    for (std::int32_t x = 0; x < raster.width; ++x, rgb += 3)
+      std::copy_n(raster.Pixel(x, static_cast<std::int32_t>(y)), 3, rgb);
+  };
+  WriteTiffRgb(raster.width, raster.height, row, file, dpi);
 }
 
 }  // namespace hostsim
