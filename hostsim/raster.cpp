@@ -42,20 +42,33 @@ struct TiffClose {
 using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
 
 
-// (column, row) of the stored raster that shows at (x, y) of the picture as it is meant to be seen.
-std::array<std::uint32_t, 2> StoredPixel(std::uint16_t orientation, std::uint32_t x, std::uint32_t y,
-                                         std::uint32_t seenWidth, std::uint32_t seenHeight) {
-  const std::uint32_t rx = seenWidth - 1 - x, ry = seenHeight - 1 - y;
+// Where the stored pixels show in the picture as it is meant to be seen: stored column c of row r
+// lands at seen index first + c * column + r * row, for stored rasters w wide and h high.
+struct Placement {
+  std::ptrdiff_t first, column, row;
+};
+Placement StoredToSeen(std::uint16_t orientation, std::ptrdiff_t w, std::ptrdiff_t h) {
   switch (orientation) {
-    case ORIENTATION_TOPRIGHT: return {rx, y};
-    case ORIENTATION_BOTRIGHT: return {rx, ry};
-    case ORIENTATION_BOTLEFT: return {x, ry};
-    case ORIENTATION_LEFTTOP: return {y, x};     // row 0 is the left side, column 0 the top
-    case ORIENTATION_RIGHTTOP: return {y, rx};   // row 0 the right side, column 0 the top
-    case ORIENTATION_RIGHTBOT: return {ry, rx};
-    case ORIENTATION_LEFTBOT: return {ry, x};
-    default: return {x, y};
+    case ORIENTATION_TOPRIGHT: return {w - 1, -1, w};
+    case ORIENTATION_BOTRIGHT: return {h * w - 1, -1, -w};
+    case ORIENTATION_BOTLEFT: return {(h - 1) * w, 1, -w};
+    case ORIENTATION_LEFTTOP: return {0, h, 1};  // row 0 is the left side, column 0 the top
+    case ORIENTATION_RIGHTTOP: return {h - 1, h, -1};  // row 0 the right side, column 0 the top
+    case ORIENTATION_RIGHTBOT: return {w * h - 1, -h, -1};
+    case ORIENTATION_LEFTBOT: return {(w - 1) * h, -h, 1};
+    default: return {0, 1, w};
   }
+}
+
+// The rows the file is stored in: a strip, or a row of tiles. libtiff decodes whole strips and
+// tiles, so a band never cuts one.
+std::uint32_t BandRows(TIFF* tif, std::uint32_t height) {
+  std::uint32_t rows = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+  return rows == 0 || rows > height ? height : rows;
 }
 
 Raster ReadTiff(const std::filesystem::path& file) {
@@ -68,32 +81,39 @@ Raster ReadTiff(const std::filesystem::path& file) {
     Fail(file, "the TIFF has no size");
   CheckSize(file, w, h);
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
-  // libtiff's RGBA reader would turn the picture by the tag itself but ignores the transposition of
-  // orientations 5 to 8; it is told the rows are upright and gives them as stored, top row first,
-  // and the orientation is applied below.
-  std::vector<std::uint32_t> stored(static_cast<std::size_t>(w) * h);
+  const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+  Raster raster(static_cast<std::int32_t>(transposed ? h : w), static_cast<std::int32_t>(transposed ? w : h));
+  const Placement placement = StoredToSeen(orientation, w, h);
+  const std::uint32_t band = BandRows(tif.get(), h);
+  std::vector<std::uint32_t> stored(static_cast<std::size_t>(band) * w);
   char message[1024] = "";
   TIFFRGBAImage image;
   if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 1, message))
     Fail(file, std::string("the TIFF's pixels cannot be read: ") + message);
+  // libtiff's RGBA reader would turn the picture by the tag itself but ignores the transposition of
+  // orientations 5 to 8; it is told the rows are upright and gives them as stored, top row first,
+  // a band of stored rows at a time, each put in its place below.
   image.orientation = ORIENTATION_TOPLEFT;
   image.req_orientation = ORIENTATION_TOPLEFT;
-  const int got = TIFFRGBAImageGet(&image, stored.data(), w, h);
+  bool got = true;
+  for (std::uint32_t top = 0; got && top < h; top += band) {
+    const std::uint32_t rows = std::min(band, h - top);
+    image.row_offset = static_cast<int>(top);
+    got = TIFFRGBAImageGet(&image, stored.data(), w, rows) != 0;
+    for (std::uint32_t r = 0; got && r < rows; ++r) {
+      std::ptrdiff_t seen = placement.first + static_cast<std::ptrdiff_t>(top + r) * placement.row;
+      for (std::uint32_t c = 0; c < w; ++c, seen += placement.column) {
+        const std::uint32_t word = stored[static_cast<std::size_t>(r) * w + c];
+        std::uint8_t* p = raster.rgba.data() + 4 * seen;
+        p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
+        p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+        p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
+        p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
+      }
+    }
+  }
   TIFFRGBAImageEnd(&image);
   if (!got) Fail(file, "the TIFF's pixels cannot be read");
-  const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
-  const std::uint32_t seenW = transposed ? h : w, seenH = transposed ? w : h;
-  Raster raster(static_cast<std::int32_t>(seenW), static_cast<std::int32_t>(seenH));
-  for (std::uint32_t y = 0; y < seenH; ++y)
-    for (std::uint32_t x = 0; x < seenW; ++x) {
-      const auto [sx, sy] = StoredPixel(orientation, x, y, seenW, seenH);
-      const std::uint32_t word = stored[static_cast<std::size_t>(sy) * w + sx];
-      std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-      p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
-      p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
-      p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
-      p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
-    }
   float xres = 0, yres = 0;
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);

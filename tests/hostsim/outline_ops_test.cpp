@@ -259,8 +259,9 @@ TEST_F(MachineOps, ExportRendersTheSelectionAtThePixelSize) {
                _com_error);
 }
 
-// Stored rows r, columns c: value 10 r + c, in a TIFF of the given orientation.
-void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std::uint16_t orientation) {
+// Stored rows r, columns c: value 10 r + c, in a TIFF of the given orientation and strips.
+void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std::uint16_t orientation,
+                   int rowsPerStrip) {
   TIFF* t = TIFFOpen(file.c_str(), "w");
   ASSERT_NE(t, nullptr);
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -270,6 +271,7 @@ void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std
   TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   for (int r = 0; r < height; ++r) {
     std::vector<std::uint8_t> row;
     for (int c = 0; c < width; ++c) row.push_back(static_cast<std::uint8_t>(10 * r + c));
@@ -296,24 +298,27 @@ TEST_F(MachineOps, ImportHonoursTheOrientationTagTranspositionsIncluded) {
       {7, 3, [](int x, int y) { return std::pair{2 - x, 3 - y}; }},
       {8, 3, [](int x, int y) { return std::pair{x, 3 - y}; }},
   };
-  for (const Case& c : cases) {
-    const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\in.tif");
-    WriteGreyTiff(file, 4, 3, c.orientation);
-    HostImportOptionsPtr options = host->CreateImportOptions();
-    ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\in.tif", 0x304, options)->FinishImport();
-    const auto picture = Model(host->GetActiveShape());
-    ASSERT_EQ(picture->kind, hostsim::ShapeKind::Picture);
-    const hostsim::Raster& r = *picture->picture.raster;
-    ASSERT_EQ(r.width, c.seenWidth) << c.orientation;
-    for (int y = 0; y < r.height; ++y)
-      for (int x = 0; x < r.width; ++x) {
-        const auto [row, column] = c.stored(x, y);
-        EXPECT_EQ(r.Pixel(x, y)[0], 10 * row + column) << "orientation " << c.orientation << " at " << x << ", " << y;
-      }
-    // No resolution tags: 72 dpi.
-    EXPECT_NEAR(picture->BoundingBox().Width(), c.seenWidth / 72.0, 1e-12);
-    EXPECT_EQ(app->selection().size(), 1u);
-  }
+  // One strip, then strips of two rows and of one: the file is read a strip at a time.
+  for (const Case& c : cases)
+    for (const int rowsPerStrip : {3, 2, 1}) {
+      const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\in.tif");
+      WriteGreyTiff(file, 4, 3, c.orientation, rowsPerStrip);
+      HostImportOptionsPtr options = host->CreateImportOptions();
+      ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\in.tif", 0x304, options)->FinishImport();
+      const auto picture = Model(host->GetActiveShape());
+      ASSERT_EQ(picture->kind, hostsim::ShapeKind::Picture);
+      const hostsim::Raster& r = *picture->picture.raster;
+      ASSERT_EQ(r.width, c.seenWidth) << c.orientation;
+      for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+          const auto [row, column] = c.stored(x, y);
+          EXPECT_EQ(r.Pixel(x, y)[0], 10 * row + column)
+              << "orientation " << c.orientation << ", strips of " << rowsPerStrip << ", at " << x << ", " << y;
+        }
+      // No resolution tags: 72 dpi.
+      EXPECT_NEAR(picture->BoundingBox().Width(), c.seenWidth / 72.0, 1e-12);
+      EXPECT_EQ(app->selection().size(), 1u);
+    }
 }
 
 TEST_F(MachineOps, ImportOfAMissingOrForeignFileFails) {
