@@ -60,6 +60,28 @@ Placement StoredToSeen(std::uint16_t orientation, std::ptrdiff_t w, std::ptrdiff
   }
 }
 
+// Puts `rows` stored rows from row `top` on, `w` RGBA words each, in their places in the raster. A
+// turned picture's rows are the stored columns: the band goes in squares, so that the writes down a
+// stored column stay on a few pages instead of one page a pixel.
+void PlaceBand(const std::uint32_t* stored, std::uint32_t w, std::uint32_t rows, std::uint32_t top,
+               const Placement& placement, Raster& raster) {
+  constexpr std::uint32_t kSquare = 64;
+  for (std::uint32_t r0 = 0; r0 < rows; r0 += kSquare)
+    for (std::uint32_t c0 = 0; c0 < w; c0 += kSquare)
+      for (std::uint32_t r = r0; r < std::min(rows, r0 + kSquare); ++r) {
+        std::ptrdiff_t seen = placement.first + static_cast<std::ptrdiff_t>(top + r) * placement.row +
+                              static_cast<std::ptrdiff_t>(c0) * placement.column;
+        for (std::uint32_t c = c0; c < std::min(w, c0 + kSquare); ++c, seen += placement.column) {
+          const std::uint32_t word = stored[static_cast<std::size_t>(r) * w + c];
+          std::uint8_t* p = raster.rgba.data() + 4 * seen;
+          p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
+          p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+          p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
+          p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
+        }
+      }
+}
+
 // The rows the file is stored in: a strip, or a row of tiles. libtiff decodes whole strips and
 // tiles, so a band never cuts one.
 std::uint32_t BandRows(TIFF* tif, std::uint32_t height) {
@@ -100,17 +122,7 @@ Raster ReadTiff(const std::filesystem::path& file) {
     const std::uint32_t rows = std::min(band, h - top);
     image.row_offset = static_cast<int>(top);
     got = TIFFRGBAImageGet(&image, stored.data(), w, rows) != 0;
-    for (std::uint32_t r = 0; got && r < rows; ++r) {
-      std::ptrdiff_t seen = placement.first + static_cast<std::ptrdiff_t>(top + r) * placement.row;
-      for (std::uint32_t c = 0; c < w; ++c, seen += placement.column) {
-        const std::uint32_t word = stored[static_cast<std::size_t>(r) * w + c];
-        std::uint8_t* p = raster.rgba.data() + 4 * seen;
-        p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
-        p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
-        p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
-        p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
-      }
-    }
+    if (got) PlaceBand(stored.data(), w, rows, top, placement, raster);
   }
   TIFFRGBAImageEnd(&image);
   if (!got) Fail(file, "the TIFF's pixels cannot be read");

@@ -321,6 +321,55 @@ TEST_F(MachineOps, ImportHonoursTheOrientationTagTranspositionsIncluded) {
     }
 }
 
+// A turned picture larger than the squares the import places its pixels in, cut across by
+// partial ones: stored 130 x 70 in strips of 7 rows, red the stored row, green the stored column.
+TEST_F(MachineOps, ImportPutsEveryPixelOfALargeTurnedPictureInItsPlace) {
+  constexpr int kWidth = 130, kHeight = 70;
+  struct Case {
+    std::uint16_t orientation;
+    std::pair<int, int> (*stored)(int x, int y);  // the stored (row, column) seen at (x, y)
+  };
+  const Case cases[] = {
+      {5, [](int x, int y) { return std::pair{x, y}; }},
+      {6, [](int x, int y) { return std::pair{kHeight - 1 - x, y}; }},
+      {7, [](int x, int y) { return std::pair{kHeight - 1 - x, kWidth - 1 - y}; }},
+      {8, [](int x, int y) { return std::pair{x, kWidth - 1 - y}; }},
+  };
+  const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\large.tif");
+  for (const Case& c : cases) {
+    TIFF* t = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, c.orientation);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
+    std::vector<std::uint8_t> row(3 * kWidth);
+    for (int r = 0; r < kHeight; ++r) {
+      for (int col = 0; col < kWidth; ++col)
+        row[3 * col] = static_cast<std::uint8_t>(r), row[3 * col + 1] = static_cast<std::uint8_t>(col), row[3 * col + 2] = 9;
+      TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(r), 0);
+    }
+    TIFFClose(t);
+    HostImportOptionsPtr options = host->CreateImportOptions();
+    ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\large.tif", 0x304, options)->FinishImport();
+    const hostsim::Raster& r = *Model(host->GetActiveShape())->picture.raster;
+    ASSERT_EQ(r.width, kHeight);
+    ASSERT_EQ(r.height, kWidth);
+    int misplaced = 0;
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) {
+        const auto [storedRow, storedColumn] = c.stored(x, y);
+        const std::uint8_t* p = r.Pixel(x, y);
+        misplaced += p[0] != storedRow || p[1] != storedColumn || p[2] != 9 || p[3] != 255;
+      }
+    EXPECT_EQ(misplaced, 0) << "orientation " << c.orientation;
+  }
+}
+
 TEST_F(MachineOps, ImportOfAMissingOrForeignFileFails) {
   const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\junk.tif");
   std::FILE* f = std::fopen(file.c_str(), "w");
