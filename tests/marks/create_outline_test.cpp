@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -395,47 +396,51 @@ TEST_F(CreateOutline, TheCleanedWorkFileIsGreyOrientationFiveLzwOfOnlyBlackAndWh
   EXPECT_EQ(Cut().size(), 1u);  // the work picture went, the outline stayed
 }
 
-// The RGB pixels a clean-up chain was given, kept by the chain below.
+// The grey pixels a clean-up chain was given, kept by the chain below, which leaves all light.
 std::vector<std::uint8_t> chainInput;
-bool KeepChainInput(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width, std::int32_t height,
-                    std::uint8_t) {
+bool KeepChainInput(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t) {
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  chainInput.assign(rgb, rgb + 3 * pixels);
-  std::fill(cleaned, cleaned + pixels, std::uint8_t{255});
+  chainInput.assign(grey, grey + pixels);
+  std::fill(grey, grey + pixels, std::uint8_t{255});
   return true;
 }
 
-// An RGB TIFF, stored 20 x 35, red the stored row and green the stored column; in strips of that
-// many rows, or in 16 x 16 tiles for 0.
-void WritePositionTiff(const std::filesystem::path& file, std::uint16_t orientation, std::uint32_t rowsPerStrip) {
-  constexpr std::uint32_t kWidth = 20, kHeight = 35;
+constexpr const char* kAnsiWorkFile = "C:\\Users\\Public\\Documents\\work.tif";
+constexpr const char16_t* kWideWorkFile = u"C:\\Users\\Public\\Documents\\work.tif";
+
+// An RGB TIFF of the size and orientation given, in strips of that many rows or in 16 x 16 tiles
+// for 0, each pixel (r, g, b) of its stored row and column.
+void WriteRgbTiff(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height,
+                  std::uint16_t orientation, std::uint32_t rowsPerStrip,
+                  std::array<std::uint8_t, 3> (*pixel)(std::uint32_t row, std::uint32_t column)) {
   TIFF* t = TIFFOpen(file.c_str(), "w");
   ASSERT_NE(t, nullptr);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  const auto pixel = [](std::uint32_t r, std::uint32_t c, std::uint8_t* p) {
-    p[0] = static_cast<std::uint8_t>(r), p[1] = static_cast<std::uint8_t>(c), p[2] = 7;
+  const auto put = [pixel](std::uint32_t r, std::uint32_t c, std::uint8_t* p) {
+    const auto rgb = pixel(r, c);
+    std::copy(rgb.begin(), rgb.end(), p);
   };
   if (rowsPerStrip == 0) {
     constexpr std::uint32_t kTile = 16;
     TIFFSetField(t, TIFFTAG_TILEWIDTH, kTile);
     TIFFSetField(t, TIFFTAG_TILELENGTH, kTile);
     std::vector<std::uint8_t> tile(kTile * kTile * 3);
-    for (std::uint32_t top = 0; top < kHeight; top += kTile)
-      for (std::uint32_t left = 0; left < kWidth; left += kTile) {
-        for (std::uint32_t i = 0; i < kTile * kTile; ++i) pixel(top + i / kTile, left + i % kTile, &tile[3 * i]);
+    for (std::uint32_t top = 0; top < height; top += kTile)
+      for (std::uint32_t left = 0; left < width; left += kTile) {
+        for (std::uint32_t i = 0; i < kTile * kTile; ++i) put(top + i / kTile, left + i % kTile, &tile[3 * i]);
         TIFFWriteTile(t, tile.data(), left, top, 0, 0);
       }
   } else {
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    std::vector<std::uint8_t> row(kWidth * 3);
-    for (std::uint32_t r = 0; r < kHeight; ++r) {
-      for (std::uint32_t c = 0; c < kWidth; ++c) pixel(r, c, &row[3 * c]);
+    std::vector<std::uint8_t> row(width * 3);
+    for (std::uint32_t r = 0; r < height; ++r) {
+      for (std::uint32_t c = 0; c < width; ++c) put(r, c, &row[3 * c]);
       TIFFWriteScanline(t, row.data(), r, 0);
     }
   }
@@ -444,27 +449,38 @@ void WritePositionTiff(const std::filesystem::path& file, std::uint16_t orientat
 
 // The clean-up reads the work file through libtiff's RGBA reader, top row first: the rows and
 // columns turned over as the orientation says (the transposing ones read as stored), in whatever
-// strips or tiles the file holds.
+// strips or tiles the file holds. Stored 17 x 15, each pixel a grey of its own: 17 r + c.
 TEST(CleanTraceRaster, GivesTheChainTheRowsTopFirstInEveryLayout) {
   MachineRoot machine;
-  const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\work.tif");
-  const char* ansiPath = "C:\\Users\\Public\\Documents\\work.tif";
+  const auto file = machine.Native(kWideWorkFile);
+  const auto position = [](std::uint32_t r, std::uint32_t c) {
+    const auto v = static_cast<std::uint8_t>(17 * r + c);
+    return std::array<std::uint8_t, 3>{v, v, v};
+  };
   for (std::uint16_t orientation = 1; orientation <= 8; ++orientation)
-    for (const std::uint32_t rowsPerStrip : {35u, 4u, 1u, 0u}) {
-      WritePositionTiff(file, orientation, rowsPerStrip);
+    for (const std::uint32_t rowsPerStrip : {15u, 4u, 1u, 0u}) {
+      WriteRgbTiff(file, 17, 15, orientation, rowsPerStrip, position);
       chainInput.clear();
-      ASSERT_TRUE(CleanTraceRaster(ansiPath, KeepChainInput, 240));
-      ASSERT_EQ(chainInput.size(), 20u * 35u * 3u);
+      ASSERT_TRUE(CleanTraceRaster(kAnsiWorkFile, KeepChainInput, 240));
+      ASSERT_EQ(chainInput.size(), 17u * 15u);
       const bool bottomFirst = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
       const bool rightFirst = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
-      for (std::uint32_t y = 0; y < 35; ++y)
-        for (std::uint32_t x = 0; x < 20; ++x) {
-          const std::uint8_t* p = &chainInput[3 * (y * 20 + x)];
-          EXPECT_EQ(p[0], bottomFirst ? 34 - y : y) << orientation << ", strips of " << rowsPerStrip << " at " << x << ", " << y;
-          EXPECT_EQ(p[1], rightFirst ? 19 - x : x) << orientation << ", strips of " << rowsPerStrip << " at " << x << ", " << y;
-          EXPECT_EQ(p[2], 7);
+      for (std::uint32_t y = 0; y < 15; ++y)
+        for (std::uint32_t x = 0; x < 17; ++x) {
+          const std::uint32_t row = bottomFirst ? 14 - y : y, column = rightFirst ? 16 - x : x;
+          EXPECT_EQ(chainInput[y * 17 + x], 17 * row + column)
+              << "orientation " << orientation << ", strips of " << rowsPerStrip << ", at " << x << ", " << y;
         }
     }
+}
+
+// (200, 100, 50): (19595 x 200 + 38469 x 100 + 7472 x 50) >> 16 = 8139500 >> 16 = 124.
+TEST(CleanTraceRaster, GreysTheExportByTheWeightedSumOfRedGreenAndBlue) {
+  MachineRoot machine;
+  WriteRgbTiff(machine.Native(kWideWorkFile), 6, 5, 1, 5,
+               [](std::uint32_t, std::uint32_t) { return std::array<std::uint8_t, 3>{200, 100, 50}; });
+  ASSERT_TRUE(CleanTraceRaster(kAnsiWorkFile, KeepChainInput, 240));
+  EXPECT_EQ(chainInput, std::vector<std::uint8_t>(6 * 5, 124));
 }
 
 TEST_F(CreateOutline, AnLShapedPictureIsOutlinedTheRightWayRound) {
