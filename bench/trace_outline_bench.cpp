@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -131,10 +132,12 @@ void ErodeBitmapFilter(benchmark::State& state) { MorphologyFilter(state, ErodeB
 void DilateBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, DilateBitmap3x3); }
 void ErodeBitmap3x3Filter(benchmark::State& state) { MorphologyFilter(state, ErodeBitmap3x3); }
 
+// The chain cleans in place: each run starts from a copy of the grey raster.
 void WholeChain(benchmark::State& state, TraceRasterChain chain, PictureSize size) {
   Rasters r(size);
   for (auto _ : state) {
-    if (!chain(r.rgb.data(), r.out.data(), r.width, r.height, 240)) state.SkipWithError("no buffer");
+    std::copy(r.grey.begin(), r.grey.end(), r.out.begin());
+    if (!chain(r.out.data(), r.width, r.height, 240)) state.SkipWithError("no buffer");
     benchmark::DoNotOptimize(r.out.data());
   }
   SetPixelCounters(state, r.pixels);
@@ -161,8 +164,9 @@ class BenchMachine {
   std::filesystem::path root_;
 };
 
-void TraceMode(benchmark::State& state, const EditionDescription* edition, TraceRasterChain chain, PictureSize size) {
-  BenchMachine machine;
+// The sticker as the picture's raster; its RGB bytes are gone before the command runs, so that the
+// peak memory is the command's own.
+std::shared_ptr<const hostsim::Raster> StickerRaster(const PictureSize& size) {
   const std::vector<std::uint8_t> rgb = StickerRgb(size);
   const std::int32_t width = size.width();
   auto raster = std::make_shared<hostsim::Raster>(width, size.height());
@@ -171,6 +175,12 @@ void TraceMode(benchmark::State& state, const EditionDescription* edition, Trace
                                     static_cast<std::int32_t>(i / static_cast<std::size_t>(width)));
     p[0] = rgb[3 * i], p[1] = rgb[3 * i + 1], p[2] = rgb[3 * i + 2], p[3] = 255;
   }
+  return raster;
+}
+
+void TraceMode(benchmark::State& state, const EditionDescription* edition, TraceRasterChain chain, PictureSize size) {
+  BenchMachine machine;
+  const std::shared_ptr<const hostsim::Raster> raster = StickerRaster(size);
   std::size_t outlines = 0;
   for (auto _ : state) {
     state.PauseTiming();

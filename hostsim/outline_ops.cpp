@@ -1,6 +1,7 @@
 #include "hostsim/outline_ops.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "hostsim/handles.h"
 #include "hostsim/page_drawing.h"
@@ -10,6 +11,22 @@
 namespace hostsim {
 
 namespace {
+
+// The rows of an RGB24 surface, read from its native words: the render needs no second copy.
+RgbRowSource RgbRowsOf(cairo_surface_t* surface) {
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface), width = cairo_image_surface_get_width(surface);
+  return [=](std::uint32_t y, std::uint8_t* rgb) {
+    const unsigned char* words = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x, rgb += 3) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, words + 4 * x, 4);
+      rgb[0] = static_cast<std::uint8_t>(word >> 16);
+      rgb[1] = static_cast<std::uint8_t>(word >> 8);
+      rgb[2] = static_cast<std::uint8_t>(word);
+    }
+  };
+}
 
 bool Alive(const std::shared_ptr<Shape>& s) { return s && !s->deleted; }
 
@@ -92,7 +109,8 @@ void ExportShapes(const ShapeList& shapes, std::int32_t width, std::int32_t heig
                   const std::filesystem::path& file) {
   Box area;
   for (const auto& s : shapes) area.Add(s->BoundingBox());
-  WriteTiffRgb(RenderShapes(shapes, area, width, height), file, dpi);
+  const SurfacePtr surface = RenderShapes(shapes, area, width, height);
+  WriteTiffRgb(width, height, RgbRowsOf(surface.get()), file, dpi);
 }
 
 std::shared_ptr<Shape> ImportPicture(const std::filesystem::path& file, const std::string& name,

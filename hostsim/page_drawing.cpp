@@ -205,8 +205,8 @@ void DrawPage(cairo_t* cr, const Page& page, const PageDrawing& drawing) {
   cairo_restore(cr);
 }
 
-Raster RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box& area, std::int32_t width,
-                    std::int32_t height) {
+SurfacePtr RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box& area, std::int32_t width,
+                        std::int32_t height) {
   if (width <= 0 || height <= 0 || area.empty || area.Width() <= 0 || area.Height() <= 0)
     throw PageRenderError("nothing to render: the area or the pixel size is empty");
   if (width > 32767 || height > 32767) throw PageRenderError("the render is larger than 32767 pixels a side");
@@ -223,20 +223,7 @@ Raster RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) throw PageRenderError(cairo_status_to_string(cairo_status(cr.get())));
   }
   cairo_surface_flush(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  Raster raster(width, height);
-  for (std::int32_t y = 0; y < height; ++y)
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::uint32_t word = 0;
-      std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, 4);
-      std::uint8_t* p = raster.Pixel(x, y);
-      p[0] = static_cast<std::uint8_t>(word >> 16);
-      p[1] = static_cast<std::uint8_t>(word >> 8);
-      p[2] = static_cast<std::uint8_t>(word);
-      p[3] = 255;
-    }
-  return raster;
+  return surface;
 }
 
 }  // namespace hostsim

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "hostsim/cairo_png.h"
 #include "hostsim/document.h"
 
 namespace hostsim {
@@ -24,8 +25,8 @@ struct PageDrawing {
 void DrawPage(cairo_t* cr, const Page& page, const PageDrawing& drawing);
 
 // The shapes drawn as on the page, `area` (page inches) stretched to width x height pixels on
-// opaque white. Throws PageRenderError (hostsim/page_render.h).
-Raster RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box& area, std::int32_t width,
+// opaque white, in an RGB24 image surface. Throws PageRenderError (hostsim/page_render.h).
+SurfacePtr RenderShapes(const std::vector<std::shared_ptr<Shape>>& shapes, const Box& area, std::int32_t width,
                     std::int32_t height);
 
 }  // namespace hostsim

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "hostsim/cairo_png.h"
 #include "hostsim/page_drawing.h"
 #include "hostsim/replacement_file.h"
 #include "platform/utf8.h"
@@ -17,13 +18,6 @@ namespace {
 constexpr double kPointsPerInch = 72.0;
 // Outlines thinner than this (in points) would vanish in a viewer; the host's hairline.
 constexpr double kHairlinePoints = 0.1;
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
   throw PdfPublishError("cannot publish " + file.string() + ": " + what);
@@ -47,7 +41,7 @@ void CheckTarget(const std::filesystem::path& file) {
 }
 
 void DrawPages(cairo_surface_t* surface, const Document& document, const std::filesystem::path& file) {
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface));
+  ContextPtr cr(cairo_create(surface));
   for (const auto& page : document.pages) {
     cairo_pdf_surface_set_size(surface, page->width * kPointsPerInch, page->height * kPointsPerInch);
     DrawPage(cr.get(), *page,
@@ -71,7 +65,7 @@ void WriteDocumentPdf(const Document& document, const std::filesystem::path& fil
     ReplacementFile out(file);
     {
       const Page& first = *document.pages.front();
-      std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_pdf_surface_create_for_stream(
+      SurfacePtr surface(cairo_pdf_surface_create_for_stream(
           WriteToFile, &out, first.width * kPointsPerInch, first.height * kPointsPerInch));
       if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         Fail(file, cairo_status_to_string(cairo_surface_status(surface.get())));

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -41,20 +42,55 @@ struct TiffClose {
 using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
 
 
-// (column, row) of the stored raster that shows at (x, y) of the picture as it is meant to be seen.
-std::array<std::uint32_t, 2> StoredPixel(std::uint16_t orientation, std::uint32_t x, std::uint32_t y,
-                                         std::uint32_t seenWidth, std::uint32_t seenHeight) {
-  const std::uint32_t rx = seenWidth - 1 - x, ry = seenHeight - 1 - y;
+// Where the stored pixels show in the picture as it is meant to be seen: stored column c of row r
+// lands at seen index first + c * column + r * row, for stored rasters w wide and h high.
+struct Placement {
+  std::ptrdiff_t first, column, row;
+};
+Placement StoredToSeen(std::uint16_t orientation, std::ptrdiff_t w, std::ptrdiff_t h) {
   switch (orientation) {
-    case ORIENTATION_TOPRIGHT: return {rx, y};
-    case ORIENTATION_BOTRIGHT: return {rx, ry};
-    case ORIENTATION_BOTLEFT: return {x, ry};
-    case ORIENTATION_LEFTTOP: return {y, x};     // row 0 is the left side, column 0 the top
-    case ORIENTATION_RIGHTTOP: return {y, rx};   // row 0 the right side, column 0 the top
-    case ORIENTATION_RIGHTBOT: return {ry, rx};
-    case ORIENTATION_LEFTBOT: return {ry, x};
-    default: return {x, y};
+    case ORIENTATION_TOPRIGHT: return {w - 1, -1, w};
+    case ORIENTATION_BOTRIGHT: return {h * w - 1, -1, -w};
+    case ORIENTATION_BOTLEFT: return {(h - 1) * w, 1, -w};
+    case ORIENTATION_LEFTTOP: return {0, h, 1};  // row 0 is the left side, column 0 the top
+    case ORIENTATION_RIGHTTOP: return {h - 1, h, -1};  // row 0 the right side, column 0 the top
+    case ORIENTATION_RIGHTBOT: return {w * h - 1, -h, -1};
+    case ORIENTATION_LEFTBOT: return {(w - 1) * h, -h, 1};
+    default: return {0, 1, w};
   }
+}
+
+// Puts `rows` stored rows from row `top` on, `w` RGBA words each, in their places in the raster. A
+// turned picture's rows are the stored columns: the band goes in squares, so that the writes down a
+// stored column stay on a few pages instead of one page a pixel.
+void PlaceBand(const std::uint32_t* stored, std::uint32_t w, std::uint32_t rows, std::uint32_t top,
+               const Placement& placement, Raster& raster) {
+  constexpr std::uint32_t kSquare = 64;
+  for (std::uint32_t r0 = 0; r0 < rows; r0 += kSquare)
+    for (std::uint32_t c0 = 0; c0 < w; c0 += kSquare)
+      for (std::uint32_t r = r0; r < std::min(rows, r0 + kSquare); ++r) {
+        std::ptrdiff_t seen = placement.first + static_cast<std::ptrdiff_t>(top + r) * placement.row +
+                              static_cast<std::ptrdiff_t>(c0) * placement.column;
+        for (std::uint32_t c = c0; c < std::min(w, c0 + kSquare); ++c, seen += placement.column) {
+          const std::uint32_t word = stored[static_cast<std::size_t>(r) * w + c];
+          std::uint8_t* p = raster.rgba.data() + 4 * seen;
+          p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
+          p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+          p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
+          p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
+        }
+      }
+}
+
+// The rows the file is stored in: a strip, or a row of tiles. libtiff decodes whole strips and
+// tiles, so a band never cuts one.
+std::uint32_t BandRows(TIFF* tif, std::uint32_t height) {
+  std::uint32_t rows = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+  return rows == 0 || rows > height ? height : rows;
 }
 
 Raster ReadTiff(const std::filesystem::path& file) {
@@ -67,32 +103,29 @@ Raster ReadTiff(const std::filesystem::path& file) {
     Fail(file, "the TIFF has no size");
   CheckSize(file, w, h);
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
-  // libtiff's RGBA reader would turn the picture by the tag itself but ignores the transposition of
-  // orientations 5 to 8; it is told the rows are upright and gives them as stored, top row first,
-  // and the orientation is applied below.
-  std::vector<std::uint32_t> stored(static_cast<std::size_t>(w) * h);
+  const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
+  Raster raster(static_cast<std::int32_t>(transposed ? h : w), static_cast<std::int32_t>(transposed ? w : h));
+  const Placement placement = StoredToSeen(orientation, w, h);
+  const std::uint32_t band = BandRows(tif.get(), h);
+  std::vector<std::uint32_t> stored(static_cast<std::size_t>(band) * w);
   char message[1024] = "";
   TIFFRGBAImage image;
   if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 1, message))
     Fail(file, std::string("the TIFF's pixels cannot be read: ") + message);
+  // libtiff's RGBA reader would turn the picture by the tag itself but ignores the transposition of
+  // orientations 5 to 8; it is told the rows are upright and gives them as stored, top row first,
+  // a band of stored rows at a time, each put in its place below.
   image.orientation = ORIENTATION_TOPLEFT;
   image.req_orientation = ORIENTATION_TOPLEFT;
-  const int got = TIFFRGBAImageGet(&image, stored.data(), w, h);
+  bool got = true;
+  for (std::uint32_t top = 0; got && top < h; top += band) {
+    const std::uint32_t rows = std::min(band, h - top);
+    image.row_offset = static_cast<int>(top);
+    got = TIFFRGBAImageGet(&image, stored.data(), w, rows) != 0;
+    if (got) PlaceBand(stored.data(), w, rows, top, placement, raster);
+  }
   TIFFRGBAImageEnd(&image);
   if (!got) Fail(file, "the TIFF's pixels cannot be read");
-  const bool transposed = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
-  const std::uint32_t seenW = transposed ? h : w, seenH = transposed ? w : h;
-  Raster raster(static_cast<std::int32_t>(seenW), static_cast<std::int32_t>(seenH));
-  for (std::uint32_t y = 0; y < seenH; ++y)
-    for (std::uint32_t x = 0; x < seenW; ++x) {
-      const auto [sx, sy] = StoredPixel(orientation, x, y, seenW, seenH);
-      const std::uint32_t word = stored[static_cast<std::size_t>(sy) * w + sx];
-      std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-      p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
-      p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
-      p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
-      p[3] = static_cast<std::uint8_t>(TIFFGetA(word));
-    }
   float xres = 0, yres = 0;
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
@@ -147,8 +180,9 @@ Raster ReadRasterFile(const std::filesystem::path& file) {
   Fail(file, "neither a PNG nor a TIFF");
 }
 
-void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
-  CheckSize(file, static_cast<std::uint64_t>(raster.width), static_cast<std::uint64_t>(raster.height));
+void WriteTiffRgb(std::int32_t width, std::int32_t height, const RgbRowSource& rows, const std::filesystem::path& file,
+                  double dpi) {
+  CheckSize(file, static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
   try {
     ReplacementFile out(file);
     {
@@ -156,7 +190,7 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
       TiffPtr tif(TIFFFdOpen(out.fd(), file.c_str(), "w"));
       if (!tif) Fail(file, "cannot be written");
       out.Release();  // closed with the TIFF
-      const auto w = static_cast<std::uint32_t>(raster.width), h = static_cast<std::uint32_t>(raster.height);
+      const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
       TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, w);
       TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, h);
       TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
@@ -172,10 +206,7 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
       std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
       bool ok = true;
       for (std::uint32_t y = 0; y < h && ok; ++y) {
-        for (std::uint32_t x = 0; x < w; ++x) {
-          const std::uint8_t* p = raster.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-          std::copy(p, p + 3, row.begin() + 3 * x);
-        }
+        rows(y, row.data());
         ok = TIFFWriteScanline(tif.get(), row.data(), y, 0) >= 0;
       }
       if (!ok || TIFFFlush(tif.get()) != 1) Fail(file, "cannot be written");
@@ -184,6 +215,14 @@ void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, doubl
   } catch (const std::system_error& e) {
     Fail(file, e.code().message());
   }
+}
+
+void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi) {
+  const auto row = [&raster](std::uint32_t y, std::uint8_t* rgb) {
+    for (std::int32_t x = 0; x < raster.width; ++x, rgb += 3)
+      std::copy_n(raster.Pixel(x, static_cast<std::int32_t>(y)), 3, rgb);
+  };
+  WriteTiffRgb(raster.width, raster.height, row, file, dpi);
 }
 
 }  // namespace hostsim

@@ -3,6 +3,7 @@
 // through cairo, TIFF through libtiff.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -40,7 +41,13 @@ inline constexpr std::uint64_t kMaxRasterPixels = 256ull * 1024 * 1024;
 // transposing ones (5 to 8) included, so the raster is the picture as it is meant to be seen.
 Raster ReadRasterFile(const std::filesystem::path& file);
 
-// An 8-bit RGB TIFF, Orientation 1, with the given resolution, written whole or not at all.
+// Fills `rgb` (3 bytes a pixel) with row y of the picture.
+using RgbRowSource = std::function<void(std::uint32_t y, std::uint8_t* rgb)>;
+
+// An 8-bit RGB TIFF, Orientation 1, with the given resolution, written whole or not at all. The
+// rows are asked for one at a time, top first, so the picture need not be held in a Raster.
+void WriteTiffRgb(std::int32_t width, std::int32_t height, const RgbRowSource& rows, const std::filesystem::path& file,
+                  double dpi);
 void WriteTiffRgb(const Raster& raster, const std::filesystem::path& file, double dpi);
 
 }  // namespace hostsim

@@ -1,5 +1,6 @@
 #include "marks/outline_trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,35 +41,76 @@ bool TraceFileReadable(const char* ansiPath) {
   return usable;
 }
 
-// The RGB bytes of the file, rows top first (libtiff's RGBA raster holds the bottom row first);
-// null when the file cannot be read or a buffer cannot be had.
-std::uint8_t* ReadRgbRows(const char* ansiPath, std::uint32_t& width, std::uint32_t& height) {
-  TIFF* tif = TIFFOpen(ansiPath, "r");
-  if (!tif) return nullptr;
-  if (!ReadRasterSize(tif, width, height)) {
-    TIFFClose(tif);
-    return nullptr;
+// Whether libtiff, asked for the top row first, turns the rows of a file of this orientation over.
+bool BottomRowFirst(std::uint16_t orientation) {
+  return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+         orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+// The rows the file is stored in: a strip, or a row of tiles. libtiff decodes whole strips and
+// tiles, so a band never cuts one.
+std::uint32_t BandRows(TIFF* tif, std::uint32_t height) {
+  std::uint32_t rows = 0;
+  if (TIFFIsTiled(tif))
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+  else
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+  return rows == 0 || rows > height ? height : rows;
+}
+
+// The grey bytes of the picture, rows top first, from the RGB pixels libtiff's RGBA reader gives;
+// read a band at a time, so that the whole raster is never held as RGBA words or RGB bytes. False
+// when a band cannot be read.
+bool ReadGreyBands(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uint8_t* grey) {
+  char message[1024] = "";
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 1, message)) {
+    TIFFError(TIFFFileName(tif), "%s", message);  // as libtiff's whole-raster reader tells it
+    return false;
   }
-  const std::size_t pixels = std::size_t{width} * height;
-  auto* raster = static_cast<std::uint32_t*>(std::malloc(pixels * sizeof(std::uint32_t)));
-  auto* rgb = static_cast<std::uint8_t*>(std::malloc(pixels * 3));
-  const bool read = raster && rgb && TIFFReadRGBAImage(tif, width, height, raster, 1) != 0;
-  if (read) {
-    std::uint8_t* out = rgb;
-    for (std::uint32_t row = height; row-- > 0;) {
-      const std::uint32_t* word = raster + std::size_t{row} * width;
-      for (std::uint32_t x = 0; x < width; ++x, out += 3) {
-        out[0] = static_cast<std::uint8_t>(TIFFGetR(word[x]));
-        out[1] = static_cast<std::uint8_t>(TIFFGetG(word[x]));
-        out[2] = static_cast<std::uint8_t>(TIFFGetB(word[x]));
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  const bool bottomFirst = BottomRowFirst(image.orientation);
+  const std::uint32_t band = BandRows(tif, height);
+  auto* words = static_cast<std::uint32_t*>(std::malloc(std::size_t{band} * width * sizeof(std::uint32_t)));
+  auto* rgb = static_cast<std::uint8_t*>(std::malloc(std::size_t{width} * 3));
+  bool read = words && rgb;
+  for (std::uint32_t stored = 0; read && stored < height; stored += band) {
+    const std::uint32_t rows = std::min(band, height - stored);
+    image.row_offset = static_cast<int>(stored);
+    read = TIFFRGBAImageGet(&image, words, width, rows) != 0;
+    // A band turned over lands, in order, that far from the bottom.
+    const std::uint32_t top = bottomFirst ? height - stored - rows : stored;
+    for (std::uint32_t r = 0; read && r < rows; ++r) {
+      const std::uint32_t* word = words + std::size_t{r} * width;
+      for (std::uint32_t x = 0; x < width; ++x) {
+        rgb[3 * x] = static_cast<std::uint8_t>(TIFFGetR(word[x]));
+        rgb[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(word[x]));
+        rgb[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetB(word[x]));
       }
+      ConvertRgbToGrey(rgb, grey + std::size_t{top + r} * width, width);
     }
   }
-  _TIFFfree(raster);
-  TIFFClose(tif);
-  if (read) return rgb;
+  std::free(words);
   std::free(rgb);
-  return nullptr;
+  TIFFRGBAImageEnd(&image);
+  return read;
+}
+
+// The grey bytes of the file, rows top first; null when the file cannot be read or a buffer cannot
+// be had.
+std::uint8_t* ReadGreyRows(const char* ansiPath, std::uint32_t& width, std::uint32_t& height) {
+  TIFF* tif = TIFFOpen(ansiPath, "r");
+  if (!tif) return nullptr;
+  std::uint8_t* grey = nullptr;
+  if (ReadRasterSize(tif, width, height)) {
+    grey = static_cast<std::uint8_t*>(std::malloc(std::size_t{width} * height));
+    if (grey && !ReadGreyBands(tif, width, height, grey)) {
+      std::free(grey);
+      grey = nullptr;
+    }
+  }
+  TIFFClose(tif);
+  return grey;
 }
 
 // The cleaned raster as an 8-bit grey LZW TIFF whose rows are the raster's columns seen from the
@@ -93,8 +135,7 @@ bool WriteCleanedRaster(const char* ansiPath, std::uint8_t* cleaned, std::uint32
 
 }  // namespace
 
-bool BlurAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width,
-                             std::int32_t height, std::uint8_t threshold) {
+bool BlurAndClosingChain(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t threshold) {
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   auto* work = static_cast<std::uint8_t*>(std::malloc(pixels));
   double* kernel = MakeGaussianKernel();
@@ -103,25 +144,21 @@ bool BlurAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::in
     std::free(kernel);
     return false;
   }
-  ConvertRgbToGrey(rgb, cleaned, pixels);
-  BlurBitmap(cleaned, work, width, height, kernel);
+  BlurBitmap(grey, work, width, height, kernel);
   std::free(kernel);
-  ThresholdBitmap(work, cleaned, width, height, threshold);
-  const bool closed = DilateBitmap(cleaned, work, width, height) == 0 && ErodeBitmap(work, cleaned, width, height) == 0;
+  ThresholdBitmap(work, grey, width, height, threshold);
+  const bool closed = DilateBitmap(grey, work, width, height) == 0 && ErodeBitmap(work, grey, width, height) == 0;
   std::free(work);
   return closed;
 }
 
 bool CleanTraceRaster(const char* ansiPath, TraceRasterChain chain, std::uint8_t threshold) {
   std::uint32_t width = 0, height = 0;
-  std::uint8_t* rgb = ReadRgbRows(ansiPath, width, height);
-  if (!rgb) return false;
-  auto* cleaned = static_cast<std::uint8_t*>(std::malloc(std::size_t{width} * height));
-  const bool done = cleaned &&
-                    chain(rgb, cleaned, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), threshold) &&
-                    WriteCleanedRaster(ansiPath, cleaned, width, height);
-  std::free(rgb);
-  std::free(cleaned);
+  std::uint8_t* grey = ReadGreyRows(ansiPath, width, height);
+  if (!grey) return false;
+  const bool done = chain(grey, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), threshold) &&
+                    WriteCleanedRaster(ansiPath, grey, width, height);
+  std::free(grey);
   return done;
 }
 

@@ -10,16 +10,14 @@ class CVGAppPlugin;
 // Work rasters above this many pixels are not made: their buffers would take gigabytes.
 inline constexpr std::uint64_t kMaxTraceRasterPixels = 50'000'000;
 
-// The exported RGB pixels (rows top first) in, the cleaned grey raster (width x height bytes,
-// 0 or 255) out. False when a work buffer cannot be had.
-using TraceRasterChain = bool (*)(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width,
-                                  std::int32_t height, std::uint8_t threshold);
+// The grey raster of the exported picture (width x height bytes, rows top first) cleaned in place
+// to 0 or 255. False when a work buffer cannot be had.
+using TraceRasterChain = bool (*)(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t threshold);
 
-// Grey, a 15 x 15 Gaussian blur, the local-mean threshold, then a 5 x 5 closing.
-bool BlurAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width,
-                             std::int32_t height, std::uint8_t threshold);
+// A 15 x 15 Gaussian blur, the local-mean threshold, then a 5 x 5 closing.
+bool BlurAndClosingChain(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t threshold);
 
-// Reads the work file, cleans it with the chain and writes it back as an 8-bit grey LZW TIFF of
+// Reads the work file into grey (ConvertRgbToGrey), cleans it with the chain and writes it back as an 8-bit grey LZW TIFF of
 // orientation 5. False, with the file as the host wrote it or removed, when it cannot be read, is
 // larger than the limit, a buffer cannot be had or the cleaned file cannot be created.
 bool CleanTraceRaster(const char* ansiPath, TraceRasterChain chain, std::uint8_t threshold);

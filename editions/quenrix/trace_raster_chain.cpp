@@ -1,5 +1,6 @@
 #include "editions/quenrix/trace_raster_chain.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -22,21 +23,14 @@ int ErodeBitmap3x3(const std::uint8_t* source, std::uint8_t* destination, std::i
   return 0;
 }
 
-bool ThresholdAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width, std::int32_t height,
-                              std::uint8_t threshold) {
+bool ThresholdAndClosingChain(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t threshold) {
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  auto* grey = static_cast<std::uint8_t*>(std::malloc(pixels));
-  auto* thresholded = static_cast<std::uint8_t*>(std::malloc(pixels));
-  auto* dilated = static_cast<std::uint8_t*>(std::malloc(pixels));
-  const bool buffers = grey && thresholded && dilated;
-  if (buffers) {
-    ConvertRgbToGrey(rgb, grey, pixels);
-    ThresholdBitmap(grey, thresholded, width, height, threshold);
-    DilateBitmap3x3(thresholded, dilated, width, height);
-    ErodeBitmap3x3(dilated, cleaned, width, height);
-  }
-  std::free(grey);
-  std::free(thresholded);
-  std::free(dilated);
-  return buffers;
+  auto* work = static_cast<std::uint8_t*>(std::malloc(pixels));
+  if (!work) return false;
+  ThresholdBitmap(grey, work, width, height, threshold);
+  DilateBitmap3x3(work, grey, width, height);
+  ErodeBitmap3x3(grey, work, width, height);
+  std::copy(work, work + pixels, grey);
+  std::free(work);
+  return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Quenrix's clean-up of a picture's raster before the host traces it: grey, the local-mean
+// Quenrix's clean-up of a picture's grey raster before the host traces it: the local-mean
 // threshold, then a closing with a 3 x 3 square. No smoothing step. Rasters as in
 // marks/raster_filters.h (width x height bytes, row 0 at the top).
 #include <cstdint>
@@ -10,9 +10,7 @@
 int DilateBitmap3x3(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width, std::int32_t height);
 int ErodeBitmap3x3(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width, std::int32_t height);
 
-// The whole chain, each stage into a buffer of its own; `cleaned` receives the closing's result.
-// Any raster size: every window is cut to the raster, so a raster under the threshold's 5 x 5
-// window is thresholded against the mean of the pixels it has. False when a work buffer cannot
-// be had.
-bool ThresholdAndClosingChain(const std::uint8_t* rgb, std::uint8_t* cleaned, std::int32_t width, std::int32_t height,
-                              std::uint8_t threshold);
+// The whole chain on the grey raster, in place, with one work buffer. Any raster size: every window
+// is cut to the raster, so a raster under the threshold's 5 x 5 window is thresholded against the
+// mean of the pixels it has. False when the work buffer cannot be had.
+bool ThresholdAndClosingChain(std::uint8_t* grey, std::int32_t width, std::int32_t height, std::uint8_t threshold);

@@ -1,5 +1,5 @@
 // Quenrix's raster clean-up on rasters small enough to work out by hand: the 3 x 3 dilation and
-// erosion alone, the closing they make together, and the whole chain from RGB pixels. Every raster
+// erosion alone, the closing they make together, and the whole chain on grey pixels. Every raster
 // is a vector of exactly its size, so that a read outside it shows under the address sanitizer.
 #include "editions/quenrix/trace_raster_chain.h"
 
@@ -44,14 +44,11 @@ std::vector<std::string> Closed(const std::vector<std::string>& rows) {
   return Text(eroded, p.width);
 }
 
-// The whole chain on RGB pixels, each a grey level repeated three times unless given as RGB.
+// The whole chain, in place.
 std::vector<std::string> Chain(const std::vector<std::string>& rows, std::uint8_t threshold) {
-  const Picture p = Draw(rows);
-  Bytes rgb;
-  for (std::uint8_t v : p.pixels) rgb.insert(rgb.end(), {v, v, v});
-  Bytes cleaned(p.pixels.size(), 7);
-  EXPECT_TRUE(ThresholdAndClosingChain(rgb.data(), cleaned.data(), p.width, p.height, threshold));
-  return Text(cleaned, p.width);
+  Picture p = Draw(rows);
+  EXPECT_TRUE(ThresholdAndClosingChain(p.pixels.data(), p.width, p.height, threshold));
+  return Text(p.pixels, p.width);
 }
 
 struct ClosingCase {
@@ -130,18 +127,6 @@ TEST(QuenrixTraceChain, ThresholdThenClosingWithoutSmoothing) {
   // Threshold 240: only column 11 (mean 255) has a mean of at least 240; the closing keeps it
   // alone light.
   EXPECT_EQ(Chain(bars, 240), std::vector<std::string>(5, "###########."));
-}
-
-TEST(QuenrixTraceChain, GreyIsTheWeightedSumOfRedGreenAndBlue) {
-  // (200, 100, 50): (19595 x 200 + 38469 x 100 + 7472 x 50) >> 16 = 8139500 >> 16 = 124. On a
-  // uniform raster the mean is the pixel itself: light while the threshold is at most 124.
-  for (auto [threshold, light] : {std::pair{124, true}, std::pair{125, false}}) {
-    Bytes rgb;
-    for (int i = 0; i < 6 * 5; ++i) rgb.insert(rgb.end(), {200, 100, 50});
-    Bytes cleaned(6 * 5, 7);
-    ASSERT_TRUE(ThresholdAndClosingChain(rgb.data(), cleaned.data(), 6, 5, static_cast<std::uint8_t>(threshold)));
-    EXPECT_EQ(cleaned, Bytes(6 * 5, light ? 255 : 0)) << threshold;
-  }
 }
 
 // Rasters under the threshold's 5 x 5 window in a direction: every window is cut to the raster,

@@ -259,8 +259,9 @@ TEST_F(MachineOps, ExportRendersTheSelectionAtThePixelSize) {
                _com_error);
 }
 
-// Stored rows r, columns c: value 10 r + c, in a TIFF of the given orientation.
-void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std::uint16_t orientation) {
+// Stored rows r, columns c: value 10 r + c, in a TIFF of the given orientation and strips.
+void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std::uint16_t orientation,
+                   int rowsPerStrip) {
   TIFF* t = TIFFOpen(file.c_str(), "w");
   ASSERT_NE(t, nullptr);
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -270,6 +271,7 @@ void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std
   TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   for (int r = 0; r < height; ++r) {
     std::vector<std::uint8_t> row;
     for (int c = 0; c < width; ++c) row.push_back(static_cast<std::uint8_t>(10 * r + c));
@@ -296,23 +298,75 @@ TEST_F(MachineOps, ImportHonoursTheOrientationTagTranspositionsIncluded) {
       {7, 3, [](int x, int y) { return std::pair{2 - x, 3 - y}; }},
       {8, 3, [](int x, int y) { return std::pair{x, 3 - y}; }},
   };
+  // One strip, then strips of two rows and of one: the file is read a strip at a time.
+  for (const Case& c : cases)
+    for (const int rowsPerStrip : {3, 2, 1}) {
+      const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\in.tif");
+      WriteGreyTiff(file, 4, 3, c.orientation, rowsPerStrip);
+      HostImportOptionsPtr options = host->CreateImportOptions();
+      ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\in.tif", 0x304, options)->FinishImport();
+      const auto picture = Model(host->GetActiveShape());
+      ASSERT_EQ(picture->kind, hostsim::ShapeKind::Picture);
+      const hostsim::Raster& r = *picture->picture.raster;
+      ASSERT_EQ(r.width, c.seenWidth) << c.orientation;
+      for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+          const auto [row, column] = c.stored(x, y);
+          EXPECT_EQ(r.Pixel(x, y)[0], 10 * row + column)
+              << "orientation " << c.orientation << ", strips of " << rowsPerStrip << ", at " << x << ", " << y;
+        }
+      // No resolution tags: 72 dpi.
+      EXPECT_NEAR(picture->BoundingBox().Width(), c.seenWidth / 72.0, 1e-12);
+      EXPECT_EQ(app->selection().size(), 1u);
+    }
+}
+
+// A turned picture larger than the squares the import places its pixels in, cut across by
+// partial ones: stored 130 x 70 in strips of 7 rows, red the stored row, green the stored column.
+TEST_F(MachineOps, ImportPutsEveryPixelOfALargeTurnedPictureInItsPlace) {
+  constexpr int kWidth = 130, kHeight = 70;
+  struct Case {
+    std::uint16_t orientation;
+    std::pair<int, int> (*stored)(int x, int y);  // the stored (row, column) seen at (x, y)
+  };
+  const Case cases[] = {
+      {5, [](int x, int y) { return std::pair{x, y}; }},
+      {6, [](int x, int y) { return std::pair{kHeight - 1 - x, y}; }},
+      {7, [](int x, int y) { return std::pair{kHeight - 1 - x, kWidth - 1 - y}; }},
+      {8, [](int x, int y) { return std::pair{x, kWidth - 1 - y}; }},
+  };
+  const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\large.tif");
   for (const Case& c : cases) {
-    const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\in.tif");
-    WriteGreyTiff(file, 4, 3, c.orientation);
+    TIFF* t = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, c.orientation);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
+    std::vector<std::uint8_t> row(3 * kWidth);
+    for (int r = 0; r < kHeight; ++r) {
+      for (int col = 0; col < kWidth; ++col)
+        row[3 * col] = static_cast<std::uint8_t>(r), row[3 * col + 1] = static_cast<std::uint8_t>(col), row[3 * col + 2] = 9;
+      TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(r), 0);
+    }
+    TIFFClose(t);
     HostImportOptionsPtr options = host->CreateImportOptions();
-    ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\in.tif", 0x304, options)->FinishImport();
-    const auto picture = Model(host->GetActiveShape());
-    ASSERT_EQ(picture->kind, hostsim::ShapeKind::Picture);
-    const hostsim::Raster& r = *picture->picture.raster;
-    ASSERT_EQ(r.width, c.seenWidth) << c.orientation;
+    ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\large.tif", 0x304, options)->FinishImport();
+    const hostsim::Raster& r = *Model(host->GetActiveShape())->picture.raster;
+    ASSERT_EQ(r.width, kHeight);
+    ASSERT_EQ(r.height, kWidth);
+    int misplaced = 0;
     for (int y = 0; y < r.height; ++y)
       for (int x = 0; x < r.width; ++x) {
-        const auto [row, column] = c.stored(x, y);
-        EXPECT_EQ(r.Pixel(x, y)[0], 10 * row + column) << "orientation " << c.orientation << " at " << x << ", " << y;
+        const auto [storedRow, storedColumn] = c.stored(x, y);
+        const std::uint8_t* p = r.Pixel(x, y);
+        misplaced += p[0] != storedRow || p[1] != storedColumn || p[2] != 9 || p[3] != 255;
       }
-    // No resolution tags: 72 dpi.
-    EXPECT_NEAR(picture->BoundingBox().Width(), c.seenWidth / 72.0, 1e-12);
-    EXPECT_EQ(app->selection().size(), 1u);
+    EXPECT_EQ(misplaced, 0) << "orientation " << c.orientation;
   }
 }
 

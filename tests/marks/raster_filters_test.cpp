@@ -362,21 +362,18 @@ TEST(Morphology, ClosingFillsGapsNarrowerThanTheElement) {
   }
 }
 
-// The first edition's clean-up: grey, blur, threshold, then dilation followed by erosion. On a
-// dark bar with a slit and a thin line beside it, each step leaves its trace: without the
+// The first edition's clean-up: blur, threshold, then dilation followed by erosion, in place. On
+// a dark bar with a slit and a thin line beside it, each step leaves its trace: without the
 // erosion the bar would come out two pixels narrower on every side.
-TEST(BlurAndClosingChain, GreysBlursThresholdsDilatesThenErodes) {
+TEST(BlurAndClosingChain, BlursThresholdsDilatesThenErodesInPlace) {
   const std::int32_t w = 71, h = 45;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h) * 3, 255);
-  Grid grey(w, h, 0);
+  Grid grey(w, h, 255);
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) {
-      std::uint8_t* p = &rgb[static_cast<std::size_t>(y * w + x) * 3];
       const bool bar = x >= 10 && x < 45 && y >= 8 && y < 37 && !(y >= 21 && y < 24 && x >= 15 && x < 40);
       const bool line = x >= 55 && x < 58;
-      if (bar) p[0] = 30, p[1] = 60, p[2] = 150;
-      if (line) p[0] = p[1] = p[2] = 20;
-      grey.at(x, y) = static_cast<std::uint8_t>((p[0] * 19595u + p[1] * 38469u + p[2] * 7472u) >> 16);
+      if (bar) grey.at(x, y) = 61;  // (30, 60, 150) in grey
+      if (line) grey.at(x, y) = 20;
     }
   Kernel kernel(MakeGaussianKernel());
   const Grid thresholded = ReferenceThreshold(ReferenceBlur(grey, kernel.get()), 240);
@@ -384,8 +381,8 @@ TEST(BlurAndClosingChain, GreysBlursThresholdsDilatesThenErodes) {
   const Grid expected = ReferenceMorphology(dilated, kFullSquare5, 5, false);
   ASSERT_NE(expected.pixels, dilated.pixels);
 
-  Grid cleaned(w, h, 1);
-  ASSERT_TRUE(BlurAndClosingChain(rgb.data(), cleaned.data(), w, h, 240));
+  Grid cleaned = grey;
+  ASSERT_TRUE(BlurAndClosingChain(cleaned.data(), w, h, 240));
   EXPECT_EQ(cleaned.pixels, expected.pixels);
 }
 
