@@ -94,15 +94,17 @@ class ChainBuilder {
     return std::nullopt;
   }
 
-  // The shapes left after `after` with an end near f or b, in work-list order.
-  std::vector<std::size_t> Candidates(Point2D f, Point2D b, std::optional<std::size_t> after) const {
-    std::vector<std::size_t> found;
-    for (Point2D p : {f, b})
-      for (std::size_t entry : ends_.Around(p))
-        if (!after || entry / 2 > *after) found.push_back(entry / 2);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+  // The shapes left after `after` with an end near f or b, in work-list order; valid until the
+  // next call.
+  const std::vector<std::size_t>& Candidates(Point2D f, Point2D b, std::optional<std::size_t> after) {
+    found_.clear();
+    ends_.Around(f, found_);
+    ends_.Around(b, found_);
+    for (std::size_t& entry : found_) entry /= 2;
+    std::erase_if(found_, [&](std::size_t shape) { return after && shape <= *after; });
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    return found_;
   }
 
   std::vector<ChainEnds> shapes_;
@@ -110,6 +112,7 @@ class ChainBuilder {
   const ReverseShape& reverse_;
   std::vector<bool> left_;
   NearPoints ends_;
+  std::vector<std::size_t> found_;  // Candidates' answer, kept to spare an allocation a call
 };
 
 }  // namespace
