@@ -1,6 +1,7 @@
 #include "toolbox/chain_order.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "output/path_geometry.h"
@@ -24,6 +25,8 @@ std::optional<Placement> Fit(Point2D f, Point2D b, const ChainEnds& c, double to
 }
 
 class ChainBuilder {
+  using Growing = std::deque<std::size_t>;
+
  public:
   ChainBuilder(std::vector<ChainEnds> shapes, double tolerance, const ReverseShape& reverse)
       : shapes_(std::move(shapes)), tolerance_(tolerance), reverse_(reverse), left_(shapes_.size(), true),
@@ -34,14 +37,17 @@ class ChainBuilder {
 
   std::vector<Chain> Build() {
     std::vector<Chain> chains;
+    // The chain being grown at both ends, one for all: a deque holds a block of its own, which
+    // thousands of short chains would each keep.
+    Growing chain;
     for (std::size_t seed = 0; seed < shapes_.size(); ++seed) {
       if (!left_[seed]) continue;
       Take(seed);
-      Chain chain{seed};
+      chain.assign(1, seed);
       if (!shapes_[seed].closed)
         while (Scan(chain)) {
         }
-      chains.push_back(std::move(chain));
+      chains.emplace_back(chain.begin(), chain.end());
     }
     return chains;
   }
@@ -67,7 +73,7 @@ class ChainBuilder {
   }
 
   // One scan over what is left; whether it placed anything.
-  bool Scan(Chain& chain) {
+  bool Scan(Growing& chain) {
     bool placed = false;
     std::optional<std::size_t> after;
     while (const std::optional<std::size_t> next = PlaceNext(chain, after)) {
@@ -78,7 +84,7 @@ class ChainBuilder {
   }
 
   // Places the first shape left after `after` that meets the chain as it stands, and says which.
-  std::optional<std::size_t> PlaceNext(Chain& chain, std::optional<std::size_t> after) {
+  std::optional<std::size_t> PlaceNext(Growing& chain, std::optional<std::size_t> after) {
     const Point2D f = shapes_[chain.front()].start, b = shapes_[chain.back()].end;
     for (std::size_t c : Candidates(f, b, after)) {
       const std::optional<Placement> fit = Fit(f, b, shapes_[c], tolerance_);
