@@ -7,7 +7,7 @@
 
 namespace {
 
-// Cell numbers along an axis stay below this, however small the reach is beside the spread.
+// Cell numbers along an axis stay within this, however small the reach is beside the spread.
 constexpr double kMostCells = 1 << 30;
 constexpr std::uint32_t kLastCell = 1u << 30;
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
