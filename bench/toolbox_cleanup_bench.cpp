@@ -1,7 +1,8 @@
 // Split & Remove Duplicates and Reconnect Crease & Cut on the simulated host, for grids of
 // rectangles 2 mm apart (four pieces each, no two alike), by the number of pieces. Both read each
-// piece once and compare only pieces that lie near each other, so the time per piece should stay
-// about flat from one size to the next; what grows is the simulated host's own cost per call.
+// piece once and compare only pieces that lie near each other, so the instructions per piece stay
+// flat from one size to the next (callgrind counts them); what grows is the time the host takes
+// to reach its shapes once they no longer fit in the cache.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

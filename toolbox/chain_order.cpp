@@ -1,6 +1,7 @@
 #include "toolbox/chain_order.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "output/path_geometry.h"
@@ -24,6 +25,8 @@ std::optional<Placement> Fit(Point2D f, Point2D b, const ChainEnds& c, double to
 }
 
 class ChainBuilder {
+  using Growing = std::deque<std::size_t>;
+
  public:
   ChainBuilder(std::vector<ChainEnds> shapes, double tolerance, const ReverseShape& reverse)
       : shapes_(std::move(shapes)), tolerance_(tolerance), reverse_(reverse), left_(shapes_.size(), true),
@@ -34,14 +37,17 @@ class ChainBuilder {
 
   std::vector<Chain> Build() {
     std::vector<Chain> chains;
+    // The chain being grown at both ends, one for all: a deque holds a block of its own, which
+    // thousands of short chains would each keep.
+    Growing chain;
     for (std::size_t seed = 0; seed < shapes_.size(); ++seed) {
       if (!left_[seed]) continue;
       Take(seed);
-      Chain chain{seed};
+      chain.assign(1, seed);
       if (!shapes_[seed].closed)
         while (Scan(chain)) {
         }
-      chains.push_back(std::move(chain));
+      chains.emplace_back(chain.begin(), chain.end());
     }
     return chains;
   }
@@ -67,7 +73,7 @@ class ChainBuilder {
   }
 
   // One scan over what is left; whether it placed anything.
-  bool Scan(Chain& chain) {
+  bool Scan(Growing& chain) {
     bool placed = false;
     std::optional<std::size_t> after;
     while (const std::optional<std::size_t> next = PlaceNext(chain, after)) {
@@ -78,7 +84,7 @@ class ChainBuilder {
   }
 
   // Places the first shape left after `after` that meets the chain as it stands, and says which.
-  std::optional<std::size_t> PlaceNext(Chain& chain, std::optional<std::size_t> after) {
+  std::optional<std::size_t> PlaceNext(Growing& chain, std::optional<std::size_t> after) {
     const Point2D f = shapes_[chain.front()].start, b = shapes_[chain.back()].end;
     for (std::size_t c : Candidates(f, b, after)) {
       const std::optional<Placement> fit = Fit(f, b, shapes_[c], tolerance_);
@@ -94,15 +100,17 @@ class ChainBuilder {
     return std::nullopt;
   }
 
-  // The shapes left after `after` with an end near f or b, in work-list order.
-  std::vector<std::size_t> Candidates(Point2D f, Point2D b, std::optional<std::size_t> after) const {
-    std::vector<std::size_t> found;
-    for (Point2D p : {f, b})
-      for (std::size_t entry : ends_.Around(p))
-        if (!after || entry / 2 > *after) found.push_back(entry / 2);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
+  // The shapes left after `after` with an end near f or b, in work-list order; valid until the
+  // next call.
+  const std::vector<std::size_t>& Candidates(Point2D f, Point2D b, std::optional<std::size_t> after) {
+    found_.clear();
+    ends_.Around(f, found_);
+    ends_.Around(b, found_);
+    for (std::size_t& entry : found_) entry /= 2;
+    std::erase_if(found_, [&](std::size_t shape) { return after && shape <= *after; });
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    return found_;
   }
 
   std::vector<ChainEnds> shapes_;
@@ -110,6 +118,7 @@ class ChainBuilder {
   const ReverseShape& reverse_;
   std::vector<bool> left_;
   NearPoints ends_;
+  std::vector<std::size_t> found_;  // Candidates' answer, kept to spare an allocation a call
 };
 
 }  // namespace

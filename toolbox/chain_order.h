@@ -4,7 +4,6 @@
 // reversing shapes as needed. Only the shapes with an end near a chain's end are tried, in
 // work-list order, so a scan costs what lies near the chain, not the whole list.
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -18,7 +17,7 @@ struct ChainEnds {
 };
 
 // Shape numbers, front to back.
-using Chain = std::deque<std::size_t>;
+using Chain = std::vector<std::size_t>;
 
 // Turns shape i round and gives its ends as they read afterwards.
 using ReverseShape = std::function<ChainEnds(std::size_t)>;

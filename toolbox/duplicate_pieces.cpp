@@ -27,14 +27,14 @@ std::vector<std::size_t> LaterDuplicates(const std::vector<PieceGeometry>& piece
   for (const PieceGeometry& p : pieces) starts.push_back(p.start);
   NearPoints index(starts, tolerance);
   std::vector<bool> gone(pieces.size(), false);
-  std::vector<std::size_t> found;
+  std::vector<std::size_t> found, candidates;
   for (std::size_t a = 0; a < pieces.size(); ++a) {
     if (gone[a]) continue;
     index.Remove(a);
     // A duplicate starts near a's start (the same way) or near its end (the other way).
-    std::vector<std::size_t> candidates = index.Around(pieces[a].start);
-    const std::vector<std::size_t> nearEnd = index.Around(pieces[a].end);
-    candidates.insert(candidates.end(), nearEnd.begin(), nearEnd.end());
+    candidates.clear();
+    index.Around(pieces[a].start, candidates);
+    index.Around(pieces[a].end, candidates);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (std::size_t b : candidates) {

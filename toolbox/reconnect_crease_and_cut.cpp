@@ -64,6 +64,7 @@ LayerShapes ReadLayer(HostLayer& layer, bool classify) {
 // placed.
 std::vector<Chain> ChainsOf(LayerShapes& read, const std::vector<std::size_t>& work, double tolerance) {
   std::vector<ChainEnds> ends;
+  ends.reserve(work.size());
   for (std::size_t i : work) ends.push_back(read.ends[i]);
   const ReverseShape reverse = [&](std::size_t k) {
     HostShape& shape = *read.all[work[k]];

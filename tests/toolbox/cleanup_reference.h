@@ -90,7 +90,7 @@ inline std::vector<Chain> AllPairsChains(std::vector<ChainEnds> shapes, std::vec
         continue;
       }
       if (*front)
-        chain.push_front(*c);
+        chain.insert(chain.begin(), *c);
       else
         chain.push_back(*c);
       c = work.erase(c);
