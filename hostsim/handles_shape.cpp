@@ -66,7 +66,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
 
   HRESULT raw_GetCount(LONG* result) override {
     return Get("HostShapes.GetCount", result, [&] {
-      *result = static_cast<LONG>(Current().size());
+      *result = static_cast<LONG>(Count());
       return S_OK;
     });
   }
@@ -74,37 +74,58 @@ class ShapesHandle : public ComHandle<HostShapes> {
     return Get("HostShapes.Item", result, [&] {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
-      const auto& shapes = Current();
-      if (i < 1 || static_cast<std::size_t>(i) > shapes.size()) return ReportFailure(E_INVALIDARG, "no such shape");
-      *result = NewShape(appPtr(), shapes[static_cast<std::size_t>(i - 1)]);
+      if (i < 1 || static_cast<std::size_t>(i) > Count()) return ReportFailure(E_INVALIDARG, "no such shape");
+      *result = NewShape(appPtr(), At(static_cast<std::size_t>(i - 1)));
       return S_OK;
     }, index);
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
     return Get("HostShapes.GetAll", result, [&] {
-      if (source_ == Source::List)
-        *result = NewSharedRange(list_);
-      else if (source_ == Source::Selection)
-        *result = NewSelectionRange(appPtr());
-      else
-        *result = NewRange(appPtr(), Current());
+      switch (source_) {
+        case Source::Layer:
+          *result = NewRange(appPtr(), layer_->shapes.items());
+          break;
+        case Source::Group:
+          *result = NewRange(appPtr(), group_->members.items());
+          break;
+        case Source::Selection:
+          *result = NewSelectionRange(appPtr());
+          break;
+        case Source::List:
+          *result = NewSharedRange(list_);
+          break;
+      }
       return S_OK;
     });
   }
 
  private:
-  const ShapeList& Current() const {
+  // Counting and reading one shape cost nothing of the others.
+  std::size_t Count() const {
     switch (source_) {
       case Source::Layer:
-        return layer_->shapes;
+        return layer_->shapes.size();
       case Source::Group:
-        return group_->members;
+        return group_->members.size();
       case Source::Selection:
-        return app().selection();
+        return app().SelectionCount();
       case Source::List:
         break;
     }
-    return *list_;
+    return list_->size();
+  }
+  const std::shared_ptr<Shape>& At(std::size_t i) const {
+    switch (source_) {
+      case Source::Layer:
+        return layer_->shapes[i];
+      case Source::Group:
+        return group_->members[i];
+      case Source::Selection:
+        return app().SelectedAt(i);
+      case Source::List:
+        break;
+    }
+    return (*list_)[i];
   }
   HostShapeRange* NewSharedRange(const SharedList& list) const;
   bool Alive() const override {
