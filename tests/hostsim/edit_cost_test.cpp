@@ -263,4 +263,40 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const testing::TestParamInfo<EditCase>& param) { return std::string(param.param.name); });
 
+// A curve of kShapes straight sub-paths, one of them edited: moving its start node and reading its
+// segment again read none of the other sub-paths (a segment index rebuilt after the move would).
+TEST(CurveEditCost, MovingANodeAndReadingItsSegmentReadNoOtherSubPath) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs AddressSanitizer to see what an operation reads";
+#endif
+  BusyLayer busy;
+  std::vector<hostsim::SubPath> lines;
+  for (std::size_t k = 0; k < kShapes; ++k) {
+    const double x = static_cast<double>(k);
+    lines.push_back(hostsim::SubPath::Line({x, 1}, {x + 0.5, 1}));
+  }
+  const auto shape = busy.layer->Add(hostsim::Shape::FromCurve(hostsim::Curve(std::move(lines))));
+  const HostShapePtr path = busy.LayerShapes()->Item(_variant_t(static_cast<int>(kShapes + 1)));
+  const HostSegmentsPtr segments = path->GetCurve()->GetSegments();
+  ASSERT_EQ(segments->GetCount(), static_cast<LONG>(kShapes));
+  HostSubPathPtr edited = path->GetCurve()->GetSubPaths()->GetFirstSubPath();
+  for (std::size_t k = 0; k < kMiddle; ++k) edited = edited->GetNextSubPath();
+  const HostNodePtr start = edited->GetStartNode();
+  double x = 0, controlY = 0;
+  {
+    OffLimits guard;
+    const auto& paths = shape->curve.subPaths();
+    for (std::size_t k = 0; k < paths.size(); ++k)
+      if (k != kMiddle) guard.Add(paths[k]);
+    start->SetPosition(7, 3);
+    const HostSegmentPtr segment = segments->Item(static_cast<LONG>(kMiddle + 1));
+    x = segment->GetStartNode()->GetPositionX();
+    controlY = segment->GetControl1Y();  // a straight segment's controls lie on its ends
+  }
+  EXPECT_DOUBLE_EQ(x, 7);
+  EXPECT_DOUBLE_EQ(controlY, 3);
+  EXPECT_DOUBLE_EQ(segments->Item(static_cast<LONG>(kMiddle + 2))->GetStartNode()->GetPositionX(),
+                   static_cast<double>(kMiddle + 1));
+}
+
 }  // namespace
