@@ -81,51 +81,30 @@ class ShapesHandle : public ComHandle<HostShapes> {
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
     return Get("HostShapes.GetAll", result, [&] {
-      switch (source_) {
-        case Source::Layer:
-          *result = NewRange(appPtr(), layer_->shapes.items());
-          break;
-        case Source::Group:
-          *result = NewRange(appPtr(), group_->members.items());
-          break;
-        case Source::Selection:
-          *result = NewSelectionRange(appPtr());
-          break;
-        case Source::List:
-          *result = NewSharedRange(list_);
-          break;
-      }
+      if (const ShapeOrder* order = Order())
+        *result = NewRange(appPtr(), order->items());
+      else if (source_ == Source::Selection)
+        *result = NewSelectionRange(appPtr());
+      else
+        *result = NewSharedRange(list_);
       return S_OK;
     });
   }
 
  private:
   // Counting and reading one shape cost nothing of the others.
+  const ShapeOrder* Order() const {
+    if (source_ == Source::Layer) return &layer_->shapes;
+    if (source_ == Source::Group) return &group_->members;
+    return nullptr;
+  }
   std::size_t Count() const {
-    switch (source_) {
-      case Source::Layer:
-        return layer_->shapes.size();
-      case Source::Group:
-        return group_->members.size();
-      case Source::Selection:
-        return app().SelectionCount();
-      case Source::List:
-        break;
-    }
-    return list_->size();
+    if (const ShapeOrder* order = Order()) return order->size();
+    return source_ == Source::Selection ? app().SelectionCount() : list_->size();
   }
   const std::shared_ptr<Shape>& At(std::size_t i) const {
-    switch (source_) {
-      case Source::Layer:
-        return layer_->shapes[i];
-      case Source::Group:
-        return group_->members[i];
-      case Source::Selection:
-        return app().SelectedAt(i);
-      case Source::List:
-        break;
-    }
-    return (*list_)[i];
+    if (const ShapeOrder* order = Order()) return (*order)[i];
+    return source_ == Source::Selection ? app().SelectedAt(i) : (*list_)[i];
   }
   HostShapeRange* NewSharedRange(const SharedList& list) const;
   bool Alive() const override {
