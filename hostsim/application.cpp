@@ -52,15 +52,14 @@ void Application::ActivatePage(const std::shared_ptr<Page>& page) {
 void Application::CloseDocument(const std::shared_ptr<Document>& document) {
   if (document->closed) return;
   document->closed = true;
-  bool selected = false;
   for (auto& p : document->pages) {
     p->deleted = true;
     for (auto& l : p->layers) {
       l->deleted = true;
-      for (auto& s : l->shapes) selected |= s->MarkDeleted();
+      for (auto& s : l->shapes)
+        if (s->MarkDeleted()) LeaveSelection(*s);
     }
   }
-  if (selected) DropDeletedFromSelection();
   std::erase(documents_, document);
   std::erase_if(activationOrder_, [&](const std::weak_ptr<Document>& w) {
     auto d = w.lock();
@@ -75,46 +74,75 @@ std::vector<std::shared_ptr<Shape>>& Application::EditSelection() {
   return *selection_;
 }
 
+const std::vector<std::shared_ptr<Shape>>& Application::selection() const {
+  if (live_.live() != selection_->size()) CloseSelectionHoles();
+  return *selection_;
+}
+
+const std::shared_ptr<Shape>& Application::SelectedAt(std::size_t i) const {
+  return (*selection_)[live_.live() == selection_->size() ? i : live_.Nth(i)];
+}
+
+std::shared_ptr<const std::vector<std::shared_ptr<Shape>>> Application::SelectionSnapshot() const {
+  selection();
+  return selection_;
+}
+
+// A list with holes is never shared: a change copies a shared list before it makes one.
+void Application::CloseSelectionHoles() const {
+  auto& list = *selection_;
+  std::erase_if(list, [](const std::shared_ptr<Shape>& s) { return !s; });
+  for (std::size_t i = 0; i < list.size(); ++i) list[i]->selectionSlot = i;
+  live_.Reset(list.size());
+}
+
 void Application::Select(const std::shared_ptr<Shape>& shape) { SetSelection({shape}); }
 
 void Application::AddToSelection(const std::shared_ptr<Shape>& shape) {
   if (shape->selected) return;
   shape->selected = true;
-  EditSelection().push_back(shape);
+  auto& list = EditSelection();
+  shape->selectionSlot = list.size();
+  list.push_back(shape);
+  live_.Append();
 }
 
 void Application::RemoveFromSelection(Shape* shape) {
   if (!shape->selected) return;
   shape->selected = false;
-  std::erase_if(EditSelection(), [&](const std::shared_ptr<Shape>& s) { return s.get() == shape; });
+  auto& list = EditSelection();
+  // The entry may be what keeps the shape alive: it goes last.
+  const std::shared_ptr<Shape> taken = std::move(list[shape->selectionSlot]);
+  live_.Free(shape->selectionSlot);
+  if (live_.live() == 0) {
+    list.clear();
+    live_.Reset(0);
+  }
 }
 
 void Application::RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>& shapes) {
-  bool any = false;
-  for (const auto& s : shapes) {
-    any |= s->selected;
-    s->selected = false;
-  }
-  if (any) std::erase_if(EditSelection(), [](const std::shared_ptr<Shape>& s) { return !s->selected; });
+  for (const auto& s : shapes) RemoveFromSelection(s.get());
 }
 
 void Application::SetSelection(std::vector<std::shared_ptr<Shape>> shapes) {
-  for (const auto& s : *selection_) s->selected = false;
+  for (const auto& s : *selection_)
+    if (s) s->selected = false;
   // A new list: a snapshot that shares the old one keeps it.
   auto chosen = std::make_shared<std::vector<std::shared_ptr<Shape>>>();
   chosen->reserve(shapes.size());
   for (auto& s : shapes) {
     if (s->selected) continue;
     s->selected = true;
+    s->selectionSlot = chosen->size();
     chosen->push_back(std::move(s));
   }
   selection_ = std::move(chosen);
+  live_.Reset(selection_->size());
 }
 
-void Application::DropDeletedFromSelection() {
-  for (const auto& s : *selection_)
-    if (s->deleted) s->selected = false;
-  std::erase_if(EditSelection(), [](const std::shared_ptr<Shape>& s) { return s->deleted; });
+void Application::LeaveSelection(Shape& shape) {
+  RemoveFromSelection(&shape);
+  for (const auto& m : shape.members) LeaveSelection(*m);
 }
 
 void Application::SetBatchMode(bool on) {

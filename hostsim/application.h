@@ -14,6 +14,7 @@
 
 #include "hostsim/call_log.h"
 #include "hostsim/document.h"
+#include "hostsim/live_slots.h"
 #include "platform/variant.h"
 
 namespace hostsim {
@@ -55,19 +56,24 @@ class Application {
   const std::vector<std::shared_ptr<Document>>& documents() const { return documents_; }
   std::shared_ptr<Document> activeDocument() const { return active_; }
 
-  // Selection, in selection order; deleted shapes leave it. Each shape knows whether it is
-  // selected, so adding, removing and deleting shapes never searches the selection.
-  const std::vector<std::shared_ptr<Shape>>& selection() const { return *selection_; }
+  // Selection, in selection order; deleted shapes leave it. Each shape knows whether it is selected
+  // and its entry in the list, so adding, removing and deleting shapes never searches the
+  // selection: a shape that leaves it leaves a hole, and the next read of the whole list closes
+  // the holes in one pass. Counting and reading one entry need no such pass.
+  const std::vector<std::shared_ptr<Shape>>& selection() const;
+  std::size_t SelectionCount() const { return live_.live(); }
+  const std::shared_ptr<Shape>& SelectedAt(std::size_t i) const;  // i < SelectionCount()
   // The selection as it is now, shared rather than copied: a change to the selection later makes
   // a list of its own, so this one stays as it was.
-  std::shared_ptr<const std::vector<std::shared_ptr<Shape>>> SelectionSnapshot() const { return selection_; }
+  std::shared_ptr<const std::vector<std::shared_ptr<Shape>>> SelectionSnapshot() const;
   void Select(const std::shared_ptr<Shape>& shape);  // the sole selection
   void AddToSelection(const std::shared_ptr<Shape>& shape);  // appended, no duplicate
   void RemoveFromSelection(Shape* shape);
-  void RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>& shapes);  // in one pass
+  void RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>& shapes);
   void SetSelection(std::vector<std::shared_ptr<Shape>> shapes);
   void ClearSelection() { SetSelection({}); }
-  void DropDeletedFromSelection();
+  // The shape and, for a group, its members, taken out of the selection where they are in it.
+  void LeaveSelection(Shape& shape);
 
   // Batch mode and redraws.
   bool batchMode() const { return batchMode_; }
@@ -116,9 +122,13 @@ class Application {
   std::vector<std::shared_ptr<Document>> documents_;
   std::shared_ptr<Document> active_;
   std::vector<std::weak_ptr<Document>> activationOrder_;  // most recent last
-  // The list a snapshot may share; changed in place only while nothing else holds it.
+  // The list a snapshot may share; changed in place only while nothing else holds it. A null
+  // entry is a hole.
   std::vector<std::shared_ptr<Shape>>& EditSelection();
-  std::shared_ptr<std::vector<std::shared_ptr<Shape>>> selection_ = std::make_shared<std::vector<std::shared_ptr<Shape>>>();
+  void CloseSelectionHoles() const;
+  mutable std::shared_ptr<std::vector<std::shared_ptr<Shape>>> selection_ =
+      std::make_shared<std::vector<std::shared_ptr<Shape>>>();
+  mutable LiveSlots live_;
   bool batchMode_ = false;
   std::vector<bool> batchHistory_;
   struct Sink {

@@ -42,7 +42,7 @@ struct SubPath {
 };
 
 // A curve keeps an index from its flat segment numbers to (sub-path, segment), rebuilt after a
-// change, so reading segment j is constant time.
+// change of its segments (moving a node changes none), so reading segment j is constant time.
 class Curve {
  public:
   struct SegmentRef {
@@ -59,6 +59,8 @@ class Curve {
     indexed_ = false;
     return subPaths_;
   }
+  // Moves a node of a sub-path as SubPath::MoveNode does; the segments stay, and so does the index.
+  void MoveNode(std::size_t subPath, std::size_t node, Point to) { subPaths_[subPath].MoveNode(node, to); }
   std::size_t SegmentCount() const;
   SegmentRef Locate(std::size_t flatSegment) const;  // flatSegment < SegmentCount()
 

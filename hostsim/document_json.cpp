@@ -10,6 +10,7 @@
 #include <map>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -766,7 +767,10 @@ std::shared_ptr<Document> ReadDocumentJson(Application& app, std::string_view te
 }
 
 std::string WriteDocumentJson(const Document& document, const std::filesystem::path& folder) {
+  // Each selected shape's place in the selection, from 1.
+  std::unordered_map<const Shape*, std::size_t> selectedAt;
   const auto& selection = document.application->selection();
+  for (std::size_t i = 0; i < selection.size(); ++i) selectedAt.emplace(selection[i].get(), i + 1);
   const Page& page = document.activePage ? *document.activePage : *document.pages.front();
   ordered_json j = {{"units", "mm"}, {"page", {{"width", Mm(page.width)}, {"height", Mm(page.height)}}}};
   j["layers"] = ordered_json::array();
@@ -779,8 +783,7 @@ std::string WriteDocumentJson(const Document& document, const std::filesystem::p
     l["shapes"] = ordered_json::array();
     for (const auto& shape : layer->shapes) {
       ordered_json s = ShapeJson(*shape, folder);
-      const auto at = std::find(selection.begin(), selection.end(), shape);
-      if (at != selection.end()) s["selected"] = at - selection.begin() + 1;
+      if (shape->selected) s["selected"] = selectedAt.at(shape.get());
       l["shapes"].push_back(std::move(s));
     }
     j["layers"].push_back(std::move(l));

@@ -35,29 +35,26 @@ ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->members :
 void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) { DeleteShapes(app, {shape}); }
 
 void DeleteShapes(Application& app, const ShapeList& shapes) {
-  bool selected = false;
   for (const auto& shape : shapes) {
     if (!Alive(shape)) continue;
     const std::shared_ptr<Shape> keep = shape;
     Detach(*keep);
-    selected |= keep->MarkDeleted();
+    if (keep->MarkDeleted()) app.LeaveSelection(*keep);
   }
-  if (selected) app.DropDeletedFromSelection();
 }
 
 void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {
   if (layer->deleted) return;
   Page& page = *layer->page;
   const auto index = page.IndexOf(layer.get());
-  bool selected = false;
-  for (auto& s : layer->shapes) selected |= s->MarkDeleted();
+  for (auto& s : layer->shapes)
+    if (s->MarkDeleted()) app.LeaveSelection(*s);
   layer->deleted = true;
   page.layers.erase(page.layers.begin() + index);
   if (page.layers.empty())
     page.activeLayer = nullptr;
   else
     page.activeLayer = page.layers[static_cast<std::size_t>(index > 0 ? index - 1 : 0)];
-  if (selected) app.DropDeletedFromSelection();
 }
 
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
@@ -72,13 +69,12 @@ std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
   result->outline = live.front()->outline;
   result->fill = live.front()->fill;
   ReplaceInPlace(live.front(), {result});
-  bool selected = live.front()->MarkDeleted();
+  if (live.front()->MarkDeleted()) app.LeaveSelection(*live.front());
   for (std::size_t i = 1; i < live.size(); ++i) {
     if (live[i]->deleted) continue;  // a member of an input before it
     Detach(*live[i]);
-    selected |= live[i]->MarkDeleted();
+    if (live[i]->MarkDeleted()) app.LeaveSelection(*live[i]);
   }
-  if (selected) app.DropDeletedFromSelection();
   return result;
 }
 
@@ -88,7 +84,7 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
     ReplaceInPlace(shape, pieces);
     shape->members.clear();
     shape->deleted = true;
-    if (shape->selected) app.DropDeletedFromSelection();
+    app.RemoveFromSelection(shape.get());
     return pieces;
   }
   if (!Alive(shape) || shape->kind != ShapeKind::Curve || shape->curve.subPaths().size() < 2) return {shape};
@@ -100,7 +96,7 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
     pieces.push_back(piece);
   }
   ReplaceInPlace(shape, pieces);
-  if (shape->MarkDeleted()) app.DropDeletedFromSelection();
+  if (shape->MarkDeleted()) app.LeaveSelection(*shape);
   return pieces;
 }
 
@@ -110,7 +106,7 @@ ShapeList Ungroup(Application& app, const std::shared_ptr<Shape>& group) {
   ReplaceInPlace(group, members);
   group->members.clear();
   group->deleted = true;
-  if (group->selected) app.DropDeletedFromSelection();
+  app.RemoveFromSelection(group.get());
   return members;
 }
 

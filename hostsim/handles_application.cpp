@@ -30,7 +30,7 @@ class ApplicationHandle : public ComHandle<HostApplication> {
   }
   HRESULT raw_GetActiveShape(HostShape** result) override {
     return Get("HostApplication.GetActiveShape", result, [&] {
-      if (!app().selection().empty()) *result = NewShape(appPtr(), app().selection().front());
+      if (app().SelectionCount() > 0) *result = NewShape(appPtr(), app().SelectedAt(0));
       return S_OK;
     });
   }

@@ -162,7 +162,7 @@ class NodeHandle : public CurvePart<HostNode> {
   HRESULT raw_SetPosition(double x, double y) override {
     return Run("HostNode.SetPosition", [&] {
       if (!Exists()) return Gone();
-      curve().EditSubPaths()[subPath_].MoveNode(node_, Point{x, y} + Offset());
+      curve().MoveNode(subPath_, node_, Point{x, y} + Offset());
       return S_OK;
     }, x, y);
   }

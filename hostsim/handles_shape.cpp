@@ -66,7 +66,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
 
   HRESULT raw_GetCount(LONG* result) override {
     return Get("HostShapes.GetCount", result, [&] {
-      *result = static_cast<LONG>(Current().size());
+      *result = static_cast<LONG>(Count());
       return S_OK;
     });
   }
@@ -74,37 +74,37 @@ class ShapesHandle : public ComHandle<HostShapes> {
     return Get("HostShapes.Item", result, [&] {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
-      const auto& shapes = Current();
-      if (i < 1 || static_cast<std::size_t>(i) > shapes.size()) return ReportFailure(E_INVALIDARG, "no such shape");
-      *result = NewShape(appPtr(), shapes[static_cast<std::size_t>(i - 1)]);
+      if (i < 1 || static_cast<std::size_t>(i) > Count()) return ReportFailure(E_INVALIDARG, "no such shape");
+      *result = NewShape(appPtr(), At(static_cast<std::size_t>(i - 1)));
       return S_OK;
     }, index);
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
     return Get("HostShapes.GetAll", result, [&] {
-      if (source_ == Source::List)
-        *result = NewSharedRange(list_);
+      if (const ShapeOrder* order = Order())
+        *result = NewRange(appPtr(), order->items());
       else if (source_ == Source::Selection)
         *result = NewSelectionRange(appPtr());
       else
-        *result = NewRange(appPtr(), Current());
+        *result = NewSharedRange(list_);
       return S_OK;
     });
   }
 
  private:
-  const ShapeList& Current() const {
-    switch (source_) {
-      case Source::Layer:
-        return layer_->shapes;
-      case Source::Group:
-        return group_->members;
-      case Source::Selection:
-        return app().selection();
-      case Source::List:
-        break;
-    }
-    return *list_;
+  // Counting and reading one shape cost nothing of the others.
+  const ShapeOrder* Order() const {
+    if (source_ == Source::Layer) return &layer_->shapes;
+    if (source_ == Source::Group) return &group_->members;
+    return nullptr;
+  }
+  std::size_t Count() const {
+    if (const ShapeOrder* order = Order()) return order->size();
+    return source_ == Source::Selection ? app().SelectionCount() : list_->size();
+  }
+  const std::shared_ptr<Shape>& At(std::size_t i) const {
+    if (const ShapeOrder* order = Order()) return (*order)[i];
+    return source_ == Source::Selection ? app().SelectedAt(i) : (*list_)[i];
   }
   HostShapeRange* NewSharedRange(const SharedList& list) const;
   bool Alive() const override {

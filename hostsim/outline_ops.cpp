@@ -70,7 +70,7 @@ std::shared_ptr<Shape> Weld(Application& app, const std::shared_ptr<Shape>& sour
   result->group = target->group;
   const std::shared_ptr<Shape> keep = target;
   Siblings(*keep).Replace(*keep, {result});
-  if (keep->MarkDeleted()) app.DropDeletedFromSelection();
+  if (keep->MarkDeleted()) app.LeaveSelection(*keep);
   if (source != keep) DeleteShape(app, source);
   return result;
 }

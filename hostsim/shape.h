@@ -104,8 +104,9 @@ class Shape {
   ShapeOrder members;         // Group and Table, in order
   Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
   Shape* group = nullptr;     // the group holding it, if any
-  std::size_t place = 0;      // its entry in its group's members or its layer's shapes
-  bool selected = false;      // kept by the application's selection
+  OrderNode* block = nullptr;  // its block in its group's members or its layer's shapes
+  bool selected = false;       // kept by the application's selection
+  std::size_t selectionSlot = 0;  // its entry in the selection's list, while selected
   bool deleted = false;
 
   // Geometric, without the outline width.

@@ -1,61 +1,197 @@
 #include "hostsim/shape_order.h"
 
+#include <iterator>
+
 #include "hostsim/shape.h"
 
 namespace hostsim {
 
-const ShapeOrder::List& ShapeOrder::items() const {
-  if (holes_ > 0) CloseHoles();
-  return items_;
+// A block holds shapes, an inner node blocks or inner nodes; blocks are chained in order.
+struct OrderNode {
+  explicit OrderNode(bool block) : isBlock(block) {}
+
+  const bool isBlock;
+  OrderNode* parent = nullptr;
+  std::size_t count = 0;  // shapes in this node and below it
+  std::vector<std::shared_ptr<Shape>> shapes;
+  std::vector<std::unique_ptr<OrderNode>> children;
+  OrderNode* previous = nullptr;
+  OrderNode* next = nullptr;
+
+  std::size_t Entries() const { return isBlock ? shapes.size() : children.size(); }
+};
+
+namespace {
+
+// Small enough that a scan of one node costs little, large enough that the tree stays low.
+constexpr std::size_t kMaxEntries = 64;
+
+void AddCount(OrderNode* node, std::size_t added, std::size_t taken) {
+  for (; node; node = node->parent) node->count = node->count + added - taken;
 }
 
-void ShapeOrder::CloseHoles() const {
-  std::size_t kept = 0;
-  for (auto& s : items_) {
-    if (!s) continue;
-    s->place = kept;
-    items_[kept++] = std::move(s);
+std::size_t IndexIn(const OrderNode& block, const Shape& shape) {
+  std::size_t i = 0;
+  while (block.shapes[i].get() != &shape) ++i;
+  return i;
+}
+
+std::size_t ChildIndex(const OrderNode& parent, const OrderNode* child) {
+  std::size_t i = 0;
+  while (parent.children[i].get() != child) ++i;
+  return i;
+}
+
+// The entries of `node` from `from` on, moved into a new node of its kind that follows it.
+std::unique_ptr<OrderNode> TakeTail(OrderNode& node, std::size_t from) {
+  auto tail = std::make_unique<OrderNode>(node.isBlock);
+  if (node.isBlock) {
+    tail->shapes.assign(std::make_move_iterator(node.shapes.begin() + static_cast<std::ptrdiff_t>(from)),
+                        std::make_move_iterator(node.shapes.end()));
+    node.shapes.resize(from);
+    for (const auto& s : tail->shapes) s->block = tail.get();
+    tail->count = tail->shapes.size();
+    tail->previous = &node;
+    tail->next = node.next;
+    if (node.next) node.next->previous = tail.get();
+    node.next = tail.get();
+  } else {
+    tail->children.assign(std::make_move_iterator(node.children.begin() + static_cast<std::ptrdiff_t>(from)),
+                          std::make_move_iterator(node.children.end()));
+    node.children.resize(from);
+    for (const auto& c : tail->children) {
+      c->parent = tail.get();
+      tail->count += c->count;
+    }
   }
-  items_.resize(kept);
-  holes_ = 0;
+  node.count -= tail->count;
+  return tail;
 }
 
-ShapeOrder& ShapeOrder::operator=(List shapes) {
-  items_ = std::move(shapes);
-  holes_ = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->place = i;
+}  // namespace
+
+const ShapeOrder::value_type& ShapeOrder::const_iterator::operator*() const { return block_->shapes[index_]; }
+
+ShapeOrder::const_iterator& ShapeOrder::const_iterator::operator++() {
+  if (++index_ == block_->shapes.size()) {
+    block_ = block_->next;
+    index_ = 0;
+  }
   return *this;
 }
 
+ShapeOrder::ShapeOrder() = default;
+ShapeOrder::~ShapeOrder() = default;
+
+ShapeOrder& ShapeOrder::operator=(List shapes) {
+  clear();
+  for (auto& s : shapes) push_back(std::move(s));
+  return *this;
+}
+
+std::size_t ShapeOrder::size() const { return root_ ? root_->count : 0; }
+
+ShapeOrder::const_iterator ShapeOrder::begin() const {
+  return root_ ? const_iterator(first_, 0) : end();
+}
+
+const ShapeOrder::value_type& ShapeOrder::operator[](std::size_t i) const {
+  const OrderNode* node = root_.get();
+  while (!node->isBlock) {
+    for (const auto& child : node->children) {
+      if (i < child->count) {
+        node = child.get();
+        break;
+      }
+      i -= child->count;
+    }
+  }
+  return node->shapes[i];
+}
+
 void ShapeOrder::push_back(std::shared_ptr<Shape> shape) {
-  shape->place = items_.size();
-  items_.push_back(std::move(shape));
+  if (!root_) {
+    root_ = std::make_unique<OrderNode>(true);
+    first_ = last_ = root_.get();
+  }
+  shape->block = last_;
+  last_->shapes.push_back(std::move(shape));
+  AddCount(last_, 1, 0);
+  Split(last_);
 }
 
 void ShapeOrder::clear() {
-  items_.clear();
-  holes_ = 0;
+  root_.reset();
+  first_ = last_ = nullptr;
 }
 
 void ShapeOrder::Remove(const Shape& shape) {
+  OrderNode* block = shape.block;
+  const std::size_t i = IndexIn(*block, shape);
   // The entry may be what the caller holds the shape by: it goes last.
-  std::shared_ptr<Shape> taken = std::move(items_[shape.place]);
-  ++holes_;
+  const std::shared_ptr<Shape> taken = std::move(block->shapes[i]);
+  block->shapes.erase(block->shapes.begin() + static_cast<std::ptrdiff_t>(i));
+  taken->block = nullptr;
+  AddCount(block, 0, 1);
+  Unlink(block);
 }
 
 void ShapeOrder::Replace(const Shape& shape, const List& replacements) {
-  if (replacements.size() == 1) {
-    std::shared_ptr<Shape> taken = std::move(items_[shape.place]);
-    replacements.front()->place = shape.place;
-    items_[shape.place] = replacements.front();
+  if (replacements.empty()) {
+    Remove(shape);
     return;
   }
-  CloseHoles();
-  const std::size_t at = shape.place;
-  std::shared_ptr<Shape> taken = std::move(items_[at]);
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), replacements.begin(), replacements.end());
-  for (std::size_t i = at; i < items_.size(); ++i) items_[i]->place = i;
+  OrderNode* block = shape.block;
+  const auto at = block->shapes.begin() + static_cast<std::ptrdiff_t>(IndexIn(*block, shape));
+  const std::shared_ptr<Shape> taken = std::move(*at);
+  *at = replacements.front();
+  block->shapes.insert(at + 1, replacements.begin() + 1, replacements.end());
+  taken->block = nullptr;
+  for (const auto& r : replacements) r->block = block;
+  AddCount(block, replacements.size(), 1);
+  Split(block);
+}
+
+// A node grown past the limit is cut into even parts of at most the limit, which join its parent;
+// a parent grown past it in turn is cut the same way, up to a new root.
+void ShapeOrder::Split(OrderNode* node) {
+  while (node->Entries() > kMaxEntries) {
+    if (!node->parent) {
+      auto top = std::make_unique<OrderNode>(false);
+      top->count = node->count;
+      node->parent = top.get();
+      top->children.push_back(std::move(root_));
+      root_ = std::move(top);
+    }
+    OrderNode* parent = node->parent;
+    const std::size_t entries = node->Entries();
+    const std::size_t parts = (entries + kMaxEntries - 1) / kMaxEntries;
+    std::vector<std::unique_ptr<OrderNode>> tails(parts - 1);
+    for (std::size_t k = parts - 1; k >= 1; --k) {
+      tails[k - 1] = TakeTail(*node, k * entries / parts);
+      tails[k - 1]->parent = parent;
+    }
+    if (node == last_) last_ = tails.back().get();
+    const auto after = parent->children.begin() + static_cast<std::ptrdiff_t>(ChildIndex(*parent, node)) + 1;
+    parent->children.insert(after, std::make_move_iterator(tails.begin()), std::make_move_iterator(tails.end()));
+    node = parent;
+  }
+}
+
+// An emptied block leaves the tree, and so does each inner node it leaves empty, the root too.
+void ShapeOrder::Unlink(OrderNode* node) {
+  while (node->parent && node->Entries() == 0) {
+    if (node->isBlock) {
+      if (node->previous) node->previous->next = node->next;
+      if (node->next) node->next->previous = node->previous;
+      if (first_ == node) first_ = node->next;
+      if (last_ == node) last_ = node->previous;
+    }
+    OrderNode* parent = node->parent;
+    parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(ChildIndex(*parent, node)));
+    node = parent;
+  }
+  if (node->Entries() == 0) clear();
 }
 
 }  // namespace hostsim

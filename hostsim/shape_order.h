@@ -1,37 +1,68 @@
 #pragma once
-// The shapes of a layer or a group, in order. Each shape knows its place, so taking it out or
-// putting another in its place costs nothing of the list's length: a shape taken out leaves a
-// hole, and the next read closes all holes in one pass. A run of deletes thus costs one pass, not
-// one per delete.
+// The shapes of a layer or a group, in order, held in a tree of small blocks that counts the
+// shapes below each node. Each shape knows its block, so taking it out, putting pieces in its
+// place and reading the i-th shape cost the tree's height and the pieces, never the list's length.
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace hostsim {
 
 class Shape;
+struct OrderNode;
 
 class ShapeOrder {
  public:
   using List = std::vector<std::shared_ptr<Shape>>;
   using value_type = List::value_type;
-  using const_iterator = List::const_iterator;
 
-  ShapeOrder() = default;
+  // Walks the blocks from the first shape to the last.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = ShapeOrder::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = const value_type&;
+
+    const_iterator() = default;
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++*this;
+      return was;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.block_ == b.block_ && a.index_ == b.index_;
+    }
+
+   private:
+    friend class ShapeOrder;
+    const_iterator(const OrderNode* block, std::size_t index) : block_(block), index_(index) {}
+    const OrderNode* block_ = nullptr;  // null at the end
+    std::size_t index_ = 0;
+  };
+
+  ShapeOrder();
+  ~ShapeOrder();
   ShapeOrder(const ShapeOrder&) = delete;
   ShapeOrder& operator=(const ShapeOrder&) = delete;
-  // The shapes in order, without holes.
-  const List& items() const;
-  operator const List&() const { return items(); }
   ShapeOrder& operator=(List shapes);
 
-  std::size_t size() const { return items().size(); }
-  bool empty() const { return items().empty(); }
-  const_iterator begin() const { return items().begin(); }
-  const_iterator end() const { return items().end(); }
-  const value_type& operator[](std::size_t i) const { return items()[i]; }
-  const value_type& front() const { return items().front(); }
-  const value_type& back() const { return items().back(); }
+  // The shapes in order, as a list of their own.
+  List items() const { return List(begin(), end()); }
+  operator List() const { return items(); }
+
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const;
+  const_iterator end() const { return {}; }
+  const value_type& operator[](std::size_t i) const;
+  const value_type& front() const { return (*this)[0]; }
+  const value_type& back() const { return (*this)[size() - 1]; }
 
   void push_back(std::shared_ptr<Shape> shape);
   void clear();
@@ -41,9 +72,11 @@ class ShapeOrder {
   void Replace(const Shape& shape, const List& replacements);
 
  private:
-  void CloseHoles() const;
-  mutable List items_;  // a null entry is a hole
-  mutable std::size_t holes_ = 0;
+  void Split(OrderNode* node);
+  void Unlink(OrderNode* node);
+  std::unique_ptr<OrderNode> root_;  // none while the list is empty
+  OrderNode* first_ = nullptr;       // the first and last blocks
+  OrderNode* last_ = nullptr;
 };
 
 }  // namespace hostsim

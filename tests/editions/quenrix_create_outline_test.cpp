@@ -105,7 +105,7 @@ struct OutlinePage {
     s->fill = {true, hostsim::Color::Cmyk(0, 0, 0, 100)};
     return s;
   }
-  const std::vector<std::shared_ptr<Shape>>& Cut() const { return page.Shapes(u"Cut Layer"); }
+  std::vector<std::shared_ptr<Shape>> Cut() const { return page.Shapes(u"Cut Layer"); }
   std::size_t Calls(std::string_view operation) const {
     std::size_t n = 0;
     for (const auto& record : page.app->calls.records()) n += record.operation == operation;

@@ -88,7 +88,7 @@ class CreateOutline : public testing::Test {
     return Art().Add(Shape::Picture(raster, {In(x), In(y + h)}, In(w), In(h), "square"));
   }
   void Select(std::vector<ShapePtr> shapes) { page.app->SetSelection(std::move(shapes)); }
-  const std::vector<ShapePtr>& Cut() { return page.Shapes(u"Cut Layer"); }
+  std::vector<ShapePtr> Cut() { return page.Shapes(u"Cut Layer"); }
   void Contour(double offsetMm) { CreateOutlineByContour(*page.plugin, In(offsetMm)); }
   void Trace(double offsetMm) { CreateOutlineByTrace(*page.plugin, In(offsetMm)); }
 

@@ -50,10 +50,9 @@ class MarkPage {
     for (const auto& layer : page().layers) names.push_back(layer->name);
     return names;
   }
-  const std::vector<std::shared_ptr<hostsim::Shape>>& Shapes(std::u16string_view layer) const {
-    static const std::vector<std::shared_ptr<hostsim::Shape>> none;
+  std::vector<std::shared_ptr<hostsim::Shape>> Shapes(std::u16string_view layer) const {
     auto found = Layer(layer);
-    return found ? found->shapes : none;
+    return found ? found->shapes.items() : std::vector<std::shared_ptr<hostsim::Shape>>{};
   }
   // The arguments of every recorded call of the operation, parsed as numbers.
   std::vector<std::vector<double>> NumericArguments(std::string_view operation) const {
