@@ -19,8 +19,10 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
   return TruncatedPlotUnits(s.x1) == TruncatedPlotUnits(s.x2) && TruncatedPlotUnits(s.y1) == TruncatedPlotUnits(s.y2);
 }
 
+using Segments = std::vector<LineSegment>;
+
 // The segments that the rule keeps, as they are.
-double KeptLength(const CutPath& path) {
+double KeptLength(const Segments& path) {
   double length = 0.0;
   for (const LineSegment& s : path) {
     if (IsFinite(s) && !WithinOnePlotterUnit(s)) length += SegmentLength(s);
@@ -28,8 +30,8 @@ double KeptLength(const CutPath& path) {
   return length;
 }
 
-// Compacts the path in place.
-void RemoveZeroSegmentsOf(CutPath& path) {
+// Compacts the path's segments in place.
+void RemoveZeroSegmentsOf(Segments& path) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
   if (!(KeptLength(path) >= kPlotterUnit)) {
@@ -115,6 +117,7 @@ bool MovesStart(const LineSegment& s, double fraction) {
 // switches there.
 CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
   CutPath out;
+  out.style = path.style;
   const std::size_t k = p.dashes.size();
   bool drawing = true;
   std::size_t i = 0;
@@ -150,7 +153,7 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
           s.x1 = cut.x;
           s.y1 = cut.y;
         }
-        out.push_back(std::move(piece));  // a dash of length 0 is a dot
+        out.push_back(piece);  // a dash of length 0 is a dot
         rest = p.gaps[i] * p.unit;
       } else {
         if (!endsHere) {
@@ -171,16 +174,22 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
 }  // namespace
 
 CutPathList RemoveZeroSegments(CutPathList paths) {
-  for (CutPath& path : paths) RemoveZeroSegmentsOf(path);
+  Segments work;
+  for (CutPath& path : paths) {
+    CopySegments(path, work);
+    RemoveZeroSegmentsOf(work);
+    // Only a dropped segment moves a neighbour's start.
+    if (work.size() != path.size()) path.assign(work);
+  }
   return paths;
 }
 
 CutPathList SplitDashedPaths(CutPathList paths) {
   for (CutPath& path : paths) {
     if (path.empty()) continue;
-    const LineSegment& first = path.front();
-    if (first.dashLengths.empty() && first.gapLengths.empty()) continue;
-    const DashPattern pattern{first.dashLengths, first.gapLengths, first.dashUnit};
+    const PathStyle& style = path.style;
+    if (style.dashLengths.empty() && style.gapLengths.empty()) continue;
+    const DashPattern pattern{style.dashLengths, style.gapLengths, style.dashUnit};
     if (!CanAdvance(pattern)) continue;
     // Written so that a NaN length counts as too many as well.
     if (!(DashCount(path, pattern) <= kDashPieceLimit)) continue;
@@ -191,12 +200,10 @@ CutPathList SplitDashedPaths(CutPathList paths) {
 
 CutPathList TranslatePaths(CutPathList paths, Point2D origin) {
   for (CutPath& path : paths) {
-    for (LineSegment& s : path) {
-      s.x1 -= origin.x;
-      s.x2 -= origin.x;
-      s.y1 -= origin.y;
-      s.y2 -= origin.y;
-    }
+    path.TransformPoints([origin](Point2D& p) {
+      p.x -= origin.x;
+      p.y -= origin.y;
+    });
   }
   return paths;
 }

@@ -105,13 +105,7 @@ CutPath ArcPolyline(const LineSegment& a, const LineSegment& b, std::int32_t n) 
       to = {centre.x + std::cos(phi) * rx - std::sin(phi) * ry,
             centre.y + std::sin(phi) * rx + std::cos(phi) * ry};
     }
-    LineSegment piece;
-    piece.x1 = from.x;
-    piece.y1 = from.y;
-    piece.x2 = to.x;
-    piece.y2 = to.y;
-    piece.pen = a.pen;
-    arc.push_back(std::move(piece));
+    arc.push_back({from.x, from.y, to.x, to.y});
     from = to;
   }
   return arc;

@@ -22,8 +22,8 @@ bool HasDirection(const LineSegment& s);
 LineSegment ShiftSegment(LineSegment s, double d);
 // s lengthened by d at each end (negative d shortens it); unchanged without a direction.
 LineSegment ExtendSegment(LineSegment s, double d);
-// n segments from a's end point around the corner to b's start point, carrying a's pen and no
-// dash pattern. n is at least 2.
+// n segments from a's end point around the corner to b's start point, in a path of the default
+// style: the path they join gives them its own. n is at least 2.
 CutPath ArcPolyline(const LineSegment& a, const LineSegment& b, std::int32_t n);
 // The point of c at parameter t (de Casteljau); t is not clamped.
 Point2D BezierPoint(const CurveSegment& c, double t);

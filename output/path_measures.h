@@ -1,5 +1,7 @@
 #pragma once
 // Small measures on cut paths that the ordering, offset, strip and plot steps share.
+#include <span>
+
 #include "output/path_records.h"
 
 // Corners over the start and end points of all segments; the empty corner without segments.
@@ -18,5 +20,6 @@ bool SegmentsJoin(const LineSegment& a, const LineSegment& b);
 
 // A path is closed when it has segments, every joint meets and its end returns to its start.
 bool IsClosedPath(const CutPath& path);
-// The segments in reverse order, each run backwards; dash sequences are kept as they are.
+bool IsClosedPath(std::span<const LineSegment> segments);
+// The segments in reverse order, each run backwards; the style is kept as it is.
 CutPath ReversePath(CutPath path);
