@@ -38,7 +38,7 @@ void RemoveZeroSegmentsOf(Segments& path) {
     std::erase_if(path, [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); });
     return;
   }
-  const bool closed = IsClosedPath(path);
+  const bool closed = IsClosedRun(path);
   std::size_t kept = 0;
   // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
   bool joinedToKept = false;
@@ -69,7 +69,7 @@ void RemoveZeroSegmentsOf(Segments& path) {
   path.erase(path.begin() + static_cast<std::ptrdiff_t>(kept), path.end());
   // A closed path that lost a piece at its start or end closes on its first kept segment.
   if (closed) {
-    while (!path.empty() && !IsClosedPath(path)) {
+    while (!path.empty() && !IsClosedRun(path)) {
       path.front().x1 = path.back().x2;
       path.front().y1 = path.back().y2;
       if (!WithinOnePlotterUnit(path.front())) break;

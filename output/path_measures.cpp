@@ -64,7 +64,7 @@ bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {
 namespace {
 
 template <typename Segments>
-bool IsClosedRun(const Segments& path) {
+bool ClosedRun(const Segments& path) {
   if (path.empty()) return false;
   const LineSegment first = path.front();
   const LineSegment last = path.back();
@@ -80,8 +80,8 @@ bool IsClosedRun(const Segments& path) {
 
 }  // namespace
 
-bool IsClosedPath(const CutPath& path) { return IsClosedRun(path); }
-bool IsClosedPath(std::span<const LineSegment> segments) { return IsClosedRun(segments); }
+bool IsClosedPath(const CutPath& path) { return ClosedRun(path); }
+bool IsClosedRun(std::span<const LineSegment> segments) { return ClosedRun(segments); }
 
 CutPath ReversePath(CutPath path) {
   std::vector<LineSegment> segments;

@@ -20,6 +20,7 @@ bool SegmentsJoin(const LineSegment& a, const LineSegment& b);
 
 // A path is closed when it has segments, every joint meets and its end returns to its start.
 bool IsClosedPath(const CutPath& path);
-bool IsClosedPath(std::span<const LineSegment> segments);
+// The same for a path's segments taken out to be reworked.
+bool IsClosedRun(std::span<const LineSegment> segments);
 // The segments in reverse order, each run backwards; the style is kept as it is.
 CutPath ReversePath(CutPath path);
