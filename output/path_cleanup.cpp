@@ -1,5 +1,6 @@
 #include "output/path_cleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -176,6 +177,10 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
 CutPathList RemoveZeroSegments(CutPathList paths) {
   Segments work;
   for (CutPath& path : paths) {
+    // A path that loses no segment stays as it is.
+    if (std::none_of(path.begin(), path.end(), [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); })) {
+      continue;
+    }
     CopySegments(path, work);
     RemoveZeroSegmentsOf(work);
     // Only a dropped segment moves a neighbour's start.

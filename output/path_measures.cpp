@@ -7,10 +7,6 @@
 
 namespace {
 
-bool RelativelyEqual(double a, double b, double factor) {
-  return std::min(std::fabs(a), std::fabs(b)) >= std::fabs(a - b) * factor;
-}
-
 // The corner that `extreme` (std::min or std::max of three values) picks over all end points;
 // every point of the path is the end of one of its segments or the start of one.
 template <typename Extreme>
@@ -49,16 +45,6 @@ Point2D PathListMinCorner(const CutPathList& paths) {
     }
   }
   return corner;
-}
-
-bool NearlyEqual(double a, double b) { return RelativelyEqual(a, b, 1e12); }
-
-bool ExactlyEqual(double a, double b) { return a == b; }
-
-bool JointEqual(double a, double b) { return RelativelyEqual(a, b, 1e6); }
-
-bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {
-  return JointEqual(b.x1, a.x2) && JointEqual(b.y1, a.y2);
 }
 
 namespace {
