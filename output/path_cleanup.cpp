@@ -20,6 +20,8 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
   return TruncatedPlotUnits(s.x1) == TruncatedPlotUnits(s.x2) && TruncatedPlotUnits(s.y1) == TruncatedPlotUnits(s.y2);
 }
 
+bool Dropped(const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); }
+
 using Segments = std::vector<LineSegment>;
 
 // The segments that the rule keeps, as they are.
@@ -36,7 +38,7 @@ void RemoveZeroSegmentsOf(Segments& path) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
   if (!(KeptLength(path) >= kPlotterUnit)) {
-    std::erase_if(path, [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); });
+    std::erase_if(path, Dropped);
     return;
   }
   const bool closed = IsClosedRun(path);
@@ -178,13 +180,10 @@ CutPathList RemoveZeroSegments(CutPathList paths) {
   Segments work;
   for (CutPath& path : paths) {
     // A path that loses no segment stays as it is.
-    if (std::none_of(path.begin(), path.end(), [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); })) {
-      continue;
-    }
+    if (std::none_of(path.begin(), path.end(), Dropped)) continue;
     CopySegments(path, work);
     RemoveZeroSegmentsOf(work);
-    // Only a dropped segment moves a neighbour's start.
-    if (work.size() != path.size()) path.assign(work);
+    path.assign(work);
   }
   return paths;
 }
