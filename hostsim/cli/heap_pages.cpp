@@ -14,6 +14,8 @@ namespace {
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // The largest block that glibc lets come from the heap rather than a mapping of its own.
 constexpr int kLargestHeapBlock = 32 << 20;
+// glibc's own step for growing and trimming the heap.
+constexpr int kUsualTopPad = 128 << 10;
 
 }  // namespace
 
@@ -33,7 +35,14 @@ void GrowHeapOnHugePages(std::size_t bytes) {
   std::free(probe);
   const std::uintptr_t start = (before + kHugePage - 1) / kHugePage * kHugePage;
   const std::uintptr_t end = after / kHugePage * kHugePage;
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  if (end > start) {
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    return;
+  }
+  // The heap could not grow by the step (a strict limit on memory): every later growth would ask
+  // for the step again, so the heap goes back to glibc's usual steps.
+  mallopt(M_TOP_PAD, kUsualTopPad);
+  mallopt(M_TRIM_THRESHOLD, kUsualTopPad);
 }
 
 }  // namespace hostsim_cli
