@@ -7,9 +7,9 @@
 
 namespace {
 
-LineSegment Chord(const Point2D& from, const Point2D& to, const CurveSegment& c) {
-  return {from.x, from.y, to.x, to.y, c.pen, c.dashUnit, c.dashLengths, c.gapLengths};
-}
+LineSegment Chord(const Point2D& from, const Point2D& to) { return {from.x, from.y, to.x, to.y}; }
+
+PathStyle StyleOf(const CurveSegment& c) { return {c.pen, c.dashUnit, c.dashLengths, c.gapLengths}; }
 
 // Distance of m from the line through p and q; not a number when p and q coincide.
 double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
@@ -22,7 +22,7 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
                   CutPath& out) {
   if (!(step >= accepted.lowest && step <= accepted.highest)) return;
   if (c.control1 == c.start && c.control2 == c.end) {
-    out.push_back(Chord(c.start, c.end, c));
+    out.push_back(Chord(c.start, c.end));
     return;
   }
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
@@ -38,11 +38,11 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
     const double d = DistanceFromLine(m, p, q);
     if (!(d < tolerance)) {
       const Point2D chordEnd = tn < 1.0 ? atT : BezierPoint(c, 1.0);
-      out.push_back(Chord(p, chordEnd, c));
+      out.push_back(Chord(p, chordEnd));
       s = t;
       p = atT;
     } else if (tn >= 1.0) {
-      out.push_back(Chord(p, BezierPoint(c, 1.0), c));
+      out.push_back(Chord(p, BezierPoint(c, 1.0)));
     }
     t = tn;
     atT = q;
@@ -54,6 +54,7 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
 CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
                       FlattenStepRange accepted) {
   CutPath chords;
+  chords.style = StyleOf(c);
   AppendChords(c, step, tolerance, accepted, chords);
   return chords;
 }
@@ -63,14 +64,17 @@ CurvePathFlattener::CurvePathFlattener(double step, double tolerance, FlattenSte
 
 CutPath CurvePathFlattener::operator()(const CurvePath& curve) {
   // Chords collect in the scratch path; the path then gets its own storage in one piece, with
-  // room for the few segments that the later steps add: a split start, an overcut of a piece or
+  // room for the few points that the later steps add: a split start, an overcut of a piece or
   // two and a swivel arc of up to seven.
   constexpr std::size_t kRoomForLaterSteps = 10;
   scratch_.clear();
   for (const CurveSegment& segment : curve) AppendChords(segment, step_, tolerance_, accepted_, scratch_);
   CutPath path;
-  if (!scratch_.empty()) path.reserve(scratch_.size() + kRoomForLaterSteps);
-  path.insert(path.end(), std::make_move_iterator(scratch_.begin()), std::make_move_iterator(scratch_.end()));
+  if (!scratch_.empty()) {
+    path.reserve(scratch_.points().size() + kRoomForLaterSteps);
+    path = scratch_;  // into the storage reserved
+  }
+  if (!curve.empty()) path.style = StyleOf(curve.front());
   return path;
 }
 

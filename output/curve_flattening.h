@@ -11,13 +11,14 @@ struct FlattenStepRange {
 inline constexpr FlattenStepRange kFirstEditionStepRange{0.005, 0.05};
 inline constexpr FlattenStepRange kSecondEditionStepRange{0.01, 0.1};
 
-// The chords of c from its start to its end, each with c's pen and dash data. A step outside
-// the accepted range gives an empty path.
+// The chords of c from its start to its end, in a path with c's pen and dash data. A step
+// outside the accepted range gives a path without segments.
 CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
                       FlattenStepRange accepted = kFirstEditionStepRange);
 
 // One curve path after another into a cut path of its own: the chords of its segments in
-// order, in storage of their own with room for the few segments that the later steps add.
+// order, in storage of their own with room for the few segments that the later steps add, and
+// the style of its first segment (a shape's segments share their outline).
 class CurvePathFlattener {
  public:
   CurvePathFlattener(double step, double tolerance, FlattenStepRange accepted);

@@ -24,14 +24,9 @@ Point2D Crossing(const Point2D& from, const Point2D& to, double boundary) {
 
 // A piece that the band's edge cuts from a segment; a sliver shorter than one plotter unit is
 // left out: it draws nothing, and two of them at one edge would make a ring of no length.
-void AppendPiece(CutPath& clipped, const LineSegment& s, const Point2D& from, const Point2D& to) {
+void AppendPiece(CutPath& clipped, const Point2D& from, const Point2D& to) {
   if (!(PointDistance(from, to) >= kPlotterUnit)) return;
-  LineSegment piece = s;
-  piece.x1 = from.x;
-  piece.y1 = from.y;
-  piece.x2 = to.x;
-  piece.y2 = to.y;
-  clipped.push_back(std::move(piece));
+  clipped.push_back({from.x, from.y, to.x, to.y});
 }
 
 double LowestPathY(const CutPathList& paths) {
@@ -51,6 +46,7 @@ double LowestPathY(const CutPathList& paths) {
 
 CutPath ClipPathToBand(const CutPath& path, double lo, double hi) {
   CutPath clipped;
+  clipped.style = path.style;
   for (const LineSegment& s : path) {
     const Point2D start{s.x1, s.y1};
     const Point2D end{s.x2, s.y2};
@@ -60,14 +56,14 @@ CutPath ClipPathToBand(const CutPath& path, double lo, double hi) {
     if (from == Side::Inside && to == Side::Inside) {
       clipped.push_back(s);
     } else if (from == Side::Inside) {
-      AppendPiece(clipped, s, start, Crossing(start, end, to == Side::Above ? hi : lo));
+      AppendPiece(clipped, start, Crossing(start, end, to == Side::Above ? hi : lo));
     } else if (to == Side::Inside) {
-      AppendPiece(clipped, s, Crossing(start, end, from == Side::Below ? lo : hi), end);
+      AppendPiece(clipped, Crossing(start, end, from == Side::Below ? lo : hi), end);
     } else if (from != to) {
       const double first = from == Side::Below ? lo : hi;
       const double second = from == Side::Below ? hi : lo;
       const Point2D p = Crossing(start, end, first);
-      AppendPiece(clipped, s, p, Crossing(p, end, second));
+      AppendPiece(clipped, p, Crossing(p, end, second));
     }
   }
   return clipped;

@@ -1,8 +1,9 @@
 #pragma once
-// A segment's dash or gap lengths: a small sequence of signed 32-bit integers, one pointer wide,
-// so that the many solid segments of a job stay small. It behaves as a value: copies share one
-// counted block until one of them is changed, so the chords of a dashed curve, each carrying
-// the curve's pattern, cost no storage of their own. An empty sequence holds no storage.
+// An outline's dash or gap lengths: a small sequence of signed 32-bit integers, one pointer wide,
+// so that the many solid segments and paths of a job stay small. It behaves as a value: copies
+// share one counted block until one of them is changed, so the segments of a dashed curve and the
+// path made of them, each carrying the curve's pattern, cost no storage of their own. An empty
+// sequence holds no storage.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

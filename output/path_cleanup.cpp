@@ -1,5 +1,6 @@
 #include "output/path_cleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -19,8 +20,12 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
   return TruncatedPlotUnits(s.x1) == TruncatedPlotUnits(s.x2) && TruncatedPlotUnits(s.y1) == TruncatedPlotUnits(s.y2);
 }
 
+bool Dropped(const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); }
+
+using Segments = std::vector<LineSegment>;
+
 // The segments that the rule keeps, as they are.
-double KeptLength(const CutPath& path) {
+double KeptLength(const Segments& path) {
   double length = 0.0;
   for (const LineSegment& s : path) {
     if (IsFinite(s) && !WithinOnePlotterUnit(s)) length += SegmentLength(s);
@@ -28,15 +33,15 @@ double KeptLength(const CutPath& path) {
   return length;
 }
 
-// Compacts the path in place.
-void RemoveZeroSegmentsOf(CutPath& path) {
+// Compacts the path's segments in place.
+void RemoveZeroSegmentsOf(Segments& path) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
   if (!(KeptLength(path) >= kPlotterUnit)) {
-    std::erase_if(path, [](const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); });
+    std::erase_if(path, Dropped);
     return;
   }
-  const bool closed = IsClosedPath(path);
+  const bool closed = IsClosedRun(path);
   std::size_t kept = 0;
   // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
   bool joinedToKept = false;
@@ -67,7 +72,7 @@ void RemoveZeroSegmentsOf(CutPath& path) {
   path.erase(path.begin() + static_cast<std::ptrdiff_t>(kept), path.end());
   // A closed path that lost a piece at its start or end closes on its first kept segment.
   if (closed) {
-    while (!path.empty() && !IsClosedPath(path)) {
+    while (!path.empty() && !IsClosedRun(path)) {
       path.front().x1 = path.back().x2;
       path.front().y1 = path.back().y2;
       if (!WithinOnePlotterUnit(path.front())) break;
@@ -115,6 +120,7 @@ bool MovesStart(const LineSegment& s, double fraction) {
 // switches there.
 CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
   CutPath out;
+  out.style = path.style;
   const std::size_t k = p.dashes.size();
   bool drawing = true;
   std::size_t i = 0;
@@ -150,7 +156,7 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
           s.x1 = cut.x;
           s.y1 = cut.y;
         }
-        out.push_back(std::move(piece));  // a dash of length 0 is a dot
+        out.push_back(piece);  // a dash of length 0 is a dot
         rest = p.gaps[i] * p.unit;
       } else {
         if (!endsHere) {
@@ -171,16 +177,23 @@ CutPath DrawnPieces(const CutPath& path, const DashPattern& p) {
 }  // namespace
 
 CutPathList RemoveZeroSegments(CutPathList paths) {
-  for (CutPath& path : paths) RemoveZeroSegmentsOf(path);
+  Segments work;
+  for (CutPath& path : paths) {
+    // A path that loses no segment stays as it is.
+    if (std::none_of(path.begin(), path.end(), Dropped)) continue;
+    CopySegments(path, work);
+    RemoveZeroSegmentsOf(work);
+    path.assign(work);
+  }
   return paths;
 }
 
 CutPathList SplitDashedPaths(CutPathList paths) {
   for (CutPath& path : paths) {
     if (path.empty()) continue;
-    const LineSegment& first = path.front();
-    if (first.dashLengths.empty() && first.gapLengths.empty()) continue;
-    const DashPattern pattern{first.dashLengths, first.gapLengths, first.dashUnit};
+    const PathStyle& style = path.style;
+    if (style.dashLengths.empty() && style.gapLengths.empty()) continue;
+    const DashPattern pattern{style.dashLengths, style.gapLengths, style.dashUnit};
     if (!CanAdvance(pattern)) continue;
     // Written so that a NaN length counts as too many as well.
     if (!(DashCount(path, pattern) <= kDashPieceLimit)) continue;
@@ -191,12 +204,10 @@ CutPathList SplitDashedPaths(CutPathList paths) {
 
 CutPathList TranslatePaths(CutPathList paths, Point2D origin) {
   for (CutPath& path : paths) {
-    for (LineSegment& s : path) {
-      s.x1 -= origin.x;
-      s.x2 -= origin.x;
-      s.y1 -= origin.y;
-      s.y2 -= origin.y;
-    }
+    path.TransformPoints([origin](Point2D& p) {
+      p.x -= origin.x;
+      p.y -= origin.y;
+    });
   }
   return paths;
 }

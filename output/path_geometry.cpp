@@ -13,10 +13,6 @@ double WrapFullTurn(double a) {
   return a;
 }
 
-Point2D Lerp(const Point2D& p, const Point2D& q, double t) {
-  return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
-}
-
 }  // namespace
 
 double SegmentDirection(const LineSegment& s) {
@@ -39,15 +35,6 @@ double TurnBetween(double fromDirection, double toDirection) {
 
 double PointDistance(const Point2D& p, const Point2D& q) {
   return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
-}
-
-double SegmentLength(const LineSegment& s) {
-  return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
-}
-
-bool HasDirection(const LineSegment& s) {
-  const double length = SegmentLength(s);
-  return std::isfinite(length) && length > 0.0;
 }
 
 LineSegment ShiftSegment(LineSegment s, double d) {
@@ -105,23 +92,8 @@ CutPath ArcPolyline(const LineSegment& a, const LineSegment& b, std::int32_t n) 
       to = {centre.x + std::cos(phi) * rx - std::sin(phi) * ry,
             centre.y + std::sin(phi) * rx + std::cos(phi) * ry};
     }
-    LineSegment piece;
-    piece.x1 = from.x;
-    piece.y1 = from.y;
-    piece.x2 = to.x;
-    piece.y2 = to.y;
-    piece.pen = a.pen;
-    arc.push_back(std::move(piece));
+    arc.push_back({from.x, from.y, to.x, to.y});
     from = to;
   }
   return arc;
-}
-
-Point2D BezierPoint(const CurveSegment& c, double t) {
-  const Point2D a = Lerp(c.start, c.control1, t);
-  const Point2D b = Lerp(c.control1, c.control2, t);
-  const Point2D d = Lerp(c.control2, c.end, t);
-  const Point2D e = Lerp(a, b, t);
-  const Point2D f = Lerp(b, d, t);
-  return Lerp(e, f, t);
 }

@@ -2,6 +2,7 @@
 // Pure geometry on the path records: directions and turns in degrees (counted anticlockwise as
 // seen on the page, y growing downwards), moving and lengthening segments, corner arcs and the
 // cubic's point at a parameter.
+#include <cmath>
 #include <cstdint>
 
 #include "output/path_records.h"
@@ -13,17 +14,33 @@ double TurnAngle(const LineSegment& a, const LineSegment& b);
 // The same from two directions already measured.
 double TurnBetween(double fromDirection, double toDirection);
 double PointDistance(const Point2D& p, const Point2D& q);
-double SegmentLength(const LineSegment& s);
+inline double SegmentLength(const LineSegment& s) {
+  return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
+}
 // True when the segment has a usable direction: a finite, positive length.
-bool HasDirection(const LineSegment& s);
+inline bool HasDirection(const LineSegment& s) {
+  const double length = SegmentLength(s);
+  return std::isfinite(length) && length > 0.0;
+}
 
 // s moved by d along its own direction (negative d moves it backwards). A segment without a
 // direction comes back unchanged, so no value that is not a number can come out.
 LineSegment ShiftSegment(LineSegment s, double d);
 // s lengthened by d at each end (negative d shortens it); unchanged without a direction.
 LineSegment ExtendSegment(LineSegment s, double d);
-// n segments from a's end point around the corner to b's start point, carrying a's pen and no
-// dash pattern. n is at least 2.
+// n segments from a's end point around the corner to b's start point, in a path of the default
+// style: the path they join gives them its own. n is at least 2.
 CutPath ArcPolyline(const LineSegment& a, const LineSegment& b, std::int32_t n);
-// The point of c at parameter t (de Casteljau); t is not clamped.
-Point2D BezierPoint(const CurveSegment& c, double t);
+// The point of c at parameter t (de Casteljau); t is not clamped. Inline: the flattening asks
+// for two points a step.
+inline Point2D Lerp(const Point2D& p, const Point2D& q, double t) {
+  return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+}
+inline Point2D BezierPoint(const CurveSegment& c, double t) {
+  const Point2D a = Lerp(c.start, c.control1, t);
+  const Point2D b = Lerp(c.control1, c.control2, t);
+  const Point2D d = Lerp(c.control2, c.end, t);
+  const Point2D e = Lerp(a, b, t);
+  const Point2D f = Lerp(b, d, t);
+  return Lerp(e, f, t);
+}

@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
-bool RelativelyEqual(double a, double b, double factor) {
-  return std::min(std::fabs(a), std::fabs(b)) >= std::fabs(a - b) * factor;
-}
-
-// The corner that `extreme` (std::min or std::max of three values) picks over all end points.
+// The corner that `extreme` (std::min or std::max of three values) picks over all end points;
+// every point of the path is the end of one of its segments or the start of one.
 template <typename Extreme>
 Point2D PathCorner(const CutPath& path, Extreme extreme) {
   if (path.empty()) return kEmptyCorner;
-  Point2D corner{path.front().x1, path.front().y1};
-  for (const LineSegment& s : path) {
-    corner.x = extreme({corner.x, s.x1, s.x2});
-    corner.y = extreme({corner.y, s.y1, s.y2});
+  Point2D corner = path.points().front();
+  for (const Point2D& p : path.points()) {
+    corner.x = extreme({corner.x, p.x});
+    corner.y = extreme({corner.y, p.y});
   }
   return corner;
 }
@@ -49,32 +47,36 @@ Point2D PathListMinCorner(const CutPathList& paths) {
   return corner;
 }
 
-bool NearlyEqual(double a, double b) { return RelativelyEqual(a, b, 1e12); }
+namespace {
 
-bool ExactlyEqual(double a, double b) { return a == b; }
-
-bool JointEqual(double a, double b) { return RelativelyEqual(a, b, 1e6); }
-
-bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {
-  return JointEqual(b.x1, a.x2) && JointEqual(b.y1, a.y2);
-}
-
-bool IsClosedPath(const CutPath& path) {
+template <typename Segments>
+bool ClosedRun(const Segments& path) {
   if (path.empty()) return false;
-  if (!JointEqual(path.front().x1, path.back().x2) || !JointEqual(path.front().y1, path.back().y2)) {
-    return false;
-  }
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (!SegmentsJoin(path[i - 1], path[i])) return false;
+  const LineSegment first = path.front();
+  const LineSegment last = path.back();
+  if (!JointEqual(first.x1, last.x2) || !JointEqual(first.y1, last.y2)) return false;
+  LineSegment previous = first;
+  for (auto s = std::next(path.begin()); s != path.end(); ++s) {
+    const LineSegment current = *s;
+    if (!SegmentsJoin(previous, current)) return false;
+    previous = current;
   }
   return true;
 }
 
+}  // namespace
+
+bool IsClosedPath(const CutPath& path) { return ClosedRun(path); }
+bool IsClosedRun(std::span<const LineSegment> segments) { return ClosedRun(segments); }
+
 CutPath ReversePath(CutPath path) {
-  std::reverse(path.begin(), path.end());
-  for (LineSegment& s : path) {
+  std::vector<LineSegment> segments;
+  CopySegments(path, segments);
+  std::reverse(segments.begin(), segments.end());
+  for (LineSegment& s : segments) {
     std::swap(s.x1, s.x2);
     std::swap(s.y1, s.y2);
   }
+  path.assign(segments);
   return path;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
@@ -13,15 +14,29 @@ bool SegmentHolds(const LineSegment& s, const Point2D& p) {
          std::fabs((s.y2 - s.y1) * (p.x - s.x1) - (s.x2 - s.x1) * (p.y - s.y1)) < 1e-6;
 }
 
-}  // namespace
+using Segments = std::vector<LineSegment>;
 
-CutPathList RotateClosedPathStarts(CutPathList paths) {
-  for (CutPath& path : paths) path = StartClosedPathAtCentreLine(std::move(path));
-  return paths;
+// The rotation, on the path's segments copied into work.
+void RotateToPoint(CutPath& path, Point2D p, Segments& work) {
+  CopySegments(path, work);
+  const auto holder = std::find_if(work.begin(), work.end(), [&p](const LineSegment& s) { return SegmentHolds(s, p); });
+  if (holder == work.end()) return;
+
+  const bool splits = !(holder->x1 == p.x && holder->y1 == p.y && holder->x2 == p.x && holder->y2 == p.y);
+  LineSegment lead = *holder;  // start -> p, cut last
+  std::rotate(work.begin(), holder, work.end());
+  if (splits) {
+    work.front().x1 = p.x;
+    work.front().y1 = p.y;
+    lead.x2 = p.x;
+    lead.y2 = p.y;
+    work.push_back(lead);
+  }
+  path.assign(work);
 }
 
-CutPath StartClosedPathAtCentreLine(CutPath path) {
-  if (!IsClosedPath(path)) return path;
+// The start on the centre line, for a path known to be closed.
+Point2D CentreLineStart(const CutPath& path) {
   const Point2D lo = PathMinCorner(path);
   const Point2D hi = PathMaxCorner(path);
   const Point2D centre{(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0};
@@ -38,39 +53,43 @@ CutPath StartClosedPathAtCentreLine(CutPath path) {
       best = p.y;
     }
   }
-  return RotatePathToPoint(std::move(path), start);
+  return start;
+}
+
+}  // namespace
+
+CutPathList RotateClosedPathStarts(CutPathList paths) {
+  Segments work;
+  for (CutPath& path : paths) {
+    if (IsClosedPath(path)) RotateToPoint(path, CentreLineStart(path), work);
+  }
+  return paths;
+}
+
+CutPath StartClosedPathAtCentreLine(CutPath path) {
+  Segments work;
+  if (IsClosedPath(path)) RotateToPoint(path, CentreLineStart(path), work);
+  return path;
 }
 
 CutPath RotatePathToPoint(CutPath path, Point2D p) {
-  if (!IsClosedPath(path)) return path;
-  const auto holder =
-      std::find_if(path.begin(), path.end(), [&p](const LineSegment& s) { return SegmentHolds(s, p); });
-  if (holder == path.end()) return path;
-
-  const bool splits = !(holder->x1 == p.x && holder->y1 == p.y && holder->x2 == p.x && holder->y2 == p.y);
-  LineSegment lead = *holder;  // start -> p, cut last
-  std::rotate(path.begin(), holder, path.end());
-  if (splits) {
-    path.front().x1 = p.x;
-    path.front().y1 = p.y;
-    lead.x2 = p.x;
-    lead.y2 = p.y;
-    path.push_back(std::move(lead));
-  }
+  Segments work;
+  if (IsClosedPath(path)) RotateToPoint(path, p, work);
   return path;
 }
 
 CutPathList OrientOpenPaths(CutPathList paths) {
-  const LineSegment* lastEnd = nullptr;  // last segment of the last path with segments
+  bool any = false;     // a path with segments came before
+  Point2D previousEnd;  // the end of the last one
   for (CutPath& path : paths) {
     if (path.empty()) continue;
-    if (lastEnd != nullptr && !IsClosedPath(path)) {
-      const Point2D previousEnd{lastEnd->x2, lastEnd->y2};
+    if (any && !IsClosedPath(path)) {
       const double dEnd = PointDistance({path.back().x2, path.back().y2}, previousEnd);
       const double dStart = PointDistance({path.front().x1, path.front().y1}, previousEnd);
       if (dEnd < dStart) path = ReversePath(std::move(path));
     }
-    lastEnd = &path.back();
+    previousEnd = {path.back().x2, path.back().y2};
+    any = true;
   }
   return paths;
 }

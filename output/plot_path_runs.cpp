@@ -53,14 +53,15 @@ std::size_t PathRunsSizeEstimate(const CutPathList& paths) {
     if (path.empty()) continue;
     ++runs;
     points += path.size() + 1;
-    const LineSegment* before = nullptr;
-    for (const LineSegment& s : path) {
-      if (before && !(before->x2 == s.x1 && before->y2 == s.y1)) ++breaks;
+    Point2D before{};  // the end of the segment before, from the second segment on
+    for (auto at = path.begin(); at != path.end(); ++at) {
+      const LineSegment s = *at;
+      if (at != path.begin() && !(before.x == s.x1 && before.y == s.y1)) ++breaks;
       widen(s.x1);
       widen(s.y1);
       widen(s.x2);
       widen(s.y2);
-      before = &s;
+      before = {s.x2, s.y2};
     }
   }
   const std::size_t number = unbounded ? 11 : NumberWidth(lowest, highest);
@@ -84,9 +85,9 @@ void AppendPathRuns(std::string& text, const CutPathList& paths, const PathRunSt
   std::int32_t currentPen = 0;
   for (const CutPath& path : paths) {
     if (path.empty()) continue;
-    const LineSegment& first = path.front();
-    if (style.pens == PenSelects::FromPaths && first.pen != currentPen) {
-      currentPen = PlotterPen(first.pen);
+    const LineSegment first = path.front();
+    if (style.pens == PenSelects::FromPaths && path.style.pen != currentPen) {
+      currentPen = PlotterPen(path.style.pen);
       text += "SP";
       AppendNumber(text, currentPen);
       text += ';';
@@ -96,10 +97,12 @@ void AppendPathRuns(std::string& text, const CutPathList& paths, const PathRunSt
     text += ';';
     Point2D previous{first.x1, first.y1};
     bool down = false;
-    for (const LineSegment& s : path) {
+    for (auto at = path.begin(); at != path.end(); ++at) {
+      const LineSegment s = *at;
       // The first segment starts where the pen went up, whatever its coordinates: compared with
       // itself a NaN would break the run before it had begun, a pen-up without its pen-down.
-      const bool joins = &s == &first || (style.sameCoordinate(previous.x, s.x1) && style.sameCoordinate(previous.y, s.y1));
+      const bool joins = at == path.begin() ||
+                         (style.sameCoordinate(previous.x, s.x1) && style.sameCoordinate(previous.y, s.y1));
       if (!joins) {
         text.pop_back();  // the "," after the previous point
         text += ";PU";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
@@ -12,7 +13,9 @@ namespace {
 // few times the path.
 constexpr std::size_t kMaxOvercutRounds = 1000;
 
-double PathLength(const CutPath& path) {
+using Segments = std::vector<LineSegment>;
+
+double PathLength(const Segments& path) {
   double length = 0.0;
   for (const LineSegment& s : path) length += SegmentLength(s);
   return length;
@@ -20,7 +23,7 @@ double PathLength(const CutPath& path) {
 
 // The path cut once more from its start for the length close, around it as often as needed
 // up to the bound. A speck shorter than one plotter unit has no length to be walked round.
-void AppendOvercut(CutPath& path, double close) {
+void AppendOvercut(Segments& path, double close) {
   if (!(PathLength(path) >= kPlotterUnit)) return;
   const std::size_t walk = path.size() * kMaxOvercutRounds;
   for (std::size_t i = 0; i < path.size() && i < walk; ++i) {
@@ -40,14 +43,15 @@ void AppendOvercut(CutPath& path, double close) {
       LineSegment piece = s;
       piece.x2 = s.x1 + (s.x2 - s.x1) * close / length;
       piece.y2 = s.y1 + (s.y2 - s.y1) * close / length;
-      path.push_back(std::move(piece));
+      path.push_back(piece);
       return;
     }
   }
 }
 
-void AppendAll(CutPath& to, CutPath from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+template <typename Path>
+void AppendAll(Path& to, const CutPath& from) {
+  for (const LineSegment& s : from) to.push_back(s);
 }
 
 }  // namespace
@@ -63,15 +67,24 @@ std::int32_t ArcSegmentsForTurn(double turn) {
 
 namespace {
 
-// The tool path is built in scratch and handed back in the path's own storage, which keeps
-// the allocator out of the way on long lists.
-void OffsetInPlace(CutPath& work, double knife, double close, CutPath& tool) {
+// Scratch lists for the segments of the path in hand and of its tool path, kept from path to
+// path so that the allocator stays out of the way on long lists.
+struct OffsetScratch {
+  Segments work;
+  Segments tool;
+};
+
+// The tool path is built in scratch and handed back in the path's own storage.
+void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scratch) {
   // A value that is no finite number (a settings text such as "inf") offsets nothing.
   if (!std::isfinite(knife)) knife = 0.0;
   if (!std::isfinite(close)) close = 0.0;
-  if ((knife == 0.0 && close == 0.0) || work.empty()) return;
-  const bool closed = IsClosedPath(work);
-  if (std::none_of(work.begin(), work.end(), HasDirection)) return;
+  if ((knife == 0.0 && close == 0.0) || path.empty()) return;
+  const bool closed = IsClosedPath(path);
+  if (std::none_of(path.begin(), path.end(), HasDirection)) return;
+  Segments& work = scratch.work;
+  Segments& tool = scratch.tool;
+  CopySegments(path, work);
   std::erase_if(work, [](const LineSegment& s) { return !HasDirection(s); });
   if (closed && close > 0.0) AppendOvercut(work, close);
 
@@ -95,25 +108,25 @@ void OffsetInPlace(CutPath& work, double knife, double close, CutPath& tool) {
       join.y1 = join.y2;
       join.x2 = shifted.x2;
       join.y2 = shifted.y2;
-      tool.push_back(std::move(join));
+      tool.push_back(join);
     }
-    shiftedPrevious = std::move(shifted);
+    shiftedPrevious = shifted;
     previousDirection = direction;
   }
-  work.assign(std::make_move_iterator(tool.begin()), std::make_move_iterator(tool.end()));
+  path.assign(tool);
 }
 
 }  // namespace
 
 CutPath OffsetPathCorners(CutPath path, double knife, double close) {
-  CutPath tool;
-  OffsetInPlace(path, knife, close, tool);
+  OffsetScratch scratch;
+  OffsetInPlace(path, knife, close, scratch);
   return path;
 }
 
 CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, SwivelArcs swivel) {
-  CutPath tool;
-  for (CutPath& path : paths) OffsetInPlace(path, knife, close, tool);
+  OffsetScratch scratch;
+  for (CutPath& path : paths) OffsetInPlace(path, knife, close, scratch);
   if (swivel == SwivelArcs::None || !std::isfinite(knife) || std::fabs(knife) <= 1e-12) return paths;
 
   for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
@@ -121,7 +134,7 @@ CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, Swiv
     const CutPath& next = paths[i + 1];
     if (path.empty() || next.empty()) continue;
     const LineSegment q = path.back();
-    const LineSegment& f = next.front();
+    const LineSegment f = next.front();
     if (!HasDirection(q) || !HasDirection(f)) continue;  // no direction to turn from or to
     const LineSegment unshifted = ShiftSegment(q, -knife);
     LineSegment towardsNext;
@@ -132,7 +145,7 @@ CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, Swiv
     const LineSegment v = ShiftSegment(towardsNext, knife);
     const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(q, v));
     if (arc == 0) continue;
-    path.reserve(path.size() + static_cast<std::size_t>(arc));  // grow by the arc, not twofold
+    path.reserve(path.points().size() + static_cast<std::size_t>(arc));  // grow by the arc, not twofold
     AppendAll(path, ArcPolyline(q, v, arc));
   }
   return paths;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostsim/application.h"
+#include "hostsim/cli/heap_pages.h"
 #include "hostsim/cli/machine_setup.h"
 #include "hostsim/cli/memory_reserve.h"
 #include "hostsim/document_json.h"
@@ -365,6 +366,11 @@ Options WithOutputsResolved(Options o) {
 int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
   // The document is read in full before anything else happens, so a broken file changes nothing.
   hostsim::DocumentContent content;
+  // A run takes about four times its document: the text, the parsed tree beside the shapes, then
+  // the shapes beside the paths and the plot text.
+  std::error_code sizeUnknown;
+  const std::uintmax_t size = fs::file_size(o.document, sizeUnknown);
+  if (!sizeUnknown) GrowHeapOnHugePages(4 * size);
   try {
     content = hostsim::ParseDocumentJson(ReadWholeFile(o.document), o.document.parent_path());
   } catch (const hostsim::DocumentFormatError& e) {

@@ -54,7 +54,8 @@ TEST(FlattenCurves, StraightSegmentIsOneLineWithItsData) {
   for (double step : {0.005, 0.0125, 0.05}) {
     const CutPath path = FlattenCurves(line, step, 1e-9);
     ASSERT_EQ(path.size(), 1u);
-    EXPECT_EQ(path[0], (LineSegment{1, 1, 3, 2, 3, 0.02, {4}, {2}}));
+    EXPECT_EQ(path[0], (LineSegment{1, 1, 3, 2}));
+    EXPECT_EQ(path.style, (PathStyle{3, 0.02, {4}, {2}}));
   }
 }
 
@@ -82,9 +83,9 @@ TEST(FlattenCurves, ChordsFollowTheCurveWithinTolerance) {
       const double mx = (path[i].x1 + path[i].x2) / 2;
       const double my = (path[i].y1 + path[i].y2) / 2;
       EXPECT_LT(1.0 - std::hypot(mx, my), 4 * kTolerance);
-      EXPECT_EQ(path[i].pen, 3);
-      EXPECT_EQ(path[i].dashLengths, std::vector<std::int32_t>{4});
     }
+    EXPECT_EQ(path.style.pen, 3);
+    EXPECT_EQ(path.style.dashLengths, std::vector<std::int32_t>{4});
   }
 }
 

@@ -167,8 +167,9 @@ TEST_F(LayerPathReader, PathsAreFlattenedShapeByShape) {
   EXPECT_EQ(paths[0], (CutPath{Seg(0, 10, 1, 10)}));
   const CutPath& p = paths[1];
   ASSERT_GT(p.size(), 4u);
-  EXPECT_EQ(p.front(), Seg(0, 6, 1, 6, 3));
-  EXPECT_EQ(p.back(), Seg(2, 5, 3, 5, 3));
+  EXPECT_EQ(p.front(), Seg(0, 6, 1, 6));
+  EXPECT_EQ(p.back(), Seg(2, 5, 3, 5));
+  EXPECT_EQ(p.style.pen, 3);
   for (std::size_t i = 1; i < p.size(); ++i) EXPECT_EQ(StartOf(p[i]), EndOf(p[i - 1]));
   EXPECT_TRUE(paths[2].empty());
 

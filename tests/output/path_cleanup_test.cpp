@@ -83,8 +83,8 @@ TEST(SplitDashedPaths, CutsTheWorkedDashes) {
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_DOUBLE_EQ(out[i].x1, expected[i][0]);
     EXPECT_DOUBLE_EQ(out[i].x2, expected[i][1]);
-    EXPECT_EQ(out[i].dashLengths, std::vector<std::int32_t>{2});
   }
+  EXPECT_EQ(out.style.dashLengths, std::vector<std::int32_t>{2});
 }
 
 TEST(SplitDashedPaths, PatternRunsOnAcrossCornersAndSwitchesAtExactEnds) {
@@ -120,7 +120,7 @@ TEST(SplitDashedPaths, ADashOrGapEndingAtACornerUpToRoundingLeavesTheNextSegment
     double drawn = 0;
     std::size_t empty = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-      const LineSegment& s = out[i];
+      const LineSegment s = out[i];
       const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
       EXPECT_LE(length, c.dash * 0.125 + 1e-12);
       drawn += length;
@@ -212,11 +212,12 @@ TEST(SplitDashedPaths, SolidAndEmptyPathsPass) {
 }
 
 TEST(TranslatePaths, MovesByMinusTheOrigin) {
-  CutPath p = {Seg(1, 2, 3, 4, 2)};
-  p[0].dashLengths = {1};
+  CutPath p = {Seg(1, 2, 3, 4)};
+  p.style = {2, 0.0, {1}, {}};
   const CutPathList out = TranslatePaths({p, {}}, {0.5, 1});
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0][0], (LineSegment{0.5, 1, 2.5, 3, 2, 0.0, {1}, {}}));
+  EXPECT_EQ(out[0][0], (LineSegment{0.5, 1, 2.5, 3}));
+  EXPECT_EQ(out[0].style, p.style);
 }
 
 }  // namespace

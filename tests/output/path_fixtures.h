@@ -6,15 +6,7 @@
 
 #include "output/path_records.h"
 
-inline LineSegment Seg(double x1, double y1, double x2, double y2, std::int32_t pen = 1) {
-  LineSegment s;
-  s.x1 = x1;
-  s.y1 = y1;
-  s.x2 = x2;
-  s.y2 = y2;
-  s.pen = pen;
-  return s;
-}
+inline LineSegment Seg(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2}; }
 
 // A path through the points in order.
 inline CutPath Polyline(std::initializer_list<Point2D> points) {
@@ -39,11 +31,19 @@ inline CutPath Rectangle(double left, double top, double width, double height) {
 
 inline CutPath Dashed(CutPath path, double unit, std::vector<std::int32_t> dashes,
                       std::vector<std::int32_t> gaps) {
-  for (LineSegment& s : path) {
-    s.dashUnit = unit;
-    s.dashLengths = dashes;
-    s.gapLengths = gaps;
-  }
+  path.style.dashUnit = unit;
+  path.style.dashLengths = dashes;
+  path.style.gapLengths = gaps;
+  return path;
+}
+
+// The path with segment i changed as given; the segments after it stay where they are.
+template <typename Change>
+CutPath Changed(CutPath path, std::size_t i, Change change) {
+  std::vector<LineSegment> segments;
+  CopySegments(path, segments);
+  change(segments[i]);
+  path.assign(segments);
   return path;
 }
 
@@ -66,12 +66,17 @@ inline bool Identical(const CutPathList& a, const CutPathList& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].size() != b[i].size()) return false;
+    const PathStyle& u = a[i].style;
+    const PathStyle& v = b[i].style;
+    if (u.pen != v.pen || !SameDouble(u.dashUnit, v.dashUnit) || u.dashLengths != v.dashLengths ||
+        u.gapLengths != v.gapLengths) {
+      return false;
+    }
     for (std::size_t j = 0; j < a[i].size(); ++j) {
-      const LineSegment& s = a[i][j];
-      const LineSegment& t = b[i][j];
+      const LineSegment s = a[i][j];
+      const LineSegment t = b[i][j];
       if (!SameDouble(s.x1, t.x1) || !SameDouble(s.y1, t.y1) || !SameDouble(s.x2, t.x2) ||
-          !SameDouble(s.y2, t.y2) || s.pen != t.pen || !SameDouble(s.dashUnit, t.dashUnit) ||
-          s.dashLengths != t.dashLengths || s.gapLengths != t.gapLengths) {
+          !SameDouble(s.y2, t.y2)) {
         return false;
       }
     }
@@ -80,7 +85,13 @@ inline bool Identical(const CutPathList& a, const CutPathList& b) {
 }
 
 inline void PrintTo(const LineSegment& s, std::ostream* os) {
-  *os << "(" << s.x1 << "," << s.y1 << ")->(" << s.x2 << "," << s.y2 << ") pen " << s.pen;
-  if (!s.dashLengths.empty()) *os << " dashed";
+  *os << "(" << s.x1 << "," << s.y1 << ")->(" << s.x2 << "," << s.y2 << ")";
+}
+inline void PrintTo(const CutPath& path, std::ostream* os) {
+  *os << "pen " << path.style.pen << (path.style.dashLengths.empty() ? "" : " dashed") << ":";
+  for (const LineSegment& s : path) {
+    *os << " ";
+    PrintTo(s, os);
+  }
 }
 inline void PrintTo(const Point2D& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }

@@ -38,19 +38,14 @@ TEST(TurnAngle, LeftTurnIsNinetyRightTurnIsTwoSeventy) {
   EXPECT_NEAR(TurnAngle(Seg(0, 0, 0, 1), east), 90.0, 1e-12);
 }
 
-TEST(ShiftAndExtend, MoveAlongTheSegmentKeepingData) {
-  LineSegment s = Seg(1, 1, 4, 5, 3);
-  s.dashUnit = 0.01;
-  s.dashLengths = {2};
-  s.gapLengths = {1};
+TEST(ShiftAndExtend, MoveAlongTheSegment) {
+  const LineSegment s = Seg(1, 1, 4, 5);
   const LineSegment back = ShiftSegment(s, -1.0);
   EXPECT_DOUBLE_EQ(back.x1, 1 - 0.6);
   EXPECT_DOUBLE_EQ(back.y1, 1 - 0.8);
   EXPECT_DOUBLE_EQ(back.x2, 4 - 0.6);
   EXPECT_DOUBLE_EQ(back.y2, 5 - 0.8);
   EXPECT_DOUBLE_EQ(SegmentLength(back), 5.0);
-  EXPECT_EQ(back.pen, 3);
-  EXPECT_EQ(back.dashLengths, s.dashLengths);
 
   const double mm = 1 / 25.4;
   const LineSegment ten = Seg(0, 0, 10 * mm, 0);
@@ -67,15 +62,14 @@ TEST(ShiftAndExtend, ZeroLengthSegmentStaysWhereItIs) {
 
 TEST(ArcPolyline, ParallelSegmentsTurnAboutTheMiddleOfTheGap) {
   // Going east, then coming back west one unit lower: a U-turn (det 0).
-  const LineSegment a = Seg(0, 0, 1, 0, 2);
+  const LineSegment a = Seg(0, 0, 1, 0);
   const LineSegment b = Seg(1, 1, 0, 1);
   const CutPath arc = ArcPolyline(a, b, 3);
+  EXPECT_EQ(arc.style, PathStyle{});
   ASSERT_EQ(arc.size(), 3u);
   EXPECT_EQ(StartOf(arc.front()), (Point2D{1, 0}));
   EXPECT_EQ(EndOf(arc.back()), (Point2D{1, 1}));
   for (std::size_t i = 0; i < arc.size(); ++i) {
-    EXPECT_EQ(arc[i].pen, 2);
-    EXPECT_TRUE(arc[i].dashLengths.empty());
     const double r = std::hypot(arc[i].x1 - 1.0, arc[i].y1 - 0.5);
     EXPECT_NEAR(r, 0.5, 1e-12);
     if (i > 0) {
@@ -110,15 +104,15 @@ TEST(BezierPoint, EndsAndMidpointOfAStraightCurve) {
   EXPECT_DOUBLE_EQ(mid.y, 1.0);
 }
 
-TEST(Records, CopyingASegmentCopiesItsDashes) {
-  LineSegment a = Seg(0, 0, 1, 0);
+TEST(Records, CopyingAStyleCopiesItsDashes) {
+  PathStyle a;
   a.dashLengths = {3, 1};
-  LineSegment b = a;
+  PathStyle b = a;
   b.dashLengths.push_back(7);
   b.dashLengths[0] = 9;
   EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));
   // A copy changed in place, without growing, leaves the original as it was too.
-  LineSegment c = a;
+  PathStyle c = a;
   c.dashLengths[1] = 5;
   c.gapLengths = a.dashLengths;
   EXPECT_EQ(a.dashLengths, (std::vector<std::int32_t>{3, 1}));

@@ -31,12 +31,10 @@ TEST(NearlyEqual, RelativeToTheSmallerMagnitude) {
 }
 
 TEST(IsClosedPath, ToleratesAMillionthButNoInnerGap) {
-  CutPath nearly = Rectangle(5, 5, 1, 1);
-  nearly.back().x2 += 1e-7;
+  const CutPath nearly = Changed(Rectangle(5, 5, 1, 1), 3, [](LineSegment& s) { s.x2 += 1e-7; });
   EXPECT_TRUE(IsClosedPath(nearly));
 
-  CutPath gap = Rectangle(5, 5, 1, 1);
-  gap[2].x1 += 0.001;
+  const CutPath gap = Changed(Rectangle(5, 5, 1, 1), 2, [](LineSegment& s) { s.x1 += 0.001; });
   EXPECT_FALSE(IsClosedPath(gap));
 
   EXPECT_FALSE(IsClosedPath({}));
@@ -47,15 +45,15 @@ TEST(IsClosedPath, ToleratesAMillionthButNoInnerGap) {
 
 TEST(ReversePath, RunsBackwardsKeepingDashOrder) {
   CutPath p = Polyline({{0, 0}, {1, 0}, {1, 1}});
-  p[0].dashLengths = {1, 2};
-  p[0].pen = 2;
+  p.style.dashLengths = {1, 2};
+  p.style.pen = 2;
   const CutPath r = ReversePath(p);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0], Seg(1, 1, 1, 0));
   EXPECT_EQ(StartOf(r[1]), (Point2D{1, 0}));
   EXPECT_EQ(EndOf(r[1]), (Point2D{0, 0}));
-  EXPECT_EQ(r[1].dashLengths, (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(r[1].pen, 2);
+  EXPECT_EQ(r.style.dashLengths, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(r.style.pen, 2);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "hostsim/application.h"
@@ -19,11 +21,28 @@ namespace {
 
 std::atomic<std::size_t> allocations{0};
 std::atomic<std::size_t> allocatedBytes{0};
+std::atomic<std::size_t> liveBytes{0};  // allocated and not yet released
+
+// Each block carries its size in front, so that a release knows what it gives back.
+constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
 
 void* Counted(std::size_t size) {
   ++allocations;
   allocatedBytes += size;
-  return std::malloc(size ? size : 1);
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kSizeHeader));
+  if (!block) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  liveBytes += size;
+  return block + kSizeHeader;
+}
+
+void Released(void* p) {
+  if (!p) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - kSizeHeader;
+  std::size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  liveBytes -= size;
+  std::free(block);
 }
 
 }  // namespace
@@ -42,12 +61,12 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return 
 // optimised build cannot see that through the replacement and would warn.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Released(block); }
+void operator delete[](void* block) noexcept { Released(block); }
+void operator delete(void* block, std::size_t) noexcept { Released(block); }
+void operator delete[](void* block, std::size_t) noexcept { Released(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Released(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Released(block); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -180,9 +199,40 @@ TEST(CurveReadCost, ChordsOfADashedCurveShareItsPattern) {
   const std::size_t counted = allocations - before;
   ASSERT_EQ(flat.size(), 1u);
   EXPECT_GT(flat[0].size(), 200u * 10);  // a bend of about 40 mm in chords of under 2 mm
-  EXPECT_EQ(flat[0].back().dashLengths, (std::vector<std::int32_t>{2, 1}));
-  EXPECT_EQ(flat[0].back().gapLengths, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(flat[0].style.dashLengths, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(flat[0].style.gapLengths, (std::vector<std::int32_t>{1, 3}));
   EXPECT_LE(counted, 32u);
+}
+
+// What the flattened paths keep: a chord that starts where the one before it ends costs one
+// point of two doubles; pen and dash pattern are held once per path, not per chord.
+TEST(CurveReadCost, FlattenedPathsKeepSixteenBytesAChord) {
+  // A staircase of 40 joined bends, each from (i, i) to (i + 1, i + 1).
+  CurvePath bends;
+  for (int i = 0; i < 40; ++i) {
+    CurveSegment bend;
+    bend.start = {i * 1.0, i * 1.0};
+    bend.control1 = {i * 1.0, i + 0.5};
+    bend.control2 = {i + 0.5, i + 1.0};
+    bend.end = {i + 1.0, i + 1.0};
+    bend.pen = 2;
+    bend.dashUnit = 0.01;
+    bend.dashLengths = {2, 1};
+    bend.gapLengths = {1, 3};
+    bends.push_back(bend);
+  }
+  for (const std::size_t paths : {std::size_t{1}, std::size_t{50}}) {
+    SCOPED_TRACE(paths);
+    const CurvePathList curves(paths, bends);
+    const std::size_t before = liveBytes;
+    const CutPathList flat = FlattenCurvePaths(curves, 0.0125, 0.0125 / 25.4);
+    const std::size_t kept = liveBytes - before;
+    std::size_t chords = 0;
+    for (const CutPath& path : flat) chords += path.size();
+    ASSERT_GT(chords, paths * 40 * 10);
+    // Two doubles a chord, and per path its record and a little room for the later steps.
+    EXPECT_LE(kept, 2 * sizeof(double) * chords + paths * 512) << kept << " bytes for " << chords << " chords";
+  }
 }
 
 // n selected rectangles; each range of the selection is taken and read 50 times.

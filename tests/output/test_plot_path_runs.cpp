@@ -17,14 +17,13 @@ namespace {
 
 constexpr double kUnit = 1.0 / 1016;
 
-LineSegment Seg(double x1, double y1, double x2, double y2, std::int32_t pen = 1) {
-  LineSegment s;
-  s.x1 = x1 * kUnit;
-  s.y1 = y1 * kUnit;
-  s.x2 = x2 * kUnit;
-  s.y2 = y2 * kUnit;
-  s.pen = pen;
-  return s;
+LineSegment Seg(double x1, double y1, double x2, double y2) {
+  return {x1 * kUnit, y1 * kUnit, x2 * kUnit, y2 * kUnit};
+}
+
+CutPath OnPen(std::int32_t pen, CutPath path) {
+  path.style.pen = pen;
+  return path;
 }
 
 std::string Runs(const CutPathList& paths, PenSelects pens, bool (*same)(double, double) = NearlyEqual) {
@@ -50,17 +49,17 @@ TEST(PathRuns, PathsGapsAndPens) {
        "PU0,0;PD0,1;PU5,5;PD5,6;"},
       {"paths without segments write nothing", {{}, {Seg(1, 1, 2, 2)}, {}}, PenSelects::None, "PU1,1;PD2,2;"},
       {"nothing at all", {}, PenSelects::FromPaths, ""},
-      {"no pen selects in the mark bodies", {{Seg(0, 0, 1, 1, 3)}, {Seg(2, 2, 3, 3, 9)}}, PenSelects::None,
+      {"no pen selects in the mark bodies", {OnPen(3, {Seg(0, 0, 1, 1)}), OnPen(9, {Seg(2, 2, 3, 3)})}, PenSelects::None,
        "PU0,0;PD1,1;PU2,2;PD3,3;"},
       {"a pen select where the pen changes",
-       {{Seg(0, 0, 1, 1, 1)}, {Seg(2, 2, 3, 3, 1)}, {Seg(4, 4, 5, 5, 2)}}, PenSelects::FromPaths,
+       {OnPen(1, {Seg(0, 0, 1, 1)}), OnPen(1, {Seg(2, 2, 3, 3)}), OnPen(2, {Seg(4, 4, 5, 5)})}, PenSelects::FromPaths,
        "SP1;PU0,0;PD1,1;PU2,2;PD3,3;SP2;PU4,4;PD5,5;"},
-      {"pen 0 at the start gets no select", {{Seg(0, 0, 1, 1, 0)}, {Seg(2, 2, 3, 3, 1)}}, PenSelects::FromPaths,
+      {"pen 0 at the start gets no select", {OnPen(0, {Seg(0, 0, 1, 1)}), OnPen(1, {Seg(2, 2, 3, 3)})}, PenSelects::FromPaths,
        "PU0,0;PD1,1;SP1;PU2,2;PD3,3;"},
       {"pen 9 and a negative pen are selected as 0, every time",
-       {{Seg(0, 0, 1, 1, 9)}, {Seg(2, 2, 3, 3, 9)}, {Seg(4, 4, 5, 5, -2)}}, PenSelects::FromPaths,
+       {OnPen(9, {Seg(0, 0, 1, 1)}), OnPen(9, {Seg(2, 2, 3, 3)}), OnPen(-2, {Seg(4, 4, 5, 5)})}, PenSelects::FromPaths,
        "SP0;PU0,0;PD1,1;SP0;PU2,2;PD3,3;SP0;PU4,4;PD5,5;"},
-      {"only the first segment's pen counts", {{Seg(0, 0, 1, 1, 2), Seg(1, 1, 2, 2, 3)}}, PenSelects::FromPaths,
+      {"one pen for the whole path", {OnPen(2, {Seg(0, 0, 1, 1), Seg(1, 1, 2, 2)})}, PenSelects::FromPaths,
        "SP2;PU0,0;PD1,1,2,2;"},
       {"negative units next to the origin", {{Seg(-3.7, -0.3, 2.5, -1.6)}}, PenSelects::None, "PU0,-3;PD-1,3;"},
   };
@@ -124,11 +123,11 @@ TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {
 
 TEST(PathRuns, ADottedLinePlotsAsItsDots) {
   // Dashes of length 0 every 10 mm along a 25 mm line: three dots, each a pen-down point.
-  LineSegment line = Seg(0, 0, 25 * 40, 0);
-  line.dashLengths = {0};
-  line.gapLengths = {10};
-  line.dashUnit = 1 / 25.4;
-  const CutPathList dots = SplitDashedPaths({{line}});
+  CutPath line{Seg(0, 0, 25 * 40, 0)};
+  line.style.dashLengths = {0};
+  line.style.gapLengths = {10};
+  line.style.dashUnit = 1 / 25.4;
+  const CutPathList dots = SplitDashedPaths({line});
   EXPECT_EQ(Runs(dots, PenSelects::None), "PU0,0;PD0,0;PU0,400;PD0,400;PU0,800;PD0,800;");
 }
 
@@ -136,32 +135,30 @@ TEST(PathRuns, ADottedLinePlotsAsItsDots) {
 // be regrown and copied), and not far above it.
 TEST(PathRuns, TheSizeEstimateCoversTheRunsWritten) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  LineSegment dashed = Seg(0, 0, 25 * 40, 0);
-  dashed.dashLengths = {1};
-  dashed.gapLengths = {1};
-  dashed.dashUnit = 1 / 25.4;
+  CutPath dashed{Seg(0, 0, 25 * 40, 0)};
+  dashed.style.dashLengths = {1};
+  dashed.style.gapLengths = {1};
+  dashed.style.dashUnit = 1 / 25.4;
   std::vector<std::pair<std::string, CutPathList>> lists = {
       {"nothing", {}},
       {"paths without segments", {{}, {}}},
       {"one joined run", {{Seg(10, 20, 30, 20), Seg(30, 20, 30, 40), Seg(30, 40, 10, 20)}}},
       {"gaps in a run", {{Seg(10, 20, 30, 20), Seg(50, 60, 70, 80), Seg(90, 10, 5, 5)}}},
-      {"pens changing on every path", {{Seg(0, 0, 1, 1, 9)}, {Seg(2, 2, 3, 3, 1)}, {Seg(4, 4, 5, 5, -2)}}},
+      {"pens changing on every path", {OnPen(9, {Seg(0, 0, 1, 1)}), OnPen(1, {Seg(2, 2, 3, 3)}), OnPen(-2, {Seg(4, 4, 5, 5)})}},
       {"negative units next to the origin", {{Seg(-3.7, -0.3, 2.5, -1.6)}}},
       {"negative and six-digit coordinates", {{Seg(-220708, 140308, 220708, -140308)}}},
       {"no numbers and beyond 32 bits", {{Seg(nan, nan, 1e12 * 1016, 0), Seg(nan, 0, -1e12 * 1016, 5)}}},
-      {"a line split into its dashes", SplitDashedPaths({{dashed}})},
+      {"a line split into its dashes", SplitDashedPaths({dashed})},
   };
   RandomPaths random(26);
   for (int i = 0; i < 200; ++i) {
     const double scale = i % 3 == 0 ? 1000.0 : 1.0;
     CutPathList list = random.List();
     for (CutPath& path : list) {
-      for (LineSegment& s : path) {
-        s.x1 = (s.x1 - 2) * scale;
-        s.y1 = (s.y1 - 2) * scale;
-        s.x2 = (s.x2 - 2) * scale;
-        s.y2 = (s.y2 - 2) * scale;
-      }
+      path.TransformPoints([scale](Point2D& p) {
+        p.x = (p.x - 2) * scale;
+        p.y = (p.y - 2) * scale;
+      });
     }
     lists.emplace_back("random list " + std::to_string(i), SplitDashedPaths(std::move(list)));
   }
