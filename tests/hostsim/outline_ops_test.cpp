@@ -12,6 +12,7 @@
 #include "hostsim/raster.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/support/tiff_info.h"
+#include "tests/support/tiff_writer.h"
 
 namespace {
 
@@ -259,25 +260,11 @@ TEST_F(MachineOps, ExportRendersTheSelectionAtThePixelSize) {
                _com_error);
 }
 
-// Stored rows r, columns c: value 10 r + c, in a TIFF of the given orientation and strips.
-void WriteGreyTiff(const std::filesystem::path& file, int width, int height, std::uint16_t orientation,
-                   int rowsPerStrip) {
-  TIFF* t = TIFFOpen(file.c_str(), "w");
-  ASSERT_NE(t, nullptr);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-  for (int r = 0; r < height; ++r) {
-    std::vector<std::uint8_t> row;
-    for (int c = 0; c < width; ++c) row.push_back(static_cast<std::uint8_t>(10 * r + c));
-    TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(r), 0);
-  }
-  TIFFClose(t);
+// Stored rows r, columns c: value 10 r + c, in a grey TIFF of the given orientation and strips.
+void WriteGreyTiff(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height,
+                   std::uint16_t orientation, std::uint32_t rowsPerStrip) {
+  WriteTestTiff(file, {width, height, 1, orientation, rowsPerStrip},
+                [](std::uint32_t r, std::uint32_t c, std::uint8_t* grey) { *grey = static_cast<std::uint8_t>(10 * r + c); });
 }
 
 TEST_F(MachineOps, ImportHonoursTheOrientationTagTranspositionsIncluded) {
@@ -337,23 +324,10 @@ TEST_F(MachineOps, ImportPutsEveryPixelOfALargeTurnedPictureInItsPlace) {
   };
   const auto file = machine.Native(u"C:\\Users\\Public\\Documents\\large.tif");
   for (const Case& c : cases) {
-    TIFF* t = TIFFOpen(file.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, c.orientation);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 7);
-    std::vector<std::uint8_t> row(3 * kWidth);
-    for (int r = 0; r < kHeight; ++r) {
-      for (int col = 0; col < kWidth; ++col)
-        row[3 * col] = static_cast<std::uint8_t>(r), row[3 * col + 1] = static_cast<std::uint8_t>(col), row[3 * col + 2] = 9;
-      TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(r), 0);
-    }
-    TIFFClose(t);
+    const auto rowAndColumn = [](std::uint32_t r, std::uint32_t col, std::uint8_t* rgb) {
+      rgb[0] = static_cast<std::uint8_t>(r), rgb[1] = static_cast<std::uint8_t>(col), rgb[2] = 9;
+    };
+    WriteTestTiff(file, {std::uint32_t{kWidth}, std::uint32_t{kHeight}, 3, c.orientation, 7}, rowAndColumn);
     HostImportOptionsPtr options = host->CreateImportOptions();
     ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\large.tif", 0x304, options)->FinishImport();
     const hostsim::Raster& r = *Model(host->GetActiveShape())->picture.raster;

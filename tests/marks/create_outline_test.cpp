@@ -15,6 +15,7 @@
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/support/tiff_info.h"
+#include "tests/support/tiff_writer.h"
 
 namespace {
 
@@ -408,58 +409,18 @@ bool KeepChainInput(std::uint8_t* grey, std::int32_t width, std::int32_t height,
 constexpr const char* kAnsiWorkFile = "C:\\Users\\Public\\Documents\\work.tif";
 constexpr const char16_t* kWideWorkFile = u"C:\\Users\\Public\\Documents\\work.tif";
 
-// An RGB TIFF of the size and orientation given, in strips of that many rows or in 16 x 16 tiles
-// for 0, each pixel (r, g, b) of its stored row and column.
-void WriteRgbTiff(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height,
-                  std::uint16_t orientation, std::uint32_t rowsPerStrip,
-                  std::array<std::uint8_t, 3> (*pixel)(std::uint32_t row, std::uint32_t column)) {
-  TIFF* t = TIFFOpen(file.c_str(), "w");
-  ASSERT_NE(t, nullptr);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  const auto put = [pixel](std::uint32_t r, std::uint32_t c, std::uint8_t* p) {
-    const auto rgb = pixel(r, c);
-    std::copy(rgb.begin(), rgb.end(), p);
-  };
-  if (rowsPerStrip == 0) {
-    constexpr std::uint32_t kTile = 16;
-    TIFFSetField(t, TIFFTAG_TILEWIDTH, kTile);
-    TIFFSetField(t, TIFFTAG_TILELENGTH, kTile);
-    std::vector<std::uint8_t> tile(kTile * kTile * 3);
-    for (std::uint32_t top = 0; top < height; top += kTile)
-      for (std::uint32_t left = 0; left < width; left += kTile) {
-        for (std::uint32_t i = 0; i < kTile * kTile; ++i) put(top + i / kTile, left + i % kTile, &tile[3 * i]);
-        TIFFWriteTile(t, tile.data(), left, top, 0, 0);
-      }
-  } else {
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    std::vector<std::uint8_t> row(width * 3);
-    for (std::uint32_t r = 0; r < height; ++r) {
-      for (std::uint32_t c = 0; c < width; ++c) put(r, c, &row[3 * c]);
-      TIFFWriteScanline(t, row.data(), r, 0);
-    }
-  }
-  TIFFClose(t);
-}
-
 // The clean-up reads the work file through libtiff's RGBA reader, top row first: the rows and
 // columns turned over as the orientation says (the transposing ones read as stored), in whatever
 // strips or tiles the file holds. Stored 17 x 15, each pixel a grey of its own: 17 r + c.
 TEST(CleanTraceRaster, GivesTheChainTheRowsTopFirstInEveryLayout) {
   MachineRoot machine;
   const auto file = machine.Native(kWideWorkFile);
-  const auto position = [](std::uint32_t r, std::uint32_t c) {
-    const auto v = static_cast<std::uint8_t>(17 * r + c);
-    return std::array<std::uint8_t, 3>{v, v, v};
+  const auto position = [](std::uint32_t r, std::uint32_t c, std::uint8_t* rgb) {
+    std::fill_n(rgb, 3, static_cast<std::uint8_t>(17 * r + c));
   };
   for (std::uint16_t orientation = 1; orientation <= 8; ++orientation)
     for (const std::uint32_t rowsPerStrip : {15u, 4u, 1u, 0u}) {
-      WriteRgbTiff(file, 17, 15, orientation, rowsPerStrip, position);
+      WriteTestTiff(file, {17, 15, 3, orientation, rowsPerStrip}, position);
       chainInput.clear();
       ASSERT_TRUE(CleanTraceRaster(kAnsiWorkFile, KeepChainInput, 240));
       ASSERT_EQ(chainInput.size(), 17u * 15u);
@@ -477,8 +438,9 @@ TEST(CleanTraceRaster, GivesTheChainTheRowsTopFirstInEveryLayout) {
 // (200, 100, 50): (19595 x 200 + 38469 x 100 + 7472 x 50) >> 16 = 8139500 >> 16 = 124.
 TEST(CleanTraceRaster, GreysTheExportByTheWeightedSumOfRedGreenAndBlue) {
   MachineRoot machine;
-  WriteRgbTiff(machine.Native(kWideWorkFile), 6, 5, 1, 5,
-               [](std::uint32_t, std::uint32_t) { return std::array<std::uint8_t, 3>{200, 100, 50}; });
+  WriteTestTiff(machine.Native(kWideWorkFile), {6, 5, 3, 1, 5}, [](std::uint32_t, std::uint32_t, std::uint8_t* rgb) {
+    rgb[0] = 200, rgb[1] = 100, rgb[2] = 50;
+  });
   ASSERT_TRUE(CleanTraceRaster(kAnsiWorkFile, KeepChainInput, 240));
   EXPECT_EQ(chainInput, std::vector<std::uint8_t>(6 * 5, 124));
 }
