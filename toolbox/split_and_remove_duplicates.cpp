@@ -30,8 +30,29 @@ Point2D EndOf(const HostSegmentPtr& segment) {
   return {segment->GetEndNode()->GetPositionX(), segment->GetEndNode()->GetPositionY()};
 }
 
-// A piece's one segment, read once, as the host made it: nothing changes a piece while the
-// duplicates are sought.
+// One piece per straight or cubic segment of every curve of the work range, in order.
+std::vector<HostShapePtr> Split(CVGAppPlugin& plugin, HostShapeRange& work) {
+  std::vector<HostShapePtr> pieces;
+  for (LONG i = 1; i <= work.GetShapes()->GetCount(); ++i) {
+    if (work.GetShapes()->Item(_variant_t(i, VT_INT))->GetType() != kCurveType) continue;
+    for (LONG j = 1; j <= work.GetShapes()->Item(_variant_t(i, VT_INT))->GetCurve()->GetSegments()->GetCount(); ++j) {
+      const LONG type = Segment(work, i, j)->GetSegmentType();
+      if (type == kStraight) {
+        const Point2D s = StartOf(Segment(work, i, j)), e = EndOf(Segment(work, i, j));
+        pieces.push_back(FindCutLayer(plugin)->CreateLineSegment(s.x, s.y, e.x, e.y));
+      } else if (type == kCubic) {
+        const Point2D s = StartOf(Segment(work, i, j));
+        const double c1x = Segment(work, i, j)->GetControl1X(), c1y = Segment(work, i, j)->GetControl1Y();
+        const double c2x = Segment(work, i, j)->GetControl2X(), c2y = Segment(work, i, j)->GetControl2Y();
+        const Point2D e = EndOf(Segment(work, i, j));
+        pieces.push_back(FindCutLayer(plugin)->CreateCurveSegment(s.x, s.y, c1x, c1y, c2x, c2y, e.x, e.y));
+      }
+    }
+  }
+  return pieces;
+}
+
+// A piece's one segment, read once: nothing changes a piece while the duplicates are sought.
 PieceGeometry ReadPiece(HostShape& piece) {
   const HostSegmentPtr segment = piece.GetCurve()->GetSegments()->GetFirstSegment();
   PieceGeometry geometry;
@@ -45,44 +66,15 @@ PieceGeometry ReadPiece(HostShape& piece) {
   return geometry;
 }
 
-struct Pieces {
-  std::vector<HostShapePtr> shapes;
-  std::vector<PieceGeometry> geometry;
-};
-
-// One piece per straight or cubic segment of every curve of the work range, in order, each read
-// back as soon as it is made, while the host still has it at hand.
-Pieces Split(CVGAppPlugin& plugin, HostShapeRange& work) {
-  Pieces pieces;
-  for (LONG i = 1; i <= work.GetShapes()->GetCount(); ++i) {
-    if (work.GetShapes()->Item(_variant_t(i, VT_INT))->GetType() != kCurveType) continue;
-    for (LONG j = 1; j <= work.GetShapes()->Item(_variant_t(i, VT_INT))->GetCurve()->GetSegments()->GetCount(); ++j) {
-      const LONG type = Segment(work, i, j)->GetSegmentType();
-      if (type != kStraight && type != kCubic) continue;
-      HostShapePtr piece;
-      if (type == kStraight) {
-        const Point2D s = StartOf(Segment(work, i, j)), e = EndOf(Segment(work, i, j));
-        piece = FindCutLayer(plugin)->CreateLineSegment(s.x, s.y, e.x, e.y);
-      } else {
-        const Point2D s = StartOf(Segment(work, i, j));
-        const double c1x = Segment(work, i, j)->GetControl1X(), c1y = Segment(work, i, j)->GetControl1Y();
-        const double c2x = Segment(work, i, j)->GetControl2X(), c2y = Segment(work, i, j)->GetControl2Y();
-        const Point2D e = EndOf(Segment(work, i, j));
-        piece = FindCutLayer(plugin)->CreateCurveSegment(s.x, s.y, c1x, c1y, c2x, c2y, e.x, e.y);
-      }
-      pieces.geometry.push_back(ReadPiece(*piece));
-      pieces.shapes.push_back(std::move(piece));
-    }
-  }
-  return pieces;
-}
-
 // Of every group of duplicates the piece made first stays; the others go in the order the
 // earlier-first rule finds them, each released as it goes.
-void RemoveDuplicates(Pieces& pieces, double tolerance) {
-  for (std::size_t later : LaterDuplicates(pieces.geometry, tolerance)) {
-    pieces.shapes[later]->Delete();
-    pieces.shapes[later] = nullptr;
+void RemoveDuplicates(std::vector<HostShapePtr>& pieces, double tolerance) {
+  std::vector<PieceGeometry> geometry;
+  geometry.reserve(pieces.size());
+  for (const HostShapePtr& piece : pieces) geometry.push_back(ReadPiece(*piece));
+  for (std::size_t later : LaterDuplicates(geometry, tolerance)) {
+    pieces[later]->Delete();
+    pieces[later] = nullptr;
   }
 }
 
@@ -96,7 +88,7 @@ void SplitAndRemoveDuplicates(CVGAppPlugin& plugin) {
   HostShapeRangePtr work = app.GetSelectionRange()->UngroupAll()->BreakApartToRange();
   PrepareNonPrintingLayer(plugin, plugin.creaseLayerName);
   PrepareNonPrintingLayer(plugin, plugin.cutLayerName);
-  Pieces pieces = Split(plugin, *work);
+  std::vector<HostShapePtr> pieces = Split(plugin, *work);
   work->Delete();
   RemoveDuplicates(pieces, plugin.duplicateTolerance);
   step.Finish();
