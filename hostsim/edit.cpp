@@ -80,7 +80,7 @@ std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
 
 ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
   if (Alive(shape) && shape->kind == ShapeKind::Table) {
-    ShapeList pieces = shape->members;
+    ShapeList pieces = shape->members.items();
     ReplaceInPlace(shape, pieces);
     shape->members.clear();
     shape->deleted = true;
@@ -102,7 +102,7 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
 
 ShapeList Ungroup(Application& app, const std::shared_ptr<Shape>& group) {
   if (!Alive(group) || group->kind != ShapeKind::Group) return {group};
-  ShapeList members = group->members;
+  ShapeList members = group->members.items();
   ReplaceInPlace(group, members);
   group->members.clear();
   group->deleted = true;

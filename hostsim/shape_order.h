@@ -54,7 +54,6 @@ class ShapeOrder {
 
   // The shapes in order, as a list of their own.
   List items() const { return List(begin(), end()); }
-  operator List() const { return items(); }
 
   std::size_t size() const;
   bool empty() const { return size() == 0; }

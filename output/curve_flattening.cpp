@@ -9,7 +9,6 @@ namespace {
 
 LineSegment Chord(const Point2D& from, const Point2D& to) { return {from.x, from.y, to.x, to.y}; }
 
-PathStyle StyleOf(const CurveSegment& c) { return {c.pen, c.dashUnit, c.dashLengths, c.gapLengths}; }
 
 // Distance of m from the line through p and q; not a number when p and q coincide.
 double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
@@ -54,7 +53,7 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
 CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
                       FlattenStepRange accepted) {
   CutPath chords;
-  chords.style = StyleOf(c);
+  chords.style = c.style;
   AppendChords(c, step, tolerance, accepted, chords);
   return chords;
 }
@@ -74,7 +73,7 @@ CutPath CurvePathFlattener::operator()(const CurvePath& curve) {
     path.reserve(scratch_.points().size() + kRoomForLaterSteps);
     path = scratch_;  // into the storage reserved
   }
-  if (!curve.empty()) path.style = StyleOf(curve.front());
+  if (!curve.empty()) path.style = curve.front().style;
   return path;
 }
 

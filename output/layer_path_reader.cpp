@@ -74,9 +74,9 @@ CurveSegment ReadSegmentGeometry(const HostShapesPtr& shapes, int i, int j, doub
   }
   if (ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetDashCount() > 0) {
     for (LONG k = 1; k <= ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetDashCount(); ++k) {
-      segment.dashUnit = ShapeAt(shapes, i)->GetOutline()->GetWidth();
-      segment.dashLengths.push_back(ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetDashLength(k));
-      segment.gapLengths.push_back(ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetGapLength(k));
+      segment.style.dashUnit = ShapeAt(shapes, i)->GetOutline()->GetWidth();
+      segment.style.dashLengths.push_back(ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetDashLength(k));
+      segment.style.gapLengths.push_back(ShapeAt(shapes, i)->GetOutline()->GetStyle()->GetGapLength(k));
     }
   }
   return segment;
@@ -127,7 +127,7 @@ void ReadEachCurvePath(const HostApplicationPtr& application, const char* layerN
       } catch (const std::bad_alloc&) {
         continue;
       }
-      segment.pen = ReadPen(shapes, i);
+      segment.style.pen = ReadPen(shapes, i);
       path.push_back(std::move(segment));
     }
     take(std::move(path));

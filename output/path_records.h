@@ -40,10 +40,7 @@ struct CurveSegment {
   Point2D control1;
   Point2D control2;
   Point2D end;
-  std::int32_t pen = 1;
-  double dashUnit = 0.0;
-  DashSequence dashLengths;
-  DashSequence gapLengths;
+  PathStyle style;  // the shape's, the same on each of its segments
   friend bool operator==(const CurveSegment&, const CurveSegment&) = default;
 };
 

@@ -17,10 +17,10 @@ CurveSegment Curve(Point2D s, Point2D c1, Point2D c2, Point2D e) {
   c.control1 = c1;
   c.control2 = c2;
   c.end = e;
-  c.pen = 3;
-  c.dashUnit = 0.02;
-  c.dashLengths = {4};
-  c.gapLengths = {2};
+  c.style.pen = 3;
+  c.style.dashUnit = 0.02;
+  c.style.dashLengths = {4};
+  c.style.gapLengths = {2};
   return c;
 }
 

@@ -38,8 +38,8 @@ TEST_F(LayerPathReader, StraightSegmentIsMeasuredFromThePageTop) {
   EXPECT_EQ(s.control1, (Point2D{1, 10}));
   EXPECT_EQ(s.control2, (Point2D{2, 10}));
   EXPECT_EQ(s.end, (Point2D{2, 10}));
-  EXPECT_EQ(s.pen, 1);
-  EXPECT_TRUE(s.dashLengths.empty());
+  EXPECT_EQ(s.style.pen, 1);
+  EXPECT_TRUE(s.style.dashLengths.empty());
 }
 
 TEST_F(LayerPathReader, CubicKeepsItsControlPoints) {
@@ -117,9 +117,9 @@ TEST_F(LayerPathReader, DashPatternComesWithTheOutlineWidthAsUnit) {
   dashed->outline.width = 0.01;
   dashed->outline.dashes = {{4, 2}, {1, 3}};
   const CurveSegment s = Read()[0][0];
-  EXPECT_DOUBLE_EQ(s.dashUnit, 0.01);
-  EXPECT_EQ(s.dashLengths, (std::vector<std::int32_t>{4, 1}));
-  EXPECT_EQ(s.gapLengths, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_DOUBLE_EQ(s.style.dashUnit, 0.01);
+  EXPECT_EQ(s.style.dashLengths, (std::vector<std::int32_t>{4, 1}));
+  EXPECT_EQ(s.style.gapLengths, (std::vector<std::int32_t>{2, 3}));
 }
 
 TEST_F(LayerPathReader, PenFollowsTheOutline) {
@@ -139,7 +139,7 @@ TEST_F(LayerPathReader, PenFollowsTheOutline) {
   for (const auto& c : cases) cut->Add(Shape::Line({0, 0}, {1, 0}))->outline = c.outline;
   const CurvePathList curves = Read();
   ASSERT_EQ(curves.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(curves[i][0].pen, cases[i].pen) << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(curves[i][0].style.pen, cases[i].pen) << i;
 }
 
 TEST(PenForOutlineColor, GreenAndRedByTheirComponents) {

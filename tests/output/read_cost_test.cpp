@@ -190,9 +190,9 @@ TEST(CurveReadCost, ChordsOfADashedCurveShareItsPattern) {
   arc.control1 = {0, 0.55};
   arc.control2 = {0.45, 1};
   arc.end = {1, 1};
-  arc.dashUnit = 0.01;
-  arc.dashLengths = {2, 1};
-  arc.gapLengths = {1, 3};
+  arc.style.dashUnit = 0.01;
+  arc.style.dashLengths = {2, 1};
+  arc.style.gapLengths = {1, 3};
   const CurvePathList curves(1, CurvePath(200, arc));
   const std::size_t before = allocations;
   const CutPathList flat = FlattenCurvePaths(curves, 0.0125, 0.0125 / 25.4);
@@ -215,10 +215,10 @@ TEST(CurveReadCost, FlattenedPathsKeepSixteenBytesAChord) {
     bend.control1 = {i * 1.0, i + 0.5};
     bend.control2 = {i + 0.5, i + 1.0};
     bend.end = {i + 1.0, i + 1.0};
-    bend.pen = 2;
-    bend.dashUnit = 0.01;
-    bend.dashLengths = {2, 1};
-    bend.gapLengths = {1, 3};
+    bend.style.pen = 2;
+    bend.style.dashUnit = 0.01;
+    bend.style.dashLengths = {2, 1};
+    bend.style.gapLengths = {1, 3};
     bends.push_back(bend);
   }
   for (const std::size_t paths : {std::size_t{1}, std::size_t{50}}) {
