@@ -16,6 +16,44 @@ double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
   return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
 }
 
+// The cubic's points at two parameters at once, lane by lane exactly the operations of
+// BezierPoint (the differences of the control points are the ones it forms first), so each
+// point keeps its bits. The walk asks for two points a step; pairing them lets the compiler
+// use packed arithmetic. GCC and Clang both take vector_size.
+using Lanes = double __attribute__((vector_size(16)));
+
+class PairedBezier {
+ public:
+  explicit PairedBezier(const CurveSegment& c)
+      : start_{c.start.x, c.start.y},
+        control1_{c.control1.x, c.control1.y},
+        control2_{c.control2.x, c.control2.y},
+        toControl1_(control1_ - start_),
+        toControl2_(control2_ - control1_),
+        toEnd_(Lanes{c.end.x, c.end.y} - control2_) {}
+
+  // B(u) and B(v).
+  void At(double u, double v, Point2D& atU, Point2D& atV) const {
+    const Lanes pu = PointAt(Lanes{u, u});
+    const Lanes pv = PointAt(Lanes{v, v});
+    atU = {pu[0], pu[1]};
+    atV = {pv[0], pv[1]};
+  }
+
+ private:
+  Lanes PointAt(Lanes t) const {
+    const Lanes a = start_ + toControl1_ * t;
+    const Lanes b = control1_ + toControl2_ * t;
+    const Lanes d = control2_ + toEnd_ * t;
+    const Lanes e = a + (b - a) * t;
+    const Lanes f = b + (d - b) * t;
+    return e + (f - e) * t;
+  }
+
+  Lanes start_, control1_, control2_;
+  Lanes toControl1_, toControl2_, toEnd_;
+};
+
 // Appends the chords of c to out.
 void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenStepRange accepted,
                   CutPath& out) {
@@ -24,6 +62,7 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
     out.push_back(Chord(c.start, c.end));
     return;
   }
+  const PairedBezier curve(c);
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
   // The chord's start B(s) and the point B(t) reached are kept from the steps before.
   double t = 0.0;
@@ -32,8 +71,9 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
   Point2D atT = p;
   do {
     const double tn = t + step;
-    const Point2D m = BezierPoint(c, (t + s + step) * 0.5);
-    const Point2D q = BezierPoint(c, std::min(tn, 1.0));
+    Point2D m;
+    Point2D q;
+    curve.At((t + s + step) * 0.5, std::min(tn, 1.0), m, q);
     const double d = DistanceFromLine(m, p, q);
     if (!(d < tolerance)) {
       const Point2D chordEnd = tn < 1.0 ? atT : BezierPoint(c, 1.0);
