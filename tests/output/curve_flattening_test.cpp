@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "output/path_geometry.h"
 #include "path_fixtures.h"
@@ -107,6 +110,68 @@ TEST(FlattenCurves, LastChordOfThe81StepWalkIsClampedToTheEnd) {
   for (int i = 0; i < 40; ++i) u += 0.025;
   ASSERT_GT(u, 1.0);
   EXPECT_EQ(FlattenCurves(tight, 0.025, 1e-12).size(), 40u);
+}
+
+// The walk written out once more with plain scalar de Casteljau, each step's midpoint distance
+// against the tolerance: the chords must match it to the last bit, so that no rearranged
+// arithmetic can move a plot coordinate across a rounding boundary unnoticed.
+std::vector<LineSegment> ScalarWalk(const CurveSegment& c, double step, double tolerance) {
+  auto lerp = [](Point2D p, Point2D q, double t) { return Point2D{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
+  auto at = [&](double t) {
+    const Point2D a = lerp(c.start, c.control1, t), b = lerp(c.control1, c.control2, t),
+                  d = lerp(c.control2, c.end, t);
+    return lerp(lerp(a, b, t), lerp(b, d, t), t);
+  };
+  auto distance = [](Point2D m, Point2D p, Point2D q) {
+    const double cross = (p.x - m.x) * (q.y - m.y) - (p.y - m.y) * (q.x - m.x);
+    return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+  };
+  std::vector<LineSegment> chords;
+  double t = 0, s = 0;
+  Point2D p = at(0), atT = p;
+  do {
+    const double tn = t + step;
+    const Point2D m = at((t + s + step) * 0.5), q = at(std::min(tn, 1.0));
+    if (!(distance(m, p, q) < tolerance)) {
+      const Point2D e = tn < 1.0 ? atT : at(1.0);
+      chords.push_back({p.x, p.y, e.x, e.y});
+      s = t;
+      p = atT;
+    } else if (tn >= 1.0) {
+      const Point2D e = at(1.0);
+      chords.push_back({p.x, p.y, e.x, e.y});
+    }
+    t = tn;
+    atT = q;
+  } while (t < 1.0);
+  return chords;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+TEST(FlattenCurves, ChordsMatchAScalarWalkBitForBit) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> page(-40.0, 40.0);  // inches, any sign
+  const double steps[] = {0.005, 0.0125, 0.025, 0.05};
+  const double tolerances[] = {1e-12, kTolerance, 0.01};
+  for (int curve = 0; curve < 200; ++curve) {
+    const CurveSegment c = Curve({page(random), page(random)}, {page(random), page(random)},
+                                 {page(random), page(random)}, {page(random), page(random)});
+    for (double step : steps) {
+      for (double tolerance : tolerances) {
+        const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance);
+        const CutPath path = FlattenCurves(c, step, tolerance);
+        ASSERT_EQ(path.size(), expected.size()) << "curve " << curve << " step " << step;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          const LineSegment got = path[i];
+          const LineSegment& want = expected[i];
+          ASSERT_TRUE(SameBits(got.x1, want.x1) && SameBits(got.y1, want.y1) && SameBits(got.x2, want.x2) &&
+                      SameBits(got.y2, want.y2))
+              << "curve " << curve << " step " << step << " tolerance " << tolerance << " chord " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {
