@@ -2,7 +2,6 @@
 
 #include <array>
 #include <new>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -22,53 +21,55 @@ constexpr std::size_t kLargestPooled = 512;
 // More kept blocks than any caller holds at once; beyond that a block goes back.
 constexpr std::size_t kKeptPerSize = 4096;
 
-std::size_t RoundedUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+// A kept block holds the link to the next kept block of its size, so keeping one takes no memory.
+struct KeptBlock {
+  KeptBlock* next;
+};
 
 // Host objects are made and released on the host's thread, as the rest of the simulated host
 // assumes (its model and call log take no locks either), so the pool takes none.
 class Pool {
  public:
   void* Take(std::size_t size) {
-    const std::size_t rounded = RoundedUp(size);
-    std::vector<void*>& kept = kept_[rounded / kGrain];
-    if (kept.empty()) return ::operator new(rounded);
-    void* block = kept.back();
-    kept.pop_back();
-    TAVRO_UNPOISON(block, rounded);
+    const std::size_t grains = (size + kGrain - 1) / kGrain;
+    Kept& kept = kept_[grains];
+    KeptBlock* block = kept.first;
+    if (!block) return ::operator new(grains * kGrain);
+    TAVRO_UNPOISON(block, grains * kGrain);
+    kept.first = block->next;
+    --kept.count;
     return block;
   }
 
   void Give(void* block, std::size_t size) noexcept {
-    const std::size_t rounded = RoundedUp(size);
-    std::vector<void*>& kept = kept_[rounded / kGrain];
-    if (kept.size() < kKeptPerSize) {
-      try {
-        kept.push_back(block);
-        TAVRO_POISON(block, rounded);
-        return;
-      } catch (const std::bad_alloc&) {
-        // no room to keep it: it goes back below
-      }
+    const std::size_t grains = (size + kGrain - 1) / kGrain;
+    Kept& kept = kept_[grains];
+    if (kept.count == kKeptPerSize) {
+      ::operator delete(block);
+      return;
     }
-    ::operator delete(block);
+    kept.first = new (block) KeptBlock{kept.first};
+    ++kept.count;
+    TAVRO_POISON(block, grains * kGrain);
   }
 
  private:
-  std::array<std::vector<void*>, kLargestPooled / kGrain + 1> kept_;
+  struct Kept {
+    KeptBlock* first = nullptr;
+    std::size_t count = 0;
+  };
+  std::array<Kept, kLargestPooled / kGrain + 1> kept_;
 };
 
-// Never destroyed: objects released while the program ends still find it, and the kept blocks
-// stay reachable, so they are not reported as leaks.
-Pool& ThePool() {
-  static Pool* const pool = new Pool;
-  return *pool;
-}
+// Built before any code runs and with nothing to destroy: objects released while the program
+// ends still find it, and the kept blocks stay reachable, so they are not reported as leaks.
+constinit Pool thePool;
 
 }  // namespace
 
 void* AllocateHandleBlock(std::size_t size) {
   if (size > kLargestPooled) return ::operator new(size);
-  return ThePool().Take(size);
+  return thePool.Take(size);
 }
 
 void ReleaseHandleBlock(void* block, std::size_t size) noexcept {
@@ -77,7 +78,7 @@ void ReleaseHandleBlock(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  ThePool().Give(block, size);
+  thePool.Give(block, size);
 }
 
 }  // namespace hostsim
