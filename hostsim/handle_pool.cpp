@@ -1,7 +1,9 @@
 #include "hostsim/handle_pool.h"
 
 #include <array>
+#include <cstddef>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -21,11 +23,6 @@ constexpr std::size_t kLargestPooled = 512;
 // More kept blocks than any caller holds at once; beyond that a block goes back.
 constexpr std::size_t kKeptPerSize = 4096;
 
-// A kept block holds the link to the next kept block of its size, so keeping one takes no memory.
-struct KeptBlock {
-  KeptBlock* next;
-};
-
 // Host objects are made and released on the host's thread, as the rest of the simulated host
 // assumes (its model and call log take no locks either), so the pool takes none.
 class Pool {
@@ -33,11 +30,10 @@ class Pool {
   void* Take(std::size_t size) {
     const std::size_t grains = (size + kGrain - 1) / kGrain;
     Kept& kept = kept_[grains];
-    KeptBlock* block = kept.first;
-    if (!block) return ::operator new(grains * kGrain);
+    if (kept.count == 0) return ::operator new(grains * kGrain);
+    // The slot forgets the block: an object that is never released must show as a leak.
+    void* block = std::exchange(kept.blocks[--kept.count], nullptr);
     TAVRO_UNPOISON(block, grains * kGrain);
-    kept.first = block->next;
-    --kept.count;
     return block;
   }
 
@@ -48,17 +44,18 @@ class Pool {
       ::operator delete(block);
       return;
     }
-    kept.first = new (block) KeptBlock{kept.first};
-    ++kept.count;
+    kept.blocks[kept.count++] = block;
     TAVRO_POISON(block, grains * kGrain);
   }
 
  private:
+  // The kept blocks' addresses stay outside the blocks: the leak checker follows no pointer that
+  // lies in poisoned memory. Untouched slots cost no memory.
   struct Kept {
-    KeptBlock* first = nullptr;
     std::size_t count = 0;
+    std::array<void*, kKeptPerSize> blocks{};
   };
-  std::array<Kept, kLargestPooled / kGrain + 1> kept_;
+  std::array<Kept, kLargestPooled / kGrain + 1> kept_{};
 };
 
 // Built before any code runs and with nothing to destroy: objects released while the program

@@ -3,8 +3,7 @@
 // once (a job reads millions), so released blocks are kept by size and handed out again instead
 // of going back to the allocator: a read costs no allocation once a few blocks are in use.
 // Each block is allocated on its own and handed out whole, so an object that is never released
-// still shows as a leak; kept blocks are chained through their own first bytes, which keeps them
-// reachable, and a kept block is poisoned for AddressSanitizer until handed out again.
+// still shows as a leak, and a kept block is poisoned for AddressSanitizer until handed out again.
 #include <cstddef>
 
 namespace hostsim {
