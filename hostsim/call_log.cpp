@@ -1,6 +1,7 @@
 #include "hostsim/call_log.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace hostsim {
 
@@ -37,6 +38,11 @@ void CallLog::FailCall(std::string operation, int nth, HRESULT status) {
 
 void CallLog::ReturnNullAt(std::string operation, int nth) {
   rules_.push_back({std::move(operation), nth, S_OK, true});
+}
+
+std::size_t CallLog::Record(const char* operation, std::string arguments) {
+  records_.push_back({operation, std::move(arguments), S_OK, false});
+  return records_.size() - 1;
 }
 
 CallOutcome CallLog::Match(std::string_view operation, HRESULT& plantedStatus) {

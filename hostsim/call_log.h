@@ -56,15 +56,12 @@ class CallLog {
   CallOutcome Enter(const char* operation, const Format& formatArguments, HRESULT& plantedStatus,
                     std::size_t& record) {
     record = kNotRecorded;
-    if (recording_) {
-      record = records_.size();
-      records_.push_back({operation, formatArguments(), S_OK, false});
-    }
+    if (recording_) record = Record(operation, formatArguments());
     if (rules_.empty()) return CallOutcome::Run;
     return Match(operation, plantedStatus);
   }
   void Leave(std::size_t record, HRESULT status, bool injected) {
-    if (record < records_.size()) {
+    if (record != kNotRecorded && record < records_.size()) {
       records_[record].status = status;
       records_[record].injected = injected;
     }
@@ -78,6 +75,8 @@ class CallLog {
     bool returnNull;
     int seen = 0;
   };
+  // Out of line, so that the check every call makes stays small enough to inline.
+  std::size_t Record(const char* operation, std::string arguments);
   CallOutcome Match(std::string_view operation, HRESULT& plantedStatus);
 
   bool recording_ = false;

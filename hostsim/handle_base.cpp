@@ -1,5 +1,6 @@
 #include "hostsim/handle_base.h"
 
+#include <atomic>
 #include <charconv>
 
 #include "platform/utf8.h"

@@ -2,7 +2,6 @@
 // The common body of every host object: reference counting, QueryInterface for the object's
 // interface and ISupportErrorInfo, and the entry every raw operation goes through (call log,
 // planted failures, the deleted-entity check, error information, no exception across the boundary).
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,7 +43,7 @@ std::string FormatArguments(const First& first, const Rest&... rest) {
 template <class Interface>
 class ComHandle : public Interface, public ISupportErrorInfo {
  public:
-  explicit ComHandle(std::shared_ptr<Application> app) : app_(std::move(app)) {}
+  explicit ComHandle(AppPtr app) : app_(app) {}
   virtual ~ComHandle() = default;
   ComHandle(const ComHandle&) = delete;
   ComHandle& operator=(const ComHandle&) = delete;
@@ -86,7 +85,7 @@ class ComHandle : public Interface, public ISupportErrorInfo {
   // False once the entity behind the handle is gone.
   virtual bool Alive() const { return true; }
   Application& app() const { return *app_; }
-  const std::shared_ptr<Application>& appPtr() const { return app_; }
+  AppPtr appPtr() const { return app_; }
 
   // An operation without result.
   template <class Body, class... Args>
@@ -125,8 +124,10 @@ class ComHandle : public Interface, public ISupportErrorInfo {
   }
 
  private:
-  std::shared_ptr<Application> app_;
-  std::atomic<ULONG> refs_{1};
+  AppPtr app_;
+  // Host objects are made, used and released on the host's thread, as the pool that holds them
+  // assumes: the count needs no lock.
+  ULONG refs_ = 1;
 };
 
 // A new BSTR copy of text.

@@ -1,8 +1,9 @@
 #include "hostsim/handle_pool.h"
 
 #include <array>
+#include <cstddef>
 #include <new>
-#include <vector>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -22,53 +23,50 @@ constexpr std::size_t kLargestPooled = 512;
 // More kept blocks than any caller holds at once; beyond that a block goes back.
 constexpr std::size_t kKeptPerSize = 4096;
 
-std::size_t RoundedUp(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
-
 // Host objects are made and released on the host's thread, as the rest of the simulated host
 // assumes (its model and call log take no locks either), so the pool takes none.
 class Pool {
  public:
   void* Take(std::size_t size) {
-    const std::size_t rounded = RoundedUp(size);
-    std::vector<void*>& kept = kept_[rounded / kGrain];
-    if (kept.empty()) return ::operator new(rounded);
-    void* block = kept.back();
-    kept.pop_back();
-    TAVRO_UNPOISON(block, rounded);
+    const std::size_t grains = (size + kGrain - 1) / kGrain;
+    Kept& kept = kept_[grains];
+    if (kept.count == 0) return ::operator new(grains * kGrain);
+    // The slot forgets the block: an object that is never released must show as a leak.
+    void* block = std::exchange(kept.blocks[--kept.count], nullptr);
+    TAVRO_UNPOISON(block, grains * kGrain);
     return block;
   }
 
   void Give(void* block, std::size_t size) noexcept {
-    const std::size_t rounded = RoundedUp(size);
-    std::vector<void*>& kept = kept_[rounded / kGrain];
-    if (kept.size() < kKeptPerSize) {
-      try {
-        kept.push_back(block);
-        TAVRO_POISON(block, rounded);
-        return;
-      } catch (const std::bad_alloc&) {
-        // no room to keep it: it goes back below
-      }
+    const std::size_t grains = (size + kGrain - 1) / kGrain;
+    Kept& kept = kept_[grains];
+    if (kept.count == kKeptPerSize) {
+      ::operator delete(block);
+      return;
     }
-    ::operator delete(block);
+    kept.blocks[kept.count++] = block;
+    TAVRO_POISON(block, grains * kGrain);
   }
 
  private:
-  std::array<std::vector<void*>, kLargestPooled / kGrain + 1> kept_;
+  // The kept blocks' addresses stay outside the blocks: the leak checker follows no pointer that
+  // lies in poisoned memory. Untouched slots cost no memory.
+  struct Kept {
+    std::size_t count = 0;
+    std::array<void*, kKeptPerSize> blocks{};
+  };
+  std::array<Kept, kLargestPooled / kGrain + 1> kept_{};
 };
 
-// Never destroyed: objects released while the program ends still find it, and the kept blocks
-// stay reachable, so they are not reported as leaks.
-Pool& ThePool() {
-  static Pool* const pool = new Pool;
-  return *pool;
-}
+// Built before any code runs and with nothing to destroy: objects released while the program
+// ends still find it, and the kept blocks stay reachable, so they are not reported as leaks.
+constinit Pool thePool;
 
 }  // namespace
 
 void* AllocateHandleBlock(std::size_t size) {
   if (size > kLargestPooled) return ::operator new(size);
-  return ThePool().Take(size);
+  return thePool.Take(size);
 }
 
 void ReleaseHandleBlock(void* block, std::size_t size) noexcept {
@@ -77,7 +75,7 @@ void ReleaseHandleBlock(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  ThePool().Give(block, size);
+  thePool.Give(block, size);
 }
 
 }  // namespace hostsim

@@ -13,13 +13,16 @@
 
 namespace hostsim {
 
-using AppPtr = std::shared_ptr<Application>;
+// Host objects point at the application without owning it: it outlives every object it hands
+// out, as the host's own application does, and a read then costs no count on it. The application
+// handle, which the plug-in holds, owns it.
+using AppPtr = Application*;
 
 // The status of every call on a handle whose entity has been deleted (or whose document closed).
 constexpr HRESULT kObjectDeleted = static_cast<HRESULT>(0x80040201u);
 
 // What a plug-in is handed.
-HostApplicationPtr MakeApplicationHandle(AppPtr app);
+HostApplicationPtr MakeApplicationHandle(std::shared_ptr<Application> app);
 
 HostDocument* NewDocument(const AppPtr& app, std::shared_ptr<Document> document);
 HostWindow* NewWindow(const AppPtr& app, std::shared_ptr<Document> document);

@@ -8,7 +8,7 @@ namespace {
 
 class ApplicationHandle : public ComHandle<HostApplication> {
  public:
-  using ComHandle::ComHandle;
+  explicit ApplicationHandle(std::shared_ptr<Application> app) : ComHandle(app.get()), owner_(std::move(app)) {}
 
   HRESULT raw_GetActiveDocument(HostDocument** result) override {
     return Get("HostApplication.GetActiveDocument", result, [&] {
@@ -126,6 +126,9 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return S_OK;
     });
   }
+
+ private:
+  std::shared_ptr<Application> owner_;
 };
 
 class WindowHandle : public ComHandle<HostWindow> {
@@ -179,7 +182,7 @@ class DocumentOptionsHandle : public ComHandle<HostDocumentOptions> {
 
 }  // namespace
 
-HostApplicationPtr MakeApplicationHandle(AppPtr app) {
+HostApplicationPtr MakeApplicationHandle(std::shared_ptr<Application> app) {
   return HostApplicationPtr(new ApplicationHandle(std::move(app)), false);
 }
 

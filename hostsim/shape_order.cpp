@@ -96,20 +96,33 @@ ShapeOrder::const_iterator ShapeOrder::begin() const {
 }
 
 const ShapeOrder::value_type& ShapeOrder::operator[](std::size_t i) const {
+  if (seen_) {
+    if (i >= seenFirst_ && i - seenFirst_ < seen_->shapes.size()) return seen_->shapes[i - seenFirst_];
+    const std::size_t next = seenFirst_ + seen_->shapes.size();
+    if (seen_->next && i >= next && i - next < seen_->next->shapes.size()) {
+      seen_ = seen_->next;
+      seenFirst_ = next;
+      return seen_->shapes[i - next];
+    }
+  }
   const OrderNode* node = root_.get();
+  std::size_t first = 0;
   while (!node->isBlock) {
     for (const auto& child : node->children) {
-      if (i < child->count) {
+      if (i - first < child->count) {
         node = child.get();
         break;
       }
-      i -= child->count;
+      first += child->count;
     }
   }
-  return node->shapes[i];
+  seen_ = node;
+  seenFirst_ = first;
+  return node->shapes[i - first];
 }
 
 void ShapeOrder::push_back(std::shared_ptr<Shape> shape) {
+  Forget();
   if (!root_) {
     root_ = std::make_unique<OrderNode>(true);
     first_ = last_ = root_.get();
@@ -121,11 +134,13 @@ void ShapeOrder::push_back(std::shared_ptr<Shape> shape) {
 }
 
 void ShapeOrder::clear() {
+  Forget();
   root_.reset();
   first_ = last_ = nullptr;
 }
 
 void ShapeOrder::Remove(const Shape& shape) {
+  Forget();
   OrderNode* block = shape.block;
   const std::size_t i = IndexIn(*block, shape);
   // The entry may be what the caller holds the shape by: it goes last.
@@ -141,6 +156,7 @@ void ShapeOrder::Replace(const Shape& shape, const List& replacements) {
     Remove(shape);
     return;
   }
+  Forget();
   OrderNode* block = shape.block;
   const auto at = block->shapes.begin() + static_cast<std::ptrdiff_t>(IndexIn(*block, shape));
   const std::shared_ptr<Shape> taken = std::move(*at);

@@ -2,6 +2,8 @@
 // The shapes of a layer or a group, in order, held in a tree of small blocks that counts the
 // shapes below each node. Each shape knows its block, so taking it out, putting pieces in its
 // place and reading the i-th shape cost the tree's height and the pieces, never the list's length.
+// Readers ask for the same shape or the next one over and over, so the last block read is kept
+// and a read in it or in the block after it skips the walk down the tree.
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -73,9 +75,13 @@ class ShapeOrder {
  private:
   void Split(OrderNode* node);
   void Unlink(OrderNode* node);
+  // Every edit moves shapes between blocks or shifts their indices: the kept block goes.
+  void Forget() { seen_ = nullptr; }
   std::unique_ptr<OrderNode> root_;  // none while the list is empty
   OrderNode* first_ = nullptr;       // the first and last blocks
   OrderNode* last_ = nullptr;
+  mutable const OrderNode* seen_ = nullptr;  // the block of the last read, or none
+  mutable std::size_t seenFirst_ = 0;         // the index of its first shape
 };
 
 }  // namespace hostsim

@@ -53,7 +53,7 @@ std::pair<double, double> RadiusRange(const hostsim::SubPath& path, hostsim::Poi
 
 class OutlineOps : public hostsim_test::HostFixture {
  protected:
-  HostShapePtr Handle(const std::shared_ptr<Shape>& s) { return HostShapePtr(hostsim::NewShape(app, s), false); }
+  HostShapePtr Handle(const std::shared_ptr<Shape>& s) { return HostShapePtr(hostsim::NewShape(app.get(), s), false); }
   HostColorPtr Black() { return host->CreateCmykColor(0, 0, 0, 100); }
   HostShapeRangePtr Contour(const std::shared_ptr<Shape>& s, LONG direction, double distance) {
     return Handle(s)->CreateContour(direction, distance, 1, 0, Black(), nullptr, nullptr, 0, 0, 2, 4, 15.0)->Separate();
@@ -138,7 +138,7 @@ TEST_F(OutlineOps, BoundaryDropsHolesAndGoesOnTheActiveLayer) {
   auto ring = Ring(ModelLayer(), {3, 3}, 1, 0.5);
   auto other = ModelLayer().Add(Shape::Rectangle({3.5, 3.2}, {5, 2.8}));  // overlaps the ring
   auto cut = ModelPage().AddLayer(u"Cut");
-  HostShapeRangePtr range(hostsim::NewRange(app, {ring, other}), false);
+  HostShapeRangePtr range(hostsim::NewRange(app.get(), {ring, other}), false);
   const auto boundary = Model(range->CreateBoundary(0.0, 0.0, 1, 0));
   EXPECT_EQ(boundary->layer, cut.get());
   ASSERT_EQ(boundary->curve.subPaths().size(), 1u);
