@@ -1,16 +1,24 @@
 #include "hostsim/document_json.h"
 
+#include <fcntl.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -19,8 +27,93 @@ namespace hostsim {
 
 namespace {
 
-using Value = rapidjson::Value;
+// The reader's own memory comes from operator new, as the shapes' does: out of memory is
+// std::bad_alloc, and a count of the program's allocations sees all of it.
+struct NewAllocator {
+  static const bool kNeedFree = true;
+  void* Malloc(std::size_t size) { return size ? ::operator new(size) : nullptr; }
+  void* Realloc(void* original, std::size_t originalSize, std::size_t newSize) {
+    if (newSize == 0) {
+      Free(original);
+      return nullptr;
+    }
+    void* moved = ::operator new(newSize);
+    if (original) std::memcpy(moved, original, std::min(originalSize, newSize));
+    Free(original);
+    return moved;
+  }
+  static void Free(void* p) { ::operator delete(p); }
+};
+using Allocator = rapidjson::MemoryPoolAllocator<NewAllocator>;
+using Value = rapidjson::GenericValue<rapidjson::UTF8<>, Allocator>;
+using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, NewAllocator>;
+using Shapes = std::vector<std::shared_ptr<Shape>>;
 using nlohmann::ordered_json;
+
+// The text as rapidjson reads it, a piece at a time; '\0' past its end.
+class PieceStream {
+ public:
+  using Ch = char;
+  explicit PieceStream(DocumentText& text) : text_(text) { Load(); }
+
+  Ch Peek() const { return *current_; }
+  Ch Take() {
+    const Ch c = *current_;
+    if (++current_ == end_) Load();
+    return c;
+  }
+  std::size_t Tell() const { return base_ + static_cast<std::size_t>(current_ - begin_); }
+  bool AtEnd() const { return atEnd_; }
+  // As rapidjson's SkipWhitespace, a piece at a time.
+  void SkipWhitespace() {
+    for (;;) {
+      const Ch* p = current_;
+      while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+      current_ = p;
+      if (p != end_) return;
+      Load();
+    }
+  }
+
+  // For reading in place only, which this stream is not for.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  void Load() {
+    if (atEnd_) {
+      current_ = begin_;
+      return;
+    }
+    base_ += static_cast<std::size_t>(end_ - begin_);
+    const std::string_view piece = text_.Next();
+    atEnd_ = piece.empty();
+    begin_ = current_ = atEnd_ ? &kEnd : piece.data();
+    end_ = atEnd_ ? &kEnd + 1 : piece.data() + piece.size();
+  }
+
+  static constexpr Ch kEnd = '\0';
+  DocumentText& text_;
+  const Ch* begin_ = nullptr;
+  const Ch* current_ = nullptr;
+  const Ch* end_ = nullptr;
+  std::size_t base_ = 0;  // the bytes before the piece
+  bool atEnd_ = false;
+};
+
+}  // namespace
+}  // namespace hostsim
+
+// The parser skips white space through this, a piece at a time rather than a byte at a time.
+template <>
+inline void rapidjson::SkipWhitespace(hostsim::PieceStream& stream) {
+  stream.SkipWhitespace();
+}
+
+namespace hostsim {
+namespace {
 
 // Where a value sits in the document, kept as a chain of stack frames and spelt out as a JSON
 // pointer only when a fault is reported, so that reading costs no string per field and deep
@@ -60,6 +153,13 @@ class Place {
 
 // Field access.
 std::string_view Name(const Value& key) { return {key.GetString(), key.GetStringLength()}; }
+// Field names are short: compared here, not by a call to memcmp for each.
+bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 void RequireObject(const Value& j, const Place& at) {
   if (!j.IsObject()) Fail(at, "must be an object");
 }
@@ -68,7 +168,7 @@ void RequireArray(const Value& j, const Place& at) {
 }
 const Value* Optional(const Value& object, std::string_view key) {
   for (const auto& member : object.GetObject())
-    if (Name(member.name) == key) return &member.value;
+    if (Same(Name(member.name), key)) return &member.value;
   return nullptr;
 }
 const Value& Required(const Value& object, const Place& at, std::string_view key) {
@@ -81,10 +181,10 @@ void AllowOnly(const Value& object, const Place& at, std::initializer_list<std::
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
     const std::string_view key = Name(m->name);
     bool known = false;
-    for (std::string_view k : keys) known = known || key == k;
+    for (std::string_view k : keys) known = known || Same(key, k);
     if (!known) Fail(Place(at, key), "unknown field");
     for (auto earlier = object.MemberBegin(); earlier != m; ++earlier)
-      if (Name(earlier->name) == key) Fail(Place(at, key), "given twice");
+      if (Same(Name(earlier->name), key)) Fail(Place(at, key), "given twice");
   }
 }
 
@@ -115,50 +215,90 @@ void ReadFlag(const Value& object, const Place& at, std::string_view key, bool& 
 }
 double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
-// Reads one document file; every length is multiplied by `inchesPerUnit`.
+// How a reading of the text goes; a reading that must start over says how the next one goes.
+struct Pass {
+  std::optional<double> inchesPerUnit;  // the unit, when an earlier reading found it
+  bool skimLayers = false;              // the layers only as syntax, to find the unit first
+};
+struct StartOver {
+  Pass next;
+};
+
+// Reads one document file from its values, each handed over once read in full (a layer or shape
+// without the shapes it holds, which come first, one by one); every length is multiplied by
+// `inchesPerUnit_`.
 class Reader {
  public:
-  explicit Reader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  Reader(std::filesystem::path folder, const Pass& pass) : folder_(std::move(folder)), pass_(pass) {}
 
+  // The layers begin, in the unit named before them (`units`, if any). Without one they are read
+  // in millimetres, the default, on trust: another unit named after them, or a fault among them
+  // (which may be the unit's), sends the reading back to the start to learn the unit first.
+  void BeginLayers(const std::string* units) {
+    layersBegun_ = true;
+    if (pass_.inchesPerUnit) {
+      inchesPerUnit_ = *pass_.inchesPerUnit;
+    } else if (units && (*units == "mm" || *units == "in")) {
+      inchesPerUnit_ = *units == "in" ? 1.0 : 1.0 / kMillimetresPerInch;
+    } else {
+      unitAssumed_ = true;
+    }
+  }
+  bool UnitAssumed() const { return unitAssumed_; }
+
+  void AddLayer(const Value& j, const Place& at, Shapes&& shapes) {
+    content_.layers.push_back(ReadLayer(j, at, std::move(shapes)));
+    if (content_.layers.back().active) {
+      if (haveActive_) Fail(Place(at, "active"), "only one layer can be active");
+      haveActive_ = true;
+    }
+  }
+
+  // A shape of a list; `depth` counts the groups around the list, `members` are the shapes of
+  // its own list.
+  std::shared_ptr<Shape> ReadListedShape(const Value& j, const Place& at, int depth, Shapes&& members) {
+    members_ = std::move(members);
+    std::shared_ptr<Shape> shape = ReadShape(j, at, depth);
+    const Value* order = depth == 0 ? Optional(j, "selected") : nullptr;
+    if (!order) return shape;
+    const Place orderAt(at, "selected");
+    const LONG n = Integer(*order, orderAt, 1, 0x7fffffff);
+    if (!selected_.emplace(n, shape).second)
+      Fail(orderAt, "another shape is already selected as " + std::to_string(n));
+    return shape;
+  }
+
+  // The document's top value, its layers already added.
   DocumentContent ReadTop(const Value& top) {
     const Place here;
     RequireObject(top, here);
     AllowOnly(top, here, {"units", "page", "layers"});
+    double inchesPerUnit = 1.0 / kMillimetresPerInch;
     if (const Value* units = Optional(top, "units")) {
       const std::string unit = String(*units, Place(here, "units"));
       if (unit == "mm")
-        inchesPerUnit_ = 1.0 / kMillimetresPerInch;
+        inchesPerUnit = 1.0 / kMillimetresPerInch;
       else if (unit == "in")
-        inchesPerUnit_ = 1.0;
+        inchesPerUnit = 1.0;
       else
         Fail(Place(here, "units"), "unknown unit \"" + unit + "\" (\"mm\" or \"in\")");
     }
-    DocumentContent content;
+    if (layersBegun_ && inchesPerUnit != inchesPerUnit_) throw StartOver{{inchesPerUnit, false}};
+    inchesPerUnit_ = inchesPerUnit;
     const Place pageAt(here, "page");
     const Value& pageJson = Required(top, here, "page");
     RequireObject(pageJson, pageAt);
     AllowOnly(pageJson, pageAt, {"width", "height"});
-    content.pageWidth = PositiveLength(Required(pageJson, pageAt, "width"), Place(pageAt, "width"));
-    content.pageHeight = PositiveLength(Required(pageJson, pageAt, "height"), Place(pageAt, "height"));
-
-    const Place layersAt(here, "layers");
-    const Value& layers = Required(top, here, "layers");
-    RequireArray(layers, layersAt);
-    bool haveActive = false;
-    for (rapidjson::SizeType i = 0; i < layers.Size(); ++i) {
-      const Place layerAt(layersAt, i);
-      content.layers.push_back(ReadLayer(layers[i], layerAt));
-      if (content.layers.back().active) {
-        if (haveActive) Fail(Place(layerAt, "active"), "only one layer can be active");
-        haveActive = true;
-      }
-    }
-    for (auto& [order, shape] : selected_) content.selection.push_back(shape);
-    return content;
+    content_.pageWidth = PositiveLength(Required(pageJson, pageAt, "width"), Place(pageAt, "width"));
+    content_.pageHeight = PositiveLength(Required(pageJson, pageAt, "height"), Place(pageAt, "height"));
+    RequireArray(Required(top, here, "layers"), Place(here, "layers"));
+    if (pass_.skimLayers) throw StartOver{{inchesPerUnit_, false}};
+    for (auto& [order, shape] : selected_) content_.selection.push_back(shape);
+    return std::move(content_);
   }
 
  private:
-  LayerContent ReadLayer(const Value& j, const Place& at) {
+  LayerContent ReadLayer(const Value& j, const Place& at, Shapes&& shapes) {
     RequireObject(j, at);
     AllowOnly(j, at, {"name", "printable", "visible", "editable", "active", "shapes"});
     LayerContent layer;
@@ -167,27 +307,15 @@ class Reader {
     ReadFlag(j, at, "visible", layer.visible);
     ReadFlag(j, at, "editable", layer.editable);
     ReadFlag(j, at, "active", layer.active);
-    if (const Value* shapes = Optional(j, "shapes")) layer.shapes = ReadShapes(*shapes, Place(at, "shapes"), 0);
+    if (const Value* list = Optional(j, "shapes")) {
+      RequireArray(*list, Place(at, "shapes"));
+      layer.shapes = std::move(shapes);
+    }
     return layer;
   }
 
-  // `depth` counts the groups around the list.
-  std::vector<std::shared_ptr<Shape>> ReadShapes(const Value& j, const Place& at, int depth) {
-    RequireArray(j, at);
-    std::vector<std::shared_ptr<Shape>> shapes;
-    shapes.reserve(j.Size());
-    for (rapidjson::SizeType i = 0; i < j.Size(); ++i) {
-      shapes.push_back(ReadShape(j[i], Place(at, i), depth));
-      const Value* order = depth == 0 ? Optional(j[i], "selected") : nullptr;
-      if (!order) continue;
-      const Place shapeAt(at, i);
-      const Place orderAt(shapeAt, "selected");
-      const LONG n = Integer(*order, orderAt, 1, 0x7fffffff);
-      if (!selected_.emplace(n, shapes.back()).second)
-        Fail(orderAt, "another shape is already selected as " + std::to_string(n));
-    }
-    return shapes;
-  }
+  // The shapes of the group or table being read, read before it.
+  Shapes TakeMembers() { return std::exchange(members_, {}); }
 
   // One entry per shape kind: its name, its own fields and its reader. Every kind but the group
   // also takes "outline" and "fill".
@@ -227,10 +355,10 @@ class Reader {
       // A layer's own shapes may say where they stand in the selection.
       bool known = key == "kind" || (kind->styled && (key == "outline" || key == "fill")) ||
                    (depth == 0 && key == "selected");
-      for (std::string_view k : kind->fields) known = known || key == k;
+      for (std::string_view k : kind->fields) known = known || Same(key, k);
       if (!known) Fail(Place(at, key), "unknown field");
       for (auto earlier = j.MemberBegin(); earlier != m; ++earlier)
-        if (Name(earlier->name) == key) Fail(Place(at, key), "given twice");
+        if (Same(Name(earlier->name), key)) Fail(Place(at, key), "given twice");
     }
     std::shared_ptr<Shape> shape = (this->*kind->read)(j, at, depth);
     if (!kind->styled) return shape;
@@ -387,7 +515,8 @@ class Reader {
     if (depth >= kMaxGroupDepth)
       Fail(at, "groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
     const Place membersAt(at, "shapes");
-    auto members = ReadShapes(Required(j, at, "shapes"), membersAt, depth + 1);
+    RequireArray(Required(j, at, "shapes"), membersAt);
+    Shapes members = TakeMembers();
     if (members.empty()) Fail(membersAt, "a group needs at least one shape");
     return Shape::Group(std::move(members));
   }
@@ -398,7 +527,8 @@ class Reader {
         Fail(at, "give either x, y, columns, rows and cells or shapes");
       if (depth >= kMaxGroupDepth)
         Fail(at, "groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
-      return Shape::Table(ReadShapes(*shapes, Place(at, "shapes"), depth + 1));
+      RequireArray(*shapes, Place(at, "shapes"));
+      return Shape::Table(TakeMembers());
     }
     const double x = Length(Required(j, at, "x"), Place(at, "x"));
     const double y = Length(Required(j, at, "y"), Place(at, "y"));
@@ -521,34 +651,291 @@ class Reader {
 
   double inchesPerUnit_ = 1.0 / kMillimetresPerInch;
   std::filesystem::path folder_;
+  Pass pass_;
+  bool layersBegun_ = false, unitAssumed_ = false, haveActive_ = false;
+  DocumentContent content_;
+  Shapes members_;
   std::map<LONG, std::shared_ptr<Shape>> selected_;
 };
 
-// A syntax fault's place as the line and column (from 1) and byte (from 0) of the text.
-[[noreturn]] void FailSyntax(std::string_view text, std::size_t byte, const char* what) {
-  byte = std::min(byte, text.size());
-  const std::string_view before = text.substr(0, byte);
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t lineStart = before.rfind('\n');
-  const std::size_t column = 1 + byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+// Turns the parser's events into the values that the Reader takes: the top value, each layer and
+// each shape, each without the list of layers or shapes it holds, which is read value by value in
+// the meantime. Each value is built in a document of its own level, emptied once it is read, so
+// that no more than one shape of each level of groups is held at a time.
+class Streamer {
+ public:
+  Streamer(Reader& reader, const Pass& pass) : reader_(reader), skimLayers_(pass.skimLayers) {
+    Push(Role::Top, false, Place(), 0);
+  }
+
+  // The content, once the text after the top value is known to be white space.
+  DocumentContent Finish() {
+    ReadFinished();
+    return reader_.ReadTop(builders_.front()->doc);
+  }
+
+  // The handler's events, as rapidjson's parser calls them.
+  bool Null() { return Scalar([](JsonDocument& d) { return d.Null(); }); }
+  bool Bool(bool b) { return Scalar([b](JsonDocument& d) { return d.Bool(b); }); }
+  bool Int(int i) { return Scalar([i](JsonDocument& d) { return d.Int(i); }); }
+  bool Uint(unsigned i) { return Scalar([i](JsonDocument& d) { return d.Uint(i); }); }
+  bool Int64(std::int64_t i) { return Scalar([i](JsonDocument& d) { return d.Int64(i); }); }
+  bool Uint64(std::uint64_t i) { return Scalar([i](JsonDocument& d) { return d.Uint64(i); }); }
+  bool Double(double x) { return Scalar([x](JsonDocument& d) { return d.Double(x); }); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+    return Scalar([&](JsonDocument& d) { return d.RawNumber(s, n, copy); });
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
+    ReadFinished();
+    // The unit, if it comes before the layers, is needed for them.
+    if (unitsNext_ && !skipping_ && top_->role == Role::Top && top_->open == 1) {
+      units_.assign(s, n);
+      haveUnits_ = true;
+    }
+    return Scalar([&](JsonDocument& d) { return d.String(s, n, copy); });
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    ReadFinished();
+    if (skipping_) return true;
+    Frame& f = *top_;
+    if (f.open == 1) {  // a field of the value itself
+      const std::string_view key(s, n);
+      unitsNext_ = f.role == Role::Top && key == "units";
+      const char* list = ListKey(f);
+      if (list && key == list) {
+        f.listNext = true;
+        return true;
+      }
+    }
+    return f.doc->Key(s, n, copy);
+  }
+  bool StartObject() { return Start([](JsonDocument& d) { return d.StartObject(); }); }
+  bool StartArray() {
+    ReadFinished();
+    if (!skipping_) {
+      if (top_->listNext) return StartList();
+      // A top value that is no object is not read: its place is enough for the fault.
+      if (top_->role == Role::Top && top_->open == 0) return ++skipping_, true;
+    }
+    return Start([](JsonDocument& d) { return d.StartArray(); });
+  }
+  bool EndObject(rapidjson::SizeType n) { return End([n](JsonDocument& d) { return d.EndObject(n); }); }
+  bool EndArray(rapidjson::SizeType n) {
+    ReadFinished();
+    if (!skipping_ && top_->list) {
+      Pop();
+      return true;
+    }
+    return End([n](JsonDocument& d) { return d.EndArray(n); });
+  }
+
+ private:
+  enum class Role { Top, Layer, Shape };
+  // A value being built (a list's value or the top one), or a list being read value by value.
+  struct Frame {
+    Frame(Role r, bool isList, const Place& where, int groups, JsonDocument* d)
+        : role(r), list(isList), place(where), depth(groups), doc(d) {}
+    Role role;  // a list's: that of its values
+    bool list;
+    Place place;
+    int depth;              // for shapes: the groups around them
+    JsonDocument* doc;      // a value's
+    int open = 0;           // a value's objects and arrays begun and not yet ended
+    bool listNext = false;  // the key of a value's list has come; its value comes next
+    std::size_t count = 0;  // a list's values so far
+    Shapes shapes;          // a layer's or shape's list, read so far
+  };
+  struct Builder {
+    alignas(std::max_align_t) char buffer[16 << 10];  // enough for most shapes
+    Allocator pool{buffer, sizeof buffer};
+    JsonDocument doc{&pool};
+  };
+
+  // The key of the list that a value of this frame's kind holds, read value by value; shapes
+  // too deep for a group are read as they are, the group's fault found before its members.
+  static const char* ListKey(const Frame& f) {
+    switch (f.role) {
+      case Role::Top:
+        return "layers";
+      case Role::Layer:
+        return "shapes";
+      case Role::Shape:
+        break;
+    }
+    return f.depth < kMaxGroupDepth ? "shapes" : nullptr;
+  }
+
+  void Push(Role role, bool list, const Place& place, int depth) {
+    JsonDocument* doc = nullptr;
+    if (!list) {  // by level: the top value 0, layers 1, shapes 2 + depth
+      const std::size_t level = role == Role::Top ? 0 : role == Role::Layer ? 1 : 2 + static_cast<std::size_t>(depth);
+      if (builders_.size() <= level) builders_.resize(level + 1);
+      if (!builders_[level]) builders_[level] = std::make_unique<Builder>();
+      doc = &builders_[level]->doc;
+    }
+    top_ = &frames_.emplace_back(role, list, place, depth, doc);
+  }
+  void Pop() {
+    frames_.pop_back();
+    top_ = frames_.empty() ? nullptr : &frames_.back();
+  }
+
+  // The frame of the value beginning now.
+  Frame& BeginValue() {
+    Frame& f = *top_;
+    if (f.list) {  // a new one for a list's value
+      Push(f.role, false, Place(f.place, f.count++), f.depth);
+      return *top_;
+    }
+    if (f.listNext) {  // no list after all: a value like any other, whose fault the Reader names
+      f.listNext = false;
+      const char* key = ListKey(f);
+      f.doc->Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), false);
+    }
+    return f;
+  }
+
+  // A value is read once the parser has gone past it: a syntax fault just after it comes first.
+  void ReadFinished() {
+    if (finished_) {
+      finished_ = false;
+      Complete();
+    }
+  }
+
+  template <class Event>
+  bool Scalar(Event event) {
+    ReadFinished();
+    if (skipping_) return true;
+    Frame& f = top_->list || top_->listNext ? BeginValue() : *top_;
+    event(*f.doc);
+    finished_ = f.open == 0;
+    return true;
+  }
+  template <class Event>
+  bool Start(Event event) {
+    ReadFinished();
+    if (skipping_) return ++skipping_, true;
+    Frame& f = top_->list || top_->listNext ? BeginValue() : *top_;
+    ++f.open;
+    return event(*f.doc);
+  }
+  template <class Event>
+  bool End(Event event) {
+    ReadFinished();
+    if (skipping_) {
+      // The top value that is no object stands as an empty array.
+      if (--skipping_ == 0 && top_->role == Role::Top && top_->open == 0) {
+        top_->doc->StartArray();
+        top_->doc->EndArray(0);
+        finished_ = true;
+      }
+      return true;
+    }
+    Frame& f = *top_;
+    event(*f.doc);
+    finished_ = --f.open == 0;
+    return true;
+  }
+
+  // A list read value by value: in its owner's value, an empty list stands in its place.
+  bool StartList() {
+    Frame& f = *top_;
+    f.listNext = false;
+    const char* key = ListKey(f);
+    f.doc->Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), false);
+    f.doc->StartArray();
+    f.doc->EndArray(0);
+    if (f.role == Role::Top) {
+      if (skimLayers_) return ++skipping_, true;
+      reader_.BeginLayers(haveUnits_ ? &units_ : nullptr);
+    }
+    Push(f.role == Role::Top ? Role::Layer : Role::Shape, true, Place(f.place, std::string_view(key)),
+         f.role == Role::Shape ? f.depth + 1 : 0);
+    return true;
+  }
+
+  // The value of the last frame is whole: read it and let its document go.
+  void Complete() {
+    Frame& f = *top_;
+    JsonDocument& doc = *f.doc;
+    // The document has had its value's events one by one; this takes the value from them.
+    auto given = [](JsonDocument&) { return true; };
+    doc.Populate(given);
+    if (f.role == Role::Top) return Pop();  // read by Finish
+    try {
+      if (f.role == Role::Layer) {
+        reader_.AddLayer(doc, f.place, std::move(f.shapes));
+      } else {
+        std::shared_ptr<Shape> shape = reader_.ReadListedShape(doc, f.place, f.depth, std::move(f.shapes));
+        frames_.end()[-3].shapes.push_back(std::move(shape));  // the owner of the list
+      }
+    } catch (const DocumentFormatError&) {
+      // Read in a unit not yet known: the fault may be the unit's.
+      if (reader_.UnitAssumed()) throw StartOver{{std::nullopt, true}};
+      throw;
+    }
+    doc.SetNull();
+    doc.GetAllocator().Clear();
+    Pop();
+  }
+
+  Reader& reader_;
+  bool skimLayers_;
+  std::deque<Frame> frames_;  // a deque: places refer to those of the frames before them
+  Frame* top_ = nullptr;
+  std::vector<std::unique_ptr<Builder>> builders_;
+  int skipping_ = 0;       // the objects and arrays begun and not ended in a value not read
+  bool finished_ = false;  // the value of the last frame is whole, not yet read
+  bool unitsNext_ = false, haveUnits_ = false;
+  std::string units_;
+};
+
+// A syntax fault's place as the line and column (from 1) and byte (from 0) of the text, which is
+// read again up to it.
+[[noreturn]] void FailSyntax(DocumentText& text, std::size_t byte, const char* what) {
+  text.Rewind();
+  std::size_t line = 1, lineStart = 0, seen = 0;
+  for (std::string_view piece; seen < byte && !(piece = text.Next()).empty(); seen += piece.size()) {
+    piece = piece.substr(0, byte - seen);
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      if (piece[i] == '\n') ++line, lineStart = seen + i + 1;
+  }
+  byte = std::min(byte, seen);
   throw DocumentFormatError("JSON syntax error: parse error at line " + std::to_string(line) + ", column " +
-                            std::to_string(column) + ": " + what + " (byte " + std::to_string(byte) + ")");
+                            std::to_string(1 + byte - lineStart) + ": " + what + " (byte " + std::to_string(byte) +
+                            ")");
 }
 
 // Parsed without recursion, so that no nesting can exhaust the stack, and with numbers read
 // exactly as the C library reads them.
-void Parse(std::string_view text, rapidjson::Document& document) {
+DocumentContent ReadOnce(DocumentText& text, const std::filesystem::path& folder, const Pass& pass) {
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
                               rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
-  rapidjson::MemoryStream bytes(text.data(), text.size());
-  document.ParseStream<kFlags, rapidjson::UTF8<>>(bytes);
-  if (document.HasParseError())
-    FailSyntax(text, document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+  Reader reader(folder, pass);
+  Streamer streamer(reader, pass);
+  PieceStream bytes(text);
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, NewAllocator> parser;
+  const rapidjson::ParseResult parsed = parser.Parse<kFlags>(bytes, streamer);
+  if (parsed.IsError()) FailSyntax(text, parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
   // Only white space may follow the value (a NUL byte among it included).
-  const std::size_t end = bytes.Tell();
-  const std::size_t rest = text.find_first_not_of(" \t\r\n", end);
-  if (rest != std::string_view::npos) FailSyntax(text, rest, "The document root must not be followed by other values.");
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!bytes.AtEnd() && space(bytes.Peek())) bytes.Take();
+  if (!bytes.AtEnd()) FailSyntax(text, bytes.Tell(), "The document root must not be followed by other values.");
+  return streamer.Finish();
 }
+
+// The whole text in one piece.
+class TextInMemory : public DocumentText {
+ public:
+  explicit TextInMemory(std::string_view text) : text_(text) {}
+  std::string_view Next() override { return std::exchange(given_, true) ? std::string_view() : text_; }
+  void Rewind() override { given_ = false; }
+
+ private:
+  std::string_view text_;
+  bool given_ = false;
+};
 
 // Writing: millimetres, rounded to a nanometre so that whole millimetres stay whole.
 double Mm(double inches) { return std::round(inches * kMillimetresPerInch * 1e6) / 1e6; }
@@ -725,18 +1112,57 @@ void Print(const ordered_json& j, std::size_t column, int depth, std::string& ou
 
 }  // namespace
 
+DocumentFile::DocumentFile(const std::filesystem::path& file, std::size_t pieceBytes)
+    : piece_(std::max<std::size_t>(pieceBytes, 1)), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category());
+  seekable_ = ::lseek(fd_, 0, SEEK_CUR) == 0;
+}
+
+DocumentFile::~DocumentFile() { ::close(fd_); }
+
+std::string_view DocumentFile::Next() {
+  if (keptGiven_ < kept_.size()) {
+    const std::string_view piece = std::string_view(kept_).substr(keptGiven_, piece_.size());
+    keptGiven_ += piece.size();
+    return piece;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, piece_.data(), piece_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw std::system_error(errno, std::generic_category());
+    const std::string_view piece(piece_.data(), static_cast<std::size_t>(got));
+    if (!seekable_) keptGiven_ = kept_.append(piece).size();
+    return piece;
+  }
+}
+
+void DocumentFile::Rewind() {
+  keptGiven_ = 0;
+  if (seekable_ && ::lseek(fd_, 0, SEEK_SET) != 0) throw std::system_error(errno, std::generic_category());
+}
+
+DocumentContent ParseDocumentJson(DocumentText& text, const std::filesystem::path& folder) {
+  // Mostly one reading; at most three: one that finds a fault among layers read in a unit not yet
+  // known, one that learns the unit skimming over the layers, and one with the unit known.
+  Pass pass;
+  for (bool first = true;; first = false) {
+    if (!first) text.Rewind();
+    try {
+      return ReadOnce(text, folder, pass);
+    } catch (const StartOver& again) {
+      pass = again.next;
+    }
+  }
+}
+
 DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::path& folder) {
-  rapidjson::Document document;
-  Parse(text, document);
-  return Reader(folder).ReadTop(document);
+  TextInMemory pieces(text);
+  return ParseDocumentJson(pieces, folder);
 }
 
 DocumentContent ParseDocumentJson(std::string&& text, const std::filesystem::path& folder) {
-  rapidjson::Document document;
-  Parse(text, document);
-  // The tree holds its own copies: the text goes before the shapes are built beside the tree.
-  std::string().swap(text);
-  return Reader(folder).ReadTop(document);
+  const std::string held = std::move(text);
+  return ParseDocumentJson(std::string_view(held), folder);
 }
 
 std::shared_ptr<Document> OpenDocumentContent(Application& app, DocumentContent&& content) {

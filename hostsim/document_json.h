@@ -77,10 +77,43 @@ struct DocumentContent {
   std::vector<std::shared_ptr<Shape>> selection;  // in selection order
 };
 
-// Reads and checks the whole text in one pass; throws DocumentFormatError on any fault.
-// Picture files are read from `folder` (the document's own folder).
+// A document's text, a piece at a time: reading never holds the whole text, nor a tree of it.
+class DocumentText {
+ public:
+  virtual ~DocumentText() = default;
+  // The next piece, empty at the end of the text; valid until the next call.
+  virtual std::string_view Next() = 0;
+  // Back to the start. Reading looks at the text again only for the line and column of a syntax
+  // fault, and when the unit of the lengths ("units") follows the layers and is not millimetres or
+  // a fault lies among them.
+  virtual void Rewind() = 0;
+};
+
+// A document file, read in pieces of `pieceBytes`; one that cannot be read again from its start
+// (a pipe) is kept as it is read. Throws std::system_error when the file cannot be opened or read.
+class DocumentFile : public DocumentText {
+ public:
+  explicit DocumentFile(const std::filesystem::path& file, std::size_t pieceBytes = std::size_t{1} << 16);
+  ~DocumentFile() override;
+  DocumentFile(const DocumentFile&) = delete;
+  DocumentFile& operator=(const DocumentFile&) = delete;
+  std::string_view Next() override;
+  void Rewind() override;
+
+ private:
+  std::vector<char> piece_;
+  int fd_;
+  bool seekable_;
+  std::string kept_;          // what a pipe gave so far
+  std::size_t keptGiven_ = 0;  // of it, since the last Rewind
+};
+
+// Reads and checks the whole text, shape by shape as the text goes; throws DocumentFormatError on
+// any fault. Picture files are read from `folder` (the document's own folder).
+DocumentContent ParseDocumentJson(DocumentText& text, const std::filesystem::path& folder = {});
+// The same for a text in memory.
 DocumentContent ParseDocumentJson(std::string_view text, const std::filesystem::path& folder = {});
-// The same for a text handed over, which is released as soon as it has been parsed.
+// The same for a text handed over, which is released once it has been read.
 DocumentContent ParseDocumentJson(std::string&& text, const std::filesystem::path& folder = {});
 
 // Opens the content as a document of the application (Application::OpenDocument, so interface

@@ -1,13 +1,9 @@
 #include "hostsim/cli/session.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iomanip>
 #include <new>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "hostsim/application.h"
@@ -44,29 +40,6 @@ std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text).value_or("
 std::string WindowsName(const fs::path& native) {
   auto windows = machine::ToWindows(native);
   return windows ? Utf8(*windows) : native.string();
-}
-
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-std::string ReadWholeFile(const fs::path& file) {
-  const auto fail = [&](int error) { return Fault("cannot read the document " + file.string() + ": " + SystemReason(error)); };
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail(errno);
-  const struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  std::string text;
-  if (struct stat st {}; fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
-  // In blocks: a sheet of thousands of labels is tens of megabytes.
-  std::vector<char> block(1 << 16);
-  for (;;) {
-    const ssize_t got = read(fd, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw fail(errno);
-    if (got == 0) return text;
-    text.append(block.data(), static_cast<std::size_t>(got));
-  }
 }
 
 // Whole or not at all, never through a link (hostsim/replacement_file.h).
@@ -366,15 +339,21 @@ Options WithOutputsResolved(Options o) {
 int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
   // The document is read in full before anything else happens, so a broken file changes nothing.
   hostsim::DocumentContent content;
-  // A run takes about four times its document: the text, the parsed tree beside the shapes, then
-  // the shapes beside the paths and the plot text.
+  // A run's heap peaks at about three times its document: the text is read a piece at a time
+  // and never held, but the shapes (about 1.2 times the file) stay beside the plug-in's paths
+  // (0.9) and its plot text (0.7) at the end of a Save Plt File. Less leaves the end of the run
+  // outside the huge pages; more only adds to the memory resident.
   std::error_code sizeUnknown;
   const std::uintmax_t size = fs::file_size(o.document, sizeUnknown);
-  if (!sizeUnknown) GrowHeapOnHugePages(4 * size);
+  if (!sizeUnknown) GrowHeapOnHugePages(3 * size);
   try {
-    content = hostsim::ParseDocumentJson(ReadWholeFile(o.document), o.document.parent_path());
+    // Read a piece at a time: a sheet of thousands of labels is tens of megabytes.
+    hostsim::DocumentFile file(o.document);
+    content = hostsim::ParseDocumentJson(file, o.document.parent_path());
   } catch (const hostsim::DocumentFormatError& e) {
     throw Fault(o.document.string() + ": " + e.what());
+  } catch (const std::system_error& e) {  // the file's own faults
+    throw Fault("cannot read the document " + o.document.string() + ": " + e.code().message());
   }
 
   auto app = Application::Create();

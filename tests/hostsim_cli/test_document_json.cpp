@@ -1,8 +1,13 @@
 // The document file: what a file becomes in the model, what the model writes back, and the
 // messages that name the place of a fault.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "hostsim/document_json.h"
@@ -421,6 +426,189 @@ TEST(DocumentJsonNesting, DeepArraysAnywhereAreRefusedWithoutRecursion) {
   // Unclosed: a syntax fault at the end of the text.
   const std::string expected = "JSON syntax error: parse error at line 1, column 200001:";
   EXPECT_EQ(ReadError(std::string(200000, '[')).substr(0, expected.size()), expected);
+}
+
+// Reading from a file, in pieces.
+
+namespace fs = std::filesystem;
+
+// A text written to a file of its own, removed with it.
+class FileWith {
+ public:
+  explicit FileWith(const std::string& text) {
+    std::string pattern = (fs::temp_directory_path() / "tavro-document-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    dir_ = pattern;
+    std::ofstream(path(), std::ios::binary) << text;
+  }
+  ~FileWith() { fs::remove_all(dir_); }
+  fs::path path() const { return dir_ / "document.json"; }
+
+ private:
+  fs::path dir_;
+};
+
+std::string FileReadError(const fs::path& file, std::size_t pieceBytes = std::size_t{1} << 16) {
+  try {
+    DocumentFile text(file, pieceBytes);
+    ParseDocumentJson(text);
+  } catch (const DocumentFormatError& e) {
+    return e.what();
+  }
+  return "accepted";
+}
+
+// Whatever the size of the pieces, every fault reads as it does from the text in memory.
+TEST_P(DocumentJsonErrors, ReadTheSameFromAFileInPiecesOfAnySize) {
+  const std::string expected = ReadError(GetParam().text);
+  const FileWith file(GetParam().text);
+  for (std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1} << 16}) {
+    SCOPED_TRACE(pieceBytes);
+    EXPECT_EQ(FileReadError(file.path(), pieceBytes), expected);
+  }
+}
+
+// A document of `count` lines, one shape each, over several pieces of a file (64 KB each).
+std::string ManyLines(std::size_t count) {
+  std::string shapes;
+  for (std::size_t i = 0; i < count; ++i)
+    shapes += std::string(i ? ",\n" : "\n") + R"(  {"kind": "line", "from": [0, 0], "to": [)" + std::to_string(i) +
+              ", 1]}";
+  return WithShapes(shapes + "\n");
+}
+
+// The message of a syntax fault at `byte` of `text`, its line and column counted here.
+std::string SyntaxFault(const std::string& text, std::size_t byte, const std::string& what) {
+  const auto end = text.begin() + static_cast<std::ptrdiff_t>(byte);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
+  const std::size_t lineStart = text.rfind('\n', byte - 1) + 1;
+  return "JSON syntax error: parse error at line " + std::to_string(line) + ", column " +
+         std::to_string(byte - lineStart + 1) + ": " + what + " (byte " + std::to_string(byte) + ")";
+}
+
+TEST(DocumentJsonFile, SyntaxFaultsPastTheFirstPieceNameTheirLineColumnAndByte) {
+  const std::string good = ManyLines(8000);
+  ASSERT_GT(good.size(), 4u << 16);
+  {
+    // A stray letter in the middle of line 5002, shape 4999's.
+    std::string text = good;
+    const std::size_t byte = text.find("[4999, 1]") + 9;
+    text.insert(byte, " x");
+    const FileWith file(text);
+    const std::string expected = SyntaxFault(text, byte + 1, "Missing a comma or '}' after an object member.");
+    EXPECT_NE(expected.find("line 5002, column 52: "), std::string::npos) << expected;
+    EXPECT_EQ(FileReadError(file.path()), expected);
+    EXPECT_EQ(ReadError(text), expected);
+  }
+  {
+    // Cut short.
+    const std::string text = good.substr(0, good.size() - 4);
+    const FileWith file(text);
+    EXPECT_EQ(FileReadError(file.path()),
+              SyntaxFault(text, text.size(), "Missing a comma or ']' after an array element."));
+  }
+  {
+    // More after the document, lines below its end.
+    const std::string text = good + "\n\n   []";
+    const FileWith file(text);
+    EXPECT_EQ(FileReadError(file.path()),
+              SyntaxFault(text, text.size() - 2, "The document root must not be followed by other values."));
+  }
+}
+
+TEST(DocumentJsonFile, ReadsTheSamePageAsTheTextInMemory) {
+  const std::string text = ManyLines(8000);
+  const FileWith file(text);
+  DocumentFile pieces(file.path());
+  const DocumentContent fromFile = ParseDocumentJson(pieces);
+  const DocumentContent fromMemory = ParseDocumentJson(text);
+  ASSERT_EQ(fromFile.layers.size(), 1u);
+  ASSERT_EQ(fromFile.layers[0].shapes.size(), 8000u);
+  for (std::size_t i = 0; i < 8000; i += 997)
+    EXPECT_EQ(fromFile.layers[0].shapes[i]->BoundingBox().right, fromMemory.layers[0].shapes[i]->BoundingBox().right);
+}
+
+TEST(DocumentJsonFile, AFileThatCannotBeReadIsASystemError) {
+  EXPECT_THROW(DocumentFile(fs::temp_directory_path() / "tavro-no-such-document.json"), std::system_error);
+  DocumentFile folder(fs::temp_directory_path());
+  EXPECT_THROW(ParseDocumentJson(folder), std::system_error);
+}
+
+// A pipe cannot be read again from its start: what it gave is kept for a second look.
+TEST(DocumentJsonFile, APipeIsReadAgainFromWhatItGave) {
+  const std::string lateUnit = R"({"page": {"width": 8, "height": 10}, "layers": [{"name": "A"}], "units": "in"})";
+  const std::string syntaxFault = "{\n  \"page\": {\"width\": 8, \"height\": 10},\n  \"layers\": [{\"name\": \"A\"},]}";
+  for (const std::string& text : {lateUnit, syntaxFault}) {
+    SCOPED_TRACE(text);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));  // within its buffer
+    close(ends[1]);
+    DocumentFile piped("/proc/self/fd/" + std::to_string(ends[0]), 7);
+    close(ends[0]);
+    std::string result;
+    try {
+      result = "page " + std::to_string(ParseDocumentJson(piped).pageWidth);
+    } catch (const DocumentFormatError& e) {
+      result = e.what();
+    }
+    EXPECT_EQ(result, text == lateUnit ? "page " + std::to_string(8.0) : ReadError(text));
+  }
+}
+
+// The unit may follow the layers: they are read again in it.
+TEST(DocumentJsonRead, UnitsAfterTheLayersStillMeasureThem) {
+  const std::string text = R"({"page": {"width": 8, "height": 10}, "layers": [{"name": "A", "shapes": [
+      {"kind": "group", "shapes": [{"kind": "rectangle", "x": 1, "y": 2, "width": 3, "height": 4}]}]}],
+      "units": "in"})";
+  const FileWith file(text);
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile);
+    auto app = Application::Create();
+    DocumentFile pieces(file.path(), 5);
+    const auto document =
+        fromFile ? OpenDocumentContent(*app, ParseDocumentJson(pieces)) : ReadDocumentJson(*app, text);
+    EXPECT_DOUBLE_EQ(document->activePage->width, 8);
+    const Shape& rect = *document->activePage->layers.at(0)->shapes.items().at(0)->members.items().at(0);
+    ExpectPoint(rect.rectangle.upperLeft, 1, 6);
+    ExpectPoint(rect.rectangle.across, 3, 0);
+  }
+}
+
+// A fault among layers read before their unit is known is found as with the unit before them:
+// the top level's own faults first.
+TEST(DocumentJsonRead, FaultsBeforeTheUnitAreTheSameAsAfterIt) {
+  const std::string layers = R"("layers": [{"name": "A", "visibel": true}])";
+  EXPECT_EQ(ReadError("{" + layers + R"(, "page": {"width": 1, "height": 1}, "units": "cm"})"),
+            "/units: unknown unit \"cm\" (\"mm\" or \"in\")");
+  EXPECT_EQ(ReadError("{" + layers + R"(, "page": {"width": 1, "height": 0}, "units": "in"})"),
+            "/page/height: must be greater than 0");
+  EXPECT_EQ(ReadError("{" + layers + R"(, "page": {"width": 1, "height": 1}, "units": "in"})"),
+            "/layers/0/visibel: unknown field");
+  EXPECT_EQ(ReadError("{" + layers + R"(, "page": {"width": 1, "height": 1}})"), "/layers/0/visibel: unknown field");
+}
+
+// A group's shapes may come before its kind; the limit on nesting holds all the same.
+TEST(DocumentJsonNesting, GroupsWithTheirShapesBeforeTheirKind) {
+  const auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"shapes": [)";
+    text += R"({"kind": "line", "from": [0, 0], "to": [1, 1]})";
+    for (int i = 0; i < levels; ++i) text += R"(], "kind": "group"})";
+    return WithShapes(text);
+  };
+  const Opened o = Open(nested(kMaxGroupDepth));
+  const Shape* s = &o.shape(0);
+  int depth = 0;
+  for (; s->kind == ShapeKind::Group; s = s->members.items().at(0).get()) ++depth;
+  EXPECT_EQ(depth, kMaxGroupDepth);
+  std::string pointer = "/layers/0/shapes/0";
+  for (int i = 0; i < kMaxGroupDepth; ++i) pointer += "/shapes/0";
+  EXPECT_EQ(ReadError(nested(kMaxGroupDepth + 1)),
+            pointer + ": groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+  EXPECT_EQ(ReadError(WithShapes(R"({"shapes": [{"kind": "line", "from": [0, 0], "to": [1, 1]}], "kind": "rectangle",
+                                     "x": 0, "y": 0, "width": 1, "height": 1})")),
+            "/layers/0/shapes/0/shapes: unknown field");
 }
 
 }  // namespace
