@@ -113,7 +113,7 @@ Point EllipseGeometry::At(double degrees) const {
   return center + cs.x * axisU + cs.y * axisV;
 }
 
-Shape::Shape(ShapeKind k) : id(NextShapeId()), kind(k), geometry_(GeometryOf(k)) {}
+Shape::Shape(Key, ShapeKind k) : id(NextShapeId()), kind(k), geometry_(GeometryOf(k)) {}
 
 Shape::Geometry Shape::GeometryOf(ShapeKind k) {
   switch (k) {

@@ -138,9 +138,16 @@ class Shape {
   // Sets `layer` on the shape and every member below it.
   void SetLayer(Layer* owner);
 
+  // Only the factories make shapes; public for std::make_shared, which puts the shape and its
+  // reference counts in one block.
+  class Key {
+    friend class Shape;
+    Key() = default;
+  };
+  Shape(Key, ShapeKind k);
+
  private:
-  explicit Shape(ShapeKind k);
-  static std::shared_ptr<Shape> Make(ShapeKind k) { return std::shared_ptr<Shape>(new Shape(k)); }
+  static std::shared_ptr<Shape> Make(ShapeKind k) { return std::make_shared<Shape>(Key{}, k); }
 
   struct RectangleParts {
     RectangleGeometry frame;
