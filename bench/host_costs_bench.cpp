@@ -47,7 +47,7 @@ void CreateOutlineContour(benchmark::State& state) {
     for (int k = 0; k < stickers; ++k) {
       const double left = Millimetres(10 + 12 * (k % 100)), top = Millimetres(18 + 10 * (k / 100));
       auto sticker = host.artwork()->Add(hostsim::Shape::Rectangle({left, top}, {left + Millimetres(10), top - Millimetres(8)}));
-      sticker->cornerRadii = {Millimetres(1), Millimetres(1), Millimetres(1), Millimetres(1)};
+      sticker->cornerRadii() = {Millimetres(1), Millimetres(1), Millimetres(1), Millimetres(1)};
       host.app->AddToSelection(sticker);
     }
     host.plugin->OUTLINE_OFFSET = Millimetres(1);

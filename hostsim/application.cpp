@@ -142,7 +142,7 @@ void Application::SetSelection(std::vector<std::shared_ptr<Shape>> shapes) {
 
 void Application::LeaveSelection(Shape& shape) {
   RemoveFromSelection(&shape);
-  for (const auto& m : shape.members) LeaveSelection(*m);
+  for (const auto& m : shape.members()) LeaveSelection(*m);
 }
 
 void Application::SetBatchMode(bool on) {

@@ -94,7 +94,7 @@ struct Area::Impl {
 Area Area::Of(const Shape& shape) {
   if (shape.kind == ShapeKind::Group) {
     Area all;
-    for (const auto& m : shape.members) {
+    for (const auto& m : shape.members()) {
       const Area member = Of(*m);
       all = Union(all, member);
       all.open_.insert(all.open_.end(), member.open_.begin(), member.open_.end());

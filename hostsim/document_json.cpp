@@ -373,7 +373,7 @@ class Reader {
       const Place radiiAt(at, "cornerRadii");
       RequireArray(*radii, radiiAt);
       if (radii->Size() != 4) Fail(radiiAt, "four radii are needed");
-      for (rapidjson::SizeType i = 0; i < 4; ++i) shape->cornerRadii[i] = Length((*radii)[i], Place(radiiAt, i));
+      for (rapidjson::SizeType i = 0; i < 4; ++i) shape->cornerRadii()[i] = Length((*radii)[i], Place(radiiAt, i));
     }
     return shape;
   }
@@ -395,7 +395,7 @@ class Reader {
       const Point corner = PointAt(j, at, "upperLeft"), across = PointAt(j, at, "across"), down = PointAt(j, at, "down");
       if (Cross(across, down) == 0) Fail(at, "the picture's edges are parallel");
       auto shape = Shape::Picture(raster, corner, 1, 1, file.string());
-      shape->picture.toPage = {across.x / raster->width, across.y / raster->width, down.x / raster->height,
+      shape->picture().toPage = {across.x / raster->width, across.y / raster->width, down.x / raster->height,
                                down.y / raster->height, corner.x, corner.y};
       return shape;
     }
@@ -411,8 +411,8 @@ class Reader {
       if (Optional(j, "x") || Optional(j, "y") || Optional(j, "width") || Optional(j, "height"))
         Fail(at, "give either x, y, width, height or upperLeft, across, down");
       auto shape = Shape::Rectangle({0, 0}, {1, 1});
-      shape->rectangle = {PointAt(j, at, "upperLeft"), PointAt(j, at, "across"), PointAt(j, at, "down")};
-      if (Cross(shape->rectangle.across, shape->rectangle.down) == 0) Fail(at, "the rectangle's edges are parallel");
+      shape->rectangle() = {PointAt(j, at, "upperLeft"), PointAt(j, at, "across"), PointAt(j, at, "down")};
+      if (Cross(shape->rectangle().across, shape->rectangle().down) == 0) Fail(at, "the rectangle's edges are parallel");
       return shape;
     }
     const double x = Length(Required(j, at, "x"), Place(at, "x"));
@@ -431,14 +431,14 @@ class Reader {
     if (Optional(j, "axisU") || Optional(j, "axisV")) {
       if (Optional(j, "radiusX") || Optional(j, "radiusY")) Fail(at, "give either radiusX, radiusY or axisU, axisV");
       shape = Shape::Ellipse(center, 1, 1, start, end);
-      shape->ellipse.axisU = PointAt(j, at, "axisU");
-      shape->ellipse.axisV = PointAt(j, at, "axisV");
-      if (Cross(shape->ellipse.axisU, shape->ellipse.axisV) == 0) Fail(at, "the ellipse's axes are parallel");
+      shape->ellipse().axisU = PointAt(j, at, "axisU");
+      shape->ellipse().axisV = PointAt(j, at, "axisV");
+      if (Cross(shape->ellipse().axisU, shape->ellipse().axisV) == 0) Fail(at, "the ellipse's axes are parallel");
     } else {
       shape = Shape::Ellipse(center, PositiveLength(Required(j, at, "radiusX"), Place(at, "radiusX")),
                              PositiveLength(Required(j, at, "radiusY"), Place(at, "radiusY")), start, end);
     }
-    ReadFlag(j, at, "pie", shape->ellipse.pie);
+    ReadFlag(j, at, "pie", shape->ellipse().pie);
     return shape;
   }
 
@@ -504,9 +504,9 @@ class Reader {
     }
     auto shape = Shape::Text(anchor, std::move(text), std::move(font), static_cast<float>(size));
     if (Optional(j, "em") || Optional(j, "up")) {
-      shape->text.em = PointAt(j, at, "em");
-      shape->text.up = PointAt(j, at, "up");
-      if (Cross(shape->text.em, shape->text.up) == 0) Fail(at, "the text's em and up vectors are parallel");
+      shape->text().em = PointAt(j, at, "em");
+      shape->text().up = PointAt(j, at, "up");
+      if (Cross(shape->text().em, shape->text().up) == 0) Fail(at, "the text's em and up vectors are parallel");
     }
     return shape;
   }
@@ -982,7 +982,7 @@ ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) 
   ordered_json j;
   switch (shape.kind) {
     case ShapeKind::Rectangle: {
-      const auto& r = shape.rectangle;
+      const auto& r = shape.rectangle();
       j["kind"] = "rectangle";
       if (r.across.y == 0 && r.down.x == 0 && r.across.x > 0 && r.down.y < 0) {
         j["x"] = Mm(r.upperLeft.x);
@@ -994,12 +994,12 @@ ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) 
         j["across"] = Xy(r.across);
         j["down"] = Xy(r.down);
       }
-      if (shape.cornerRadii != std::array<double, 4>{})
-        for (double radius : shape.cornerRadii) j["cornerRadii"].push_back(Mm(radius));
+      if (shape.cornerRadii() != std::array<double, 4>{})
+        for (double radius : shape.cornerRadii()) j["cornerRadii"].push_back(Mm(radius));
       break;
     }
     case ShapeKind::Ellipse: {
-      const auto& e = shape.ellipse;
+      const auto& e = shape.ellipse();
       j["kind"] = "ellipse";
       j["center"] = Xy(e.center);
       if (e.axisU.y == 0 && e.axisV.x == 0 && e.axisU.x > 0 && e.axisV.y > 0) {
@@ -1023,7 +1023,7 @@ ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) 
         if (!p.nodes.empty()) j["subPaths"].push_back(SubPathJson(p));
       break;
     case ShapeKind::Text: {
-      const auto& t = shape.text;
+      const auto& t = shape.text();
       j["kind"] = "text";
       j["at"] = Xy(t.anchor);
       j["text"] = Utf16ToUtf8Lossy(t.text);
@@ -1040,10 +1040,10 @@ ordered_json ShapeJson(const Shape& shape, const std::filesystem::path& folder) 
     case ShapeKind::Table:
       j["kind"] = shape.kind == ShapeKind::Group ? "group" : "table";
       j["shapes"] = ordered_json::array();
-      for (const auto& m : shape.members) j["shapes"].push_back(ShapeJson(*m, folder));
+      for (const auto& m : shape.members()) j["shapes"].push_back(ShapeJson(*m, folder));
       return j;
     case ShapeKind::Picture: {
-      const auto& p = shape.picture;
+      const auto& p = shape.picture();
       const auto corners = p.Corners();
       const Point across = corners[1] - corners[0], down = corners[3] - corners[0];
       j["kind"] = "picture";

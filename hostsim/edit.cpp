@@ -30,7 +30,7 @@ ShapeList LiveOnce(const ShapeList& shapes) {
 }
 }  // namespace
 
-ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->members : shape.layer->shapes; }
+ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->EditMembers() : shape.layer->shapes; }
 
 void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) { DeleteShapes(app, {shape}); }
 
@@ -80,9 +80,9 @@ std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
 
 ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
   if (Alive(shape) && shape->kind == ShapeKind::Table) {
-    ShapeList pieces = shape->members.items();
+    ShapeList pieces = shape->members().items();
     ReplaceInPlace(shape, pieces);
-    shape->members.clear();
+    shape->EditMembers().clear();
     shape->deleted = true;
     app.RemoveFromSelection(shape.get());
     return pieces;
@@ -102,9 +102,9 @@ ShapeList BreakApart(Application& app, const std::shared_ptr<Shape>& shape) {
 
 ShapeList Ungroup(Application& app, const std::shared_ptr<Shape>& group) {
   if (!Alive(group) || group->kind != ShapeKind::Group) return {group};
-  ShapeList members = group->members.items();
+  ShapeList members = group->members().items();
   ReplaceInPlace(group, members);
-  group->members.clear();
+  group->EditMembers().clear();
   group->deleted = true;
   app.RemoveFromSelection(group.get());
   return members;
@@ -129,8 +129,8 @@ std::shared_ptr<Shape> GroupShapes(const ShapeList& shapes) {
   auto group = Shape::Group({});
   ReplaceInPlace(live.front(), {group});
   for (std::size_t i = 1; i < live.size(); ++i) Detach(*live[i]);
-  group->members = live;
-  for (const auto& m : group->members) {
+  group->EditMembers() = live;
+  for (const auto& m : group->members()) {
     m->group = group.get();
     m->SetLayer(group->layer);
   }

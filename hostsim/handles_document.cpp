@@ -322,7 +322,7 @@ class LayerHandle : public ComHandle<HostLayer> {
                             VARIANT_BOOL pie, HostShape** result) override {
     return Get("HostLayer.CreateEllipse", result, [&] {
       auto shape = Shape::Ellipse(ToPage(cx, cy), rx, ry, startAngle, endAngle);
-      shape->ellipse.pie = pie != 0;
+      shape->ellipse().pie = pie != 0;
       return Place(shape, result);
     }, cx, cy, rx, ry, startAngle, endAngle, pie);
   }
@@ -331,7 +331,7 @@ class LayerHandle : public ComHandle<HostLayer> {
     return Get("HostLayer.CreateRoundedRectangle", result, [&] {
       auto shape = Shape::Rectangle(ToPage(x, y + height), ToPage(x + width, y));
       // Negative radii round nothing; too large ones are cut to half the shorter edge.
-      shape->cornerRadii = {std::max(radiusUL, 0.0), std::max(radiusUR, 0.0), std::max(radiusLR, 0.0),
+      shape->cornerRadii() = {std::max(radiusUL, 0.0), std::max(radiusUR, 0.0), std::max(radiusLR, 0.0),
                             std::max(radiusLL, 0.0)};
       return Place(shape, result);
     }, x, y, width, height, radiusUL, radiusUR, radiusLR, radiusLL);
@@ -341,8 +341,8 @@ class LayerHandle : public ComHandle<HostLayer> {
     return Get("HostLayer.CreateText", result, [&] {
       if (!(size > 0)) return ReportFailure(E_INVALIDARG, "the text size must be positive");
       auto shape = Shape::Text(ToPage(x, y), std::u16string(BstrText(text)), std::u16string(BstrText(font)), size);
-      shape->text.languageId = languageId;
-      shape->text.options = {textOption, option1, option2, option3, option4};
+      shape->text().languageId = languageId;
+      shape->text().options = {textOption, option1, option2, option3, option4};
       return Place(shape, result);
     }, x, y, text, languageId, textOption, font, size, option1, option2, option3, option4);
   }

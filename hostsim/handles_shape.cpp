@@ -95,7 +95,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
   // Counting and reading one shape cost nothing of the others.
   const ShapeOrder* Order() const {
     if (source_ == Source::Layer) return &layer_->shapes;
-    if (source_ == Source::Group) return &group_->members;
+    if (source_ == Source::Group) return &group_->members();
     return nullptr;
   }
   std::size_t Count() const {

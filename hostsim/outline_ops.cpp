@@ -97,9 +97,9 @@ void MoveToLayer(const std::shared_ptr<Shape>& shape, const std::shared_ptr<Laye
 ShapeList TracePicture(const std::shared_ptr<Shape>& picture) {
   ShapeList curves;
   const auto layer = LayerOf(*picture);
-  for (auto& region : TraceDarkRegions(*picture->picture.raster)) {
+  for (auto& region : TraceDarkRegions(*picture->picture().raster)) {
     Curve curve(std::move(region));
-    curve.Transform(picture->picture.toPage);
+    curve.Transform(picture->picture().toPage);
     curves.push_back(Append(layer, Shape::FromCurve(std::move(curve))));
   }
   return curves;

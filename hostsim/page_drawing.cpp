@@ -139,7 +139,7 @@ void PaintPath(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
 }
 
 void DrawText(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
-  const TextGeometry& t = shape.text;
+  const TextGeometry& t = shape.text();
   const auto utf8 = Utf16ToUtf8(t.text);
   const auto font = Utf16ToUtf8(t.font);
   if (!utf8 || utf8->empty()) return;
@@ -165,13 +165,13 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
   switch (shape.kind) {
     case ShapeKind::Group:
     case ShapeKind::Table:
-      for (const auto& m : shape.members) DrawShape(cr, to, *m);
+      for (const auto& m : shape.members()) DrawShape(cr, to, *m);
       return;
     case ShapeKind::Text:
       DrawText(cr, to, shape);
       return;
     case ShapeKind::Picture:
-      DrawPicture(cr, to, shape.picture);
+      DrawPicture(cr, to, shape.picture());
       return;
     case ShapeKind::Rectangle:
     case ShapeKind::Ellipse:
@@ -179,8 +179,8 @@ void DrawShape(cairo_t* cr, const PageToPixels& to, const Shape& shape) {
       break;
   }
   for (const auto& path : shape.AsSubPaths()) AddSubPath(cr, to, path);
-  if (shape.kind == ShapeKind::Ellipse && shape.ellipse.pie && !shape.ellipse.IsFull()) {
-    to.LineTo(cr, shape.ellipse.center);
+  if (shape.kind == ShapeKind::Ellipse && shape.ellipse().pie && !shape.ellipse().IsFull()) {
+    to.LineTo(cr, shape.ellipse().center);
     cairo_close_path(cr);
   }
   PaintPath(cr, to, shape);

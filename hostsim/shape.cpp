@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace hostsim {
 
@@ -110,44 +113,72 @@ Point EllipseGeometry::At(double degrees) const {
   return center + cs.x * axisU + cs.y * axisV;
 }
 
-Shape::Shape(ShapeKind k) : id(NextShapeId()), kind(k) {}
+Shape::Shape(Key, ShapeKind k) : id(NextShapeId()), kind(k), geometry_(GeometryOf(k)) {}
+
+Shape::Geometry Shape::GeometryOf(ShapeKind k) {
+  switch (k) {
+    case ShapeKind::Curve:
+      break;
+    case ShapeKind::Rectangle:
+      return std::make_unique<RectangleParts>();
+    case ShapeKind::Ellipse:
+      return std::make_unique<EllipseGeometry>();
+    case ShapeKind::Text:
+      return std::make_unique<TextGeometry>();
+    case ShapeKind::Picture:
+      return std::make_unique<PictureGeometry>();
+    case ShapeKind::Group:
+    case ShapeKind::Table:
+      return std::make_unique<ShapeOrder>();
+  }
+  return std::monostate{};
+}
+
+void Shape::Refuse(const char* what) const {
+  throw std::logic_error("a shape of type " + std::to_string(static_cast<LONG>(kind)) + " has no " + what);
+}
+
+const ShapeOrder& Shape::NoMembers() {
+  static const ShapeOrder none;
+  return none;
+}
 
 std::shared_ptr<Shape> Shape::Line(Point from, Point to) { return FromCurve(Curve({SubPath::Line(from, to)})); }
 
 std::shared_ptr<Shape> Shape::FromCurve(Curve c) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Curve));
+  auto s = Make(ShapeKind::Curve);
   s->curve = std::move(c);
   return s;
 }
 
 std::shared_ptr<Shape> Shape::Rectangle(Point upperLeft, Point lowerRight) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Rectangle));
+  auto s = Make(ShapeKind::Rectangle);
   const double left = std::min(upperLeft.x, lowerRight.x), right = std::max(upperLeft.x, lowerRight.x);
   const double top = std::max(upperLeft.y, lowerRight.y), bottom = std::min(upperLeft.y, lowerRight.y);
-  s->rectangle = {{left, top}, {right - left, 0}, {0, bottom - top}};
+  s->rectangle() = {{left, top}, {right - left, 0}, {0, bottom - top}};
   return s;
 }
 
 std::shared_ptr<Shape> Shape::Ellipse(Point center, double radiusX, double radiusY, double startAngle,
                                       double endAngle) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Ellipse));
-  s->ellipse = {center, {radiusX, 0}, {0, radiusY}, startAngle, endAngle, false};
+  auto s = Make(ShapeKind::Ellipse);
+  s->ellipse() = {center, {radiusX, 0}, {0, radiusY}, startAngle, endAngle, false};
   return s;
 }
 
 std::shared_ptr<Shape> Shape::Text(Point anchor, std::u16string text, std::u16string font, float size) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Text));
+  auto s = Make(ShapeKind::Text);
   const double em = static_cast<double>(size) / 72.0;
-  s->text = {anchor, {em, 0}, {0, em}, std::move(text), std::move(font), size, 0, {}};
+  s->text() = {anchor, {em, 0}, {0, em}, std::move(text), std::move(font), size, 0, {}};
   s->outline.kind = kOutlineNone;
   s->fill = {true, Color::Cmyk(0, 0, 0, 100)};
   return s;
 }
 
 std::shared_ptr<Shape> Shape::Group(std::vector<std::shared_ptr<Shape>> members) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Group));
-  s->members = std::move(members);
-  for (auto& m : s->members) m->group = s.get();
+  auto s = Make(ShapeKind::Group);
+  s->EditMembers() = std::move(members);
+  for (const auto& m : s->members()) m->group = s.get();
   return s;
 }
 
@@ -158,19 +189,23 @@ std::shared_ptr<Shape> Shape::Table(std::vector<std::shared_ptr<Shape>> pieces) 
 }
 
 std::shared_ptr<Shape> Shape::Duplicate() const {
-  std::shared_ptr<Shape> copy(new Shape(kind));
+  auto copy = Make(kind);
   copy->outline = outline;
   copy->fill = fill;
   copy->curve = curve;
-  copy->rectangle = rectangle;
-  copy->cornerRadii = cornerRadii;
-  copy->ellipse = ellipse;
-  copy->text = text;
-  copy->picture = picture;  // the raster is shared: nothing changes it in place
-  for (const auto& m : members) {
-    copy->members.push_back(m->Duplicate());
-    copy->members.back()->group = copy.get();
-  }
+  std::visit(
+      [&](const auto& part) {
+        using Part = std::decay_t<decltype(part)>;
+        if constexpr (std::is_same_v<Part, std::unique_ptr<ShapeOrder>>) {
+          for (const auto& m : *part) {
+            copy->EditMembers().push_back(m->Duplicate());
+            copy->EditMembers().back()->group = copy.get();
+          }
+        } else if constexpr (!std::is_same_v<Part, std::monostate>) {
+          *std::get<Part>(copy->geometry_) = *part;  // a picture's raster is shared: nothing changes it in place
+        }
+      },
+      geometry_);
   return copy;
 }
 
@@ -181,9 +216,9 @@ std::vector<Point> PictureGeometry::Corners() const {
 
 std::shared_ptr<Shape> Shape::Picture(std::shared_ptr<const Raster> raster, Point upperLeft, double width,
                                       double height, std::string file) {
-  std::shared_ptr<Shape> s(new Shape(ShapeKind::Picture));
+  auto s = Make(ShapeKind::Picture);
   const double sx = width / raster->width, sy = height / raster->height;
-  s->picture = {std::move(raster), {sx, 0, 0, -sy, upperLeft.x, upperLeft.y}, std::move(file)};
+  s->picture() = {std::move(raster), {sx, 0, 0, -sy, upperLeft.x, upperLeft.y}, std::move(file)};
   s->outline.kind = kOutlineNone;
   return s;
 }
@@ -195,13 +230,13 @@ Box Shape::BoundingBox() const {
       curve.AddToBox(box);
       break;
     case ShapeKind::Rectangle: {
-      const auto& r = rectangle;
+      const auto& r = rectangle();
       for (Point p : {r.upperLeft, r.upperLeft + r.across, r.upperLeft + r.across + r.down, r.upperLeft + r.down})
         box.Add(p);
       break;
     }
     case ShapeKind::Ellipse: {
-      const auto& e = ellipse;
+      const auto& e = ellipse();
       const bool full = e.IsFull();
       const double sweep = e.SweepDegrees();
       auto inSweep = [&](double t) { return full || NormalizedDegrees(t - e.startAngle) <= sweep + 1e-9; };
@@ -219,7 +254,7 @@ Box Shape::BoundingBox() const {
       break;
     }
     case ShapeKind::Text: {
-      const auto& t = text;
+      const auto& t = text();
       const double width = 0.6 * static_cast<double>(t.text.size());
       for (double across : {0.0, width})
         for (double height : {-0.2, 0.8}) box.Add(t.anchor + across * t.em + height * t.up);
@@ -227,10 +262,10 @@ Box Shape::BoundingBox() const {
     }
     case ShapeKind::Group:
     case ShapeKind::Table:
-      for (const auto& m : members) box.Add(m->BoundingBox());
+      for (const auto& m : members()) box.Add(m->BoundingBox());
       break;
     case ShapeKind::Picture:
-      for (Point p : picture.Corners()) box.Add(p);
+      for (Point p : picture().Corners()) box.Add(p);
       break;
   }
   return box;
@@ -241,27 +276,34 @@ void Shape::Transform(const Affine& t) {
     case ShapeKind::Curve:
       curve.Transform(t);
       break;
-    case ShapeKind::Rectangle:
-      rectangle = {t.Apply(rectangle.upperLeft), t.ApplyLinear(rectangle.across), t.ApplyLinear(rectangle.down)};
+    case ShapeKind::Rectangle: {
+      auto& r = rectangle();
+      r = {t.Apply(r.upperLeft), t.ApplyLinear(r.across), t.ApplyLinear(r.down)};
       break;
-    case ShapeKind::Ellipse:
-      ellipse.center = t.Apply(ellipse.center);
-      ellipse.axisU = t.ApplyLinear(ellipse.axisU);
-      ellipse.axisV = t.ApplyLinear(ellipse.axisV);
+    }
+    case ShapeKind::Ellipse: {
+      auto& e = ellipse();
+      e.center = t.Apply(e.center);
+      e.axisU = t.ApplyLinear(e.axisU);
+      e.axisV = t.ApplyLinear(e.axisV);
       break;
-    case ShapeKind::Text:
-      text.anchor = t.Apply(text.anchor);
-      text.em = t.ApplyLinear(text.em);
-      text.up = t.ApplyLinear(text.up);
+    }
+    case ShapeKind::Text: {
+      auto& tx = text();
+      tx.anchor = t.Apply(tx.anchor);
+      tx.em = t.ApplyLinear(tx.em);
+      tx.up = t.ApplyLinear(tx.up);
       break;
+    }
     case ShapeKind::Group:
     case ShapeKind::Table:
-      for (auto& m : members) m->Transform(t);
+      for (const auto& m : members()) m->Transform(t);
       break;
     case ShapeKind::Picture: {
-      const Affine& p = picture.toPage;
-      picture.toPage = {t.a * p.a + t.c * p.b, t.b * p.a + t.d * p.b, t.a * p.c + t.c * p.d,
-                        t.b * p.c + t.d * p.d, t.a * p.e + t.c * p.f + t.e, t.b * p.e + t.d * p.f + t.f};
+      auto& pic = picture();
+      const Affine& p = pic.toPage;
+      pic.toPage = {t.a * p.a + t.c * p.b, t.b * p.a + t.d * p.b, t.a * p.c + t.c * p.d,
+                    t.b * p.c + t.d * p.d, t.a * p.e + t.c * p.f + t.e, t.b * p.e + t.d * p.f + t.f};
       break;
     }
   }
@@ -272,53 +314,56 @@ std::vector<SubPath> Shape::AsSubPaths() const {
     case ShapeKind::Curve:
       return {curve.subPaths().begin(), curve.subPaths().end()};
     case ShapeKind::Rectangle: {
-      const auto& r = rectangle;
-      if (cornerRadii != std::array<double, 4>{}) return {RoundedRectanglePath(r, cornerRadii)};
+      const auto& r = rectangle();
+      if (cornerRadii() != std::array<double, 4>{}) return {RoundedRectanglePath(r, cornerRadii())};
       return {SubPath::Polyline(
           {r.upperLeft, r.upperLeft + r.across, r.upperLeft + r.across + r.down, r.upperLeft + r.down}, true)};
     }
-    case ShapeKind::Ellipse:
+    case ShapeKind::Ellipse: {
       // Full: from angle 0, clockwise. Arc: from the end angle back to the start angle.
-      if (ellipse.IsFull()) return {EllipsePath(ellipse, 0.0, -360.0, true)};
-      return {EllipsePath(ellipse, ellipse.endAngle, -ellipse.SweepDegrees(), false)};
+      const auto& e = ellipse();
+      if (e.IsFull()) return {EllipsePath(e, 0.0, -360.0, true)};
+      return {EllipsePath(e, e.endAngle, -e.SweepDegrees(), false)};
+    }
     case ShapeKind::Text:
-      return GlyphOutlines(text);
+      return GlyphOutlines(text());
     case ShapeKind::Group:
     case ShapeKind::Table: {
       std::vector<SubPath> all;
-      for (const auto& m : members) {
+      for (const auto& m : members()) {
         auto part = m->AsSubPaths();
         all.insert(all.end(), part.begin(), part.end());
       }
       return all;
     }
     case ShapeKind::Picture:
-      return {SubPath::Polyline(picture.Corners(), true)};
+      return {SubPath::Polyline(picture().Corners(), true)};
   }
   return {};
 }
 
 void Shape::ConvertToCurves() {
   if (kind == ShapeKind::Group) {
-    for (auto& m : members) m->ConvertToCurves();
+    for (const auto& m : members()) m->ConvertToCurves();
     return;
   }
   // A table stays a table until it is broken apart.
   if (kind == ShapeKind::Curve || kind == ShapeKind::Picture || kind == ShapeKind::Table) return;
   curve = Curve(AsSubPaths());
   kind = ShapeKind::Curve;
+  geometry_ = std::monostate{};
 }
 
 bool Shape::MarkDeleted() {
   deleted = true;
   bool anySelected = selected;
-  for (auto& m : members) anySelected |= m->MarkDeleted();
+  for (const auto& m : members()) anySelected |= m->MarkDeleted();
   return anySelected;
 }
 
 void Shape::SetLayer(Layer* owner) {
   layer = owner;
-  for (auto& m : members) m->SetLayer(owner);
+  for (const auto& m : members()) m->SetLayer(owner);
 }
 
 }  // namespace hostsim

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "hostsim/curve.h"
@@ -91,23 +92,36 @@ class Shape {
 
   const std::uint64_t id;
   ShapeKind kind;
+  bool selected = false;       // kept by the application's selection
+  bool deleted = false;
   Outline outline;
   Fill fill;
   Curve curve;                // Curve
-  RectangleGeometry rectangle;  // Rectangle
-  // Rectangle: the corners' radii (upper-left, upper-right, lower-right, lower-left), each cut to
-  // half the shorter edge; lengths along the edges, which scaling the rectangle leaves as they are.
-  std::array<double, 4> cornerRadii{};
-  EllipseGeometry ellipse;    // Ellipse
-  TextGeometry text;          // Text
-  PictureGeometry picture;    // Picture
-  ShapeOrder members;         // Group and Table, in order
   Layer* layer = nullptr;     // the layer the shape (or its outermost group) lies on
   Shape* group = nullptr;     // the group holding it, if any
   OrderNode* block = nullptr;  // its block in its group's members or its layer's shapes
-  bool selected = false;       // kept by the application's selection
   std::size_t selectionSlot = 0;  // its entry in the selection's list, while selected
-  bool deleted = false;
+
+  // The geometry of the shape's own kind, which only a shape of that kind holds: asking a shape
+  // for another kind's is a programming error and throws std::logic_error.
+  RectangleGeometry& rectangle() { return Get<RectangleParts>("rectangle").frame; }
+  const RectangleGeometry& rectangle() const { return Get<RectangleParts>("rectangle").frame; }
+  // Rectangle: the corners' radii (upper-left, upper-right, lower-right, lower-left), each cut to
+  // half the shorter edge; lengths along the edges, which scaling the rectangle leaves as they are.
+  std::array<double, 4>& cornerRadii() { return Get<RectangleParts>("corner radii").cornerRadii; }
+  const std::array<double, 4>& cornerRadii() const { return Get<RectangleParts>("corner radii").cornerRadii; }
+  EllipseGeometry& ellipse() { return Get<EllipseGeometry>("ellipse"); }
+  const EllipseGeometry& ellipse() const { return Get<EllipseGeometry>("ellipse"); }
+  TextGeometry& text() { return Get<TextGeometry>("text"); }
+  const TextGeometry& text() const { return Get<TextGeometry>("text"); }
+  PictureGeometry& picture() { return Get<PictureGeometry>("picture"); }
+  const PictureGeometry& picture() const { return Get<PictureGeometry>("picture"); }
+  // Group and Table, in order; empty for every other kind, which has none to change.
+  const ShapeOrder& members() const {
+    const auto* order = std::get_if<std::unique_ptr<ShapeOrder>>(&geometry_);
+    return order ? **order : NoMembers();
+  }
+  ShapeOrder& EditMembers() { return Get<ShapeOrder>("members"); }  // Group and Table only
 
   // Geometric, without the outline width.
   Box BoundingBox() const;
@@ -124,8 +138,35 @@ class Shape {
   // Sets `layer` on the shape and every member below it.
   void SetLayer(Layer* owner);
 
+  // Only the factories make shapes; public for std::make_shared, which puts the shape and its
+  // reference counts in one block.
+  class Key {
+    friend class Shape;
+    Key() = default;
+  };
+  Shape(Key, ShapeKind k);
+
  private:
-  explicit Shape(ShapeKind k);
+  static std::shared_ptr<Shape> Make(ShapeKind k) { return std::make_shared<Shape>(Key{}, k); }
+
+  struct RectangleParts {
+    RectangleGeometry frame;
+    std::array<double, 4> cornerRadii{};
+  };
+  // A curve, the common kind, allocates nothing here; each other kind owns exactly its own part.
+  using Geometry = std::variant<std::monostate, std::unique_ptr<RectangleParts>, std::unique_ptr<EllipseGeometry>,
+                                std::unique_ptr<TextGeometry>, std::unique_ptr<PictureGeometry>,
+                                std::unique_ptr<ShapeOrder>>;
+  template <class Part>
+  Part& Get(const char* what) const {
+    if (const auto* part = std::get_if<std::unique_ptr<Part>>(&geometry_)) return **part;
+    Refuse(what);
+  }
+  [[noreturn]] void Refuse(const char* what) const;
+  static Geometry GeometryOf(ShapeKind k);
+  static const ShapeOrder& NoMembers();
+
+  Geometry geometry_;
 };
 
 }  // namespace hostsim

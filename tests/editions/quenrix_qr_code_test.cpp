@@ -103,11 +103,11 @@ TEST_P(QuenrixCodePlace, OneCodeInsideTheTopLeftMarkWithItsLabelBelow) {
 
   const auto labels = ShapesOfKind(layer, hostsim::ShapeKind::Text);
   ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels[0]->text.text, u"50000001");
-  EXPECT_EQ(labels[0]->text.font, u"Consolas");
-  EXPECT_EQ(labels[0]->text.languageId, 2052);
-  EXPECT_EQ(labels[0]->text.size, c.labelSize);
-  ExpectNear(c.label, labels[0]->text.anchor, "label");
+  EXPECT_EQ(labels[0]->text().text, u"50000001");
+  EXPECT_EQ(labels[0]->text().font, u"Consolas");
+  EXPECT_EQ(labels[0]->text().languageId, 2052);
+  EXPECT_EQ(labels[0]->text().size, c.labelSize);
+  ExpectNear(c.label, labels[0]->text().anchor, "label");
   EXPECT_TRUE(qr.page.NumericArguments("HostShape.Rotate").empty()) << "no turned second code";
   EXPECT_FALSE(layer.editable);
   EXPECT_FALSE(qr.page.app->batchMode());
@@ -143,7 +143,7 @@ TEST(QuenrixCodePlace, TheLabelSizesOfTheLimits) {
     qr.Click();
     const auto labels = ShapesOfKind(*qr.JobLayers().at(0), hostsim::ShapeKind::Text);
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_FLOAT_EQ(labels[0]->text.size, size) << settings;
+    EXPECT_FLOAT_EQ(labels[0]->text().size, size) << settings;
   }
 }
 

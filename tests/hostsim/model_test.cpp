@@ -255,7 +255,7 @@ TEST_F(HostFixture, BreakApartAndUngroupAllReplaceInPlace) {
        hostsim::SubPath::Line({0, 3}, {1, 3})})));
   combined->outline.color = hostsim::Color::Cmyk(0, 100, 100, 0);
   auto inner = hostsim::Shape::Group({hostsim::Shape::Line({5, 0}, {5, 1}), hostsim::Shape::Line({6, 0}, {6, 1})});
-  auto innerFirst = inner->members[0], innerSecond = inner->members[1];
+  auto innerFirst = inner->members()[0], innerSecond = inner->members()[1];
   auto groupHead = hostsim::Shape::Line({4, 0}, {4, 1});
   auto group = layer.Add(hostsim::Shape::Group({groupHead, inner}));
   auto after = layer.Add(hostsim::Shape::Ellipse({9, 9}, 1, 1, 0, 360));

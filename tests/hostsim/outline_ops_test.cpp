@@ -155,21 +155,21 @@ TEST_F(OutlineOps, CopyAndMoveToLayer) {
   const auto copy = Model(Handle(group)->CopyToLayer(cutHandle));
   ASSERT_EQ(cut->shapes.size(), 1u);
   EXPECT_NE(copy, group);
-  ASSERT_EQ(copy->members.size(), 2u);
-  EXPECT_NE(copy->members[0], group->members[0]);
-  EXPECT_EQ(copy->members[0]->layer, cut.get());
-  copy->members[0]->Transform(hostsim::Affine::Translation(5, 0));
+  ASSERT_EQ(copy->members().size(), 2u);
+  EXPECT_NE(copy->members()[0], group->members()[0]);
+  EXPECT_EQ(copy->members()[0]->layer, cut.get());
+  copy->members()[0]->Transform(hostsim::Affine::Translation(5, 0));
   EXPECT_NEAR(group->BoundingBox().left, 0, kTolerance);  // independent
 
-  Handle(group->members[1])->MoveToLayer(cutHandle);
-  EXPECT_EQ(group->members.size(), 1u);
+  Handle(group->members()[1])->MoveToLayer(cutHandle);
+  EXPECT_EQ(group->members().size(), 1u);
   EXPECT_EQ(cut->shapes.back()->kind, hostsim::ShapeKind::Curve);
   EXPECT_EQ(cut->shapes.back()->group, nullptr);
 }
 
 TEST_F(OutlineOps, ACopiedRoundedRectangleContoursWithRoundCorners) {
   auto rounded = ModelLayer().Add(Shape::Rectangle({0, 1}, {2, 0}));
-  rounded->cornerRadii = {0.25, 0.25, 0.25, 0.25};
+  rounded->cornerRadii() = {0.25, 0.25, 0.25, 0.25};
   ModelPage().AddLayer(u"Cut");
   HostShapePtr copy = Handle(rounded)->CopyToLayer(Page()->GetLayers()->FindLayer(u"Cut"));
   HostShapeRangePtr pieces = copy->CreateContour(1, 0.1, 1, 0, Black(), nullptr, nullptr, 0, 0, 2, 4, 15.0)->Separate();
@@ -294,7 +294,7 @@ TEST_F(MachineOps, ImportHonoursTheOrientationTagTranspositionsIncluded) {
       ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\in.tif", 0x304, options)->FinishImport();
       const auto picture = Model(host->GetActiveShape());
       ASSERT_EQ(picture->kind, hostsim::ShapeKind::Picture);
-      const hostsim::Raster& r = *picture->picture.raster;
+      const hostsim::Raster& r = *picture->picture().raster;
       ASSERT_EQ(r.width, c.seenWidth) << c.orientation;
       for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x) {
@@ -330,7 +330,7 @@ TEST_F(MachineOps, ImportPutsEveryPixelOfALargeTurnedPictureInItsPlace) {
     WriteTestTiff(file, {std::uint32_t{kWidth}, std::uint32_t{kHeight}, 3, c.orientation, 7}, rowAndColumn);
     HostImportOptionsPtr options = host->CreateImportOptions();
     ActiveLayer()->ImportFile(u"C:\\Users\\Public\\Documents\\large.tif", 0x304, options)->FinishImport();
-    const hostsim::Raster& r = *Model(host->GetActiveShape())->picture.raster;
+    const hostsim::Raster& r = *Model(host->GetActiveShape())->picture().raster;
     ASSERT_EQ(r.width, kHeight);
     ASSERT_EQ(r.height, kWidth);
     int misplaced = 0;

@@ -65,10 +65,10 @@ TEST_F(RepeatTest, GroupsAreCopiedWithTheirMembers) {
   ASSERT_EQ(copies->GetCount(), 1);
   const auto& copy = *ModelLayer().shapes.back();
   ASSERT_EQ(copy.kind, hostsim::ShapeKind::Group);
-  ASSERT_EQ(copy.members.size(), 2u);
-  EXPECT_NE(copy.members[0], first);
-  EXPECT_EQ(copy.members[0]->group, &copy);
-  EXPECT_EQ(copy.members[0]->layer, &ModelLayer());
+  ASSERT_EQ(copy.members().size(), 2u);
+  EXPECT_NE(copy.members()[0], first);
+  EXPECT_EQ(copy.members()[0]->group, &copy);
+  EXPECT_EQ(copy.members()[0]->layer, &ModelLayer());
   EXPECT_NEAR(copy.BoundingBox().left, 3, 1e-12);
 }
 
@@ -126,7 +126,7 @@ TEST_F(HostFixture, CornerRadiiGoThroughTheDocumentFile) {
   const auto& shape = *read->activePage->layers.at(0)->shapes.items().at(0);
   ASSERT_EQ(shape.kind, hostsim::ShapeKind::Rectangle);
   const double expected[] = {0.5, 0.25, 0, 0.125};
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(shape.cornerRadii[i], expected[i], 1e-9) << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(shape.cornerRadii()[i], expected[i], 1e-9) << i;
 }
 
 }  // namespace

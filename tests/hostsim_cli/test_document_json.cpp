@@ -75,17 +75,17 @@ TEST(DocumentJsonRead, PrimitivesBecomeTheModelsShapes) {
       {"kind": "text", "at": [10, 10], "text": "Größe 中", "size": 36})"));
   const Shape& rect = o.shape(0);
   ASSERT_EQ(rect.kind, ShapeKind::Rectangle);
-  ExpectPoint(rect.rectangle.upperLeft, 10 * kMm, 70 * kMm);  // clockwise from the upper-left corner
-  ExpectPoint(rect.rectangle.across, 80 * kMm, 0);
-  ExpectPoint(rect.rectangle.down, 0, -50 * kMm);
+  ExpectPoint(rect.rectangle().upperLeft, 10 * kMm, 70 * kMm);  // clockwise from the upper-left corner
+  ExpectPoint(rect.rectangle().across, 80 * kMm, 0);
+  ExpectPoint(rect.rectangle().down, 0, -50 * kMm);
 
   const Shape& arc = o.shape(1);
   ASSERT_EQ(arc.kind, ShapeKind::Ellipse);
-  ExpectPoint(arc.ellipse.axisU, 5 * kMm, 0);
-  ExpectPoint(arc.ellipse.axisV, 0, 3 * kMm);
-  EXPECT_EQ(arc.ellipse.startAngle, 30);
-  EXPECT_EQ(arc.ellipse.endAngle, 120);
-  EXPECT_TRUE(arc.ellipse.pie);
+  ExpectPoint(arc.ellipse().axisU, 5 * kMm, 0);
+  ExpectPoint(arc.ellipse().axisV, 0, 3 * kMm);
+  EXPECT_EQ(arc.ellipse().startAngle, 30);
+  EXPECT_EQ(arc.ellipse().endAngle, 120);
+  EXPECT_TRUE(arc.ellipse().pie);
 
   const Shape& line = o.shape(2);
   ASSERT_EQ(line.kind, ShapeKind::Curve);
@@ -94,10 +94,10 @@ TEST(DocumentJsonRead, PrimitivesBecomeTheModelsShapes) {
 
   const Shape& text = o.shape(3);
   ASSERT_EQ(text.kind, ShapeKind::Text);
-  EXPECT_EQ(text.text.text, u"Größe 中");
-  EXPECT_EQ(text.text.font, u"Arial");
-  EXPECT_EQ(text.text.size, 36.0f);
-  ExpectPoint(text.text.em, 0.5, 0);  // one em of 36 points
+  EXPECT_EQ(text.text().text, u"Größe 中");
+  EXPECT_EQ(text.text().font, u"Arial");
+  EXPECT_EQ(text.text().size, 36.0f);
+  ExpectPoint(text.text().em, 0.5, 0);  // one em of 36 points
   // The host's text defaults: filled black, no outline.
   EXPECT_EQ(text.outline.kind, kOutlineNone);
   EXPECT_TRUE(text.fill.uniform);
@@ -151,12 +151,12 @@ TEST(DocumentJsonRead, GroupsNestWithTheirMembersOnTheLayer) {
       {"kind": "group", "shapes": [{"kind": "ellipse", "center": [5, 5], "radiusX": 1, "radiusY": 1}]}]})"));
   const Shape& group = o.shape(0);
   ASSERT_EQ(group.kind, ShapeKind::Group);
-  ASSERT_EQ(group.members.size(), 2u);
-  const Shape& inner = *group.members[1];
-  ASSERT_EQ(inner.members.size(), 1u);
+  ASSERT_EQ(group.members().size(), 2u);
+  const Shape& inner = *group.members()[1];
+  ASSERT_EQ(inner.members().size(), 1u);
   EXPECT_EQ(inner.group, &group);
-  EXPECT_EQ(inner.members[0]->group, &inner);
-  EXPECT_EQ(inner.members[0]->layer, &o.layer(0));
+  EXPECT_EQ(inner.members()[0]->group, &inner);
+  EXPECT_EQ(inner.members()[0]->layer, &o.layer(0));
 }
 
 // A table's grid form: border lines from the frame's edges, horizontal ones from the top running
@@ -166,21 +166,21 @@ TEST(DocumentJsonRead, TablesBreakIntoTheirBorderLinesAndCellTexts) {
                                        "cells": [["", "Total"]]})"));
   const Shape& table = o.shape(0);
   ASSERT_EQ(table.kind, ShapeKind::Table);
-  ASSERT_EQ(table.members.size(), 6u);
+  ASSERT_EQ(table.members().size(), 6u);
   const Point expected[][2] = {{{5, 18}, {55, 18}}, {{5, 10}, {55, 10}}, {{5, 10}, {5, 18}},
                                {{25, 10}, {25, 18}}, {{55, 10}, {55, 18}}};
   for (std::size_t i = 0; i < 5; ++i) {
-    const Shape& line = *table.members[i];
+    const Shape& line = *table.members()[i];
     ASSERT_EQ(line.kind, ShapeKind::Curve) << i;
     ASSERT_EQ(line.curve.subPaths().size(), 1u);
     ExpectPoint(line.curve.subPaths()[0].Start(), expected[i][0].x * kMm, expected[i][0].y * kMm);
     ExpectPoint(line.curve.subPaths()[0].End(), expected[i][1].x * kMm, expected[i][1].y * kMm);
     EXPECT_EQ(line.group, &table);
   }
-  const Shape& text = *table.members[5];
+  const Shape& text = *table.members()[5];
   ASSERT_EQ(text.kind, ShapeKind::Text);
-  EXPECT_EQ(text.text.text, u"Total");
-  ExpectPoint(text.text.anchor, 26 * kMm, 11 * kMm);  // 1 mm into the second cell
+  EXPECT_EQ(text.text().text, u"Total");
+  ExpectPoint(text.text().anchor, 26 * kMm, 11 * kMm);  // 1 mm into the second cell
 }
 
 // Every kind, the frame forms and the odd colour model survive a write and a second read.
@@ -233,14 +233,14 @@ TEST(DocumentJsonWrite, ReadsBackToTheSamePage) {
     }
   }
   const Shape& arc = *b.layers[0]->shapes[2];
-  EXPECT_EQ(arc.ellipse.startAngle, 90);
-  EXPECT_EQ(arc.ellipse.endAngle, 10);
-  EXPECT_TRUE(b.layers[0]->shapes[3]->ellipse.pie);
+  EXPECT_EQ(arc.ellipse().startAngle, 90);
+  EXPECT_EQ(arc.ellipse().endAngle, 10);
+  EXPECT_TRUE(b.layers[0]->shapes[3]->ellipse().pie);
   const Shape& turned = *b.layers[0]->shapes[5];
-  EXPECT_NEAR(turned.text.em.y, 0.125, 1e-9);
-  EXPECT_NEAR(turned.text.up.x, -0.125, 1e-9);
+  EXPECT_NEAR(turned.text().em.y, 0.125, 1e-9);
+  EXPECT_NEAR(turned.text().up.x, -0.125, 1e-9);
   EXPECT_EQ(b.layers[0]->shapes[4]->curve.subPaths()[0].nodes.size(), 3u);
-  EXPECT_EQ(b.layers[0]->shapes[6]->members[0]->fill.color, (Color{7, {5, 6, 7, 8}}));
+  EXPECT_EQ(b.layers[0]->shapes[6]->members()[0]->fill.color, (Color{7, {5, 6, 7, 8}}));
 }
 
 TEST(DocumentJsonWrite, WholeMillimetresStayWhole) {
@@ -403,7 +403,7 @@ TEST(DocumentJsonNesting, GroupsUpToTheLimitAreRead) {
   const Opened o = Open(NestedGroups(kMaxGroupDepth));
   const Shape* s = &o.shape(0);
   int depth = 0;
-  for (; s->kind == ShapeKind::Group; s = s->members.items().at(0).get()) ++depth;
+  for (; s->kind == ShapeKind::Group; s = s->members().items().at(0).get()) ++depth;
   EXPECT_EQ(depth, kMaxGroupDepth);
   EXPECT_EQ(s->kind, ShapeKind::Curve);
 }

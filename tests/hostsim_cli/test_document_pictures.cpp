@@ -89,7 +89,7 @@ TEST_F(DocumentPictures, PicturesAndTheSelectionSurviveTheRoundTrip) {
   ASSERT_EQ(other->selection().size(), 2u);
   EXPECT_EQ(other->selection()[0]->kind, ShapeKind::Picture);
   EXPECT_EQ(other->selection()[1]->kind, ShapeKind::Rectangle);
-  const auto& turned = reread->activePage->layers[0]->shapes[1]->picture;
+  const auto& turned = reread->activePage->layers[0]->shapes[1]->picture();
   EXPECT_EQ(turned.raster->width, 4);
   EXPECT_NEAR(turned.Corners()[0].x, 10 * kMm, 1e-9);
   EXPECT_NEAR(turned.Corners()[1].y, 20 * kMm, 1e-9);  // the top edge runs down the page

@@ -347,7 +347,7 @@ TEST(AddMarkCircleCommand, WithoutThePageSegmentLengthKeyDrawsOneNumberedSegment
   EXPECT_EQ(RunCommand(*page.plugin, u"DAD_AddMarkCircle"), S_OK);
   EXPECT_EQ(page.Shapes(u"Mark Layer").size(), 4u);
   ASSERT_EQ(page.Shapes(u"Extra Layer").size(), 1u);
-  EXPECT_EQ(page.Shapes(u"Extra Layer")[0]->text.text, u"1");
+  EXPECT_EQ(page.Shapes(u"Extra Layer")[0]->text().text, u"1");
   EXPECT_EQ(page.Shapes(u"Assist Layer")[0]->curve.subPaths().size(), 20u);
 }
 

@@ -137,7 +137,7 @@ TEST_P(CircleLayout, DrawsTheGoldenShapesOnAnA4Page) {
   for (std::size_t i = 0; i < extra.size(); ++i) {
     const std::string what = "number " + std::to_string(i + 1);
     ASSERT_EQ(extra[i]->kind, ShapeKind::Text) << what;
-    const auto& text = extra[i]->text;
+    const auto& text = extra[i]->text();
     EXPECT_EQ(text.text, c.numbers[i].first) << what;
     ExpectNear(c.numbers[i].second, text.anchor, what);
     EXPECT_EQ(text.font, u"Consolas") << what;
@@ -193,7 +193,7 @@ TEST_P(CircleLayout, TheSmallDiameterNarrowsTheBaysButKeepsTheBars) {
   }
   ExpectNear({9, 288}, page.Shapes(u"Mark Layer").at(0)->BoundingBox().Center(), "top-left mark centre");
   if (!c.numbers.empty())
-    ExpectNear({8.5, 283.75}, page.Shapes(u"Extra Layer").at(0)->text.anchor, "first number below the circle");
+    ExpectNear({8.5, 283.75}, page.Shapes(u"Extra Layer").at(0)->text().anchor, "first number below the circle");
 }
 
 // The calls that fix the order of a layout's steps, with their arguments where they tell the

@@ -60,10 +60,10 @@ TEST_P(LongPage, PutsARowOfMarksAtTheTopOfEverySegment) {
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     const std::string narrow = std::to_string(k + 1);
     const std::u16string digits(narrow.begin(), narrow.end());
-    EXPECT_EQ(numbers[k]->text.text, digits);
+    EXPECT_EQ(numbers[k]->text().text, digits);
     // 0.5 mm left of the marks per digit, 2.5 mm below the circle at the segment's top.
     const double x = 9 - 0.5 * static_cast<double>(digits.size());
-    ExpectNear({x, c.rowsMm[k] - 2.5 - 2.5}, numbers[k]->text.anchor, "number " + std::to_string(k + 1));
+    ExpectNear({x, c.rowsMm[k] - 2.5 - 2.5}, numbers[k]->text().anchor, "number " + std::to_string(k + 1));
   }
 }
 

@@ -110,7 +110,7 @@ TEST_P(JobCounter, GivesTheNextNumberToLayerLabelAndFile) {
   EXPECT_EQ(std::string(_bstr_t(jobLayers[0]->name.c_str())), "QR:" + *c.jobNumber);
   const auto labels = ShapesOfKind(*jobLayers[0], hostsim::ShapeKind::Text);
   ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(std::string(_bstr_t(labels[0]->text.text.c_str())), *c.jobNumber);
+  EXPECT_EQ(std::string(_bstr_t(labels[0]->text().text.c_str())), *c.jobNumber);
   // The plot file and Save Plt File read back the number the sheet prints.
   EXPECT_EQ(std::string(_bstr_t(FindQRJobNumber(*qr.page.plugin).c_str())), *c.jobNumber);
 }
@@ -225,16 +225,16 @@ TEST_P(CodeGeometry, SquaresAndLabelsLieBesideTheMarks) {
   ASSERT_EQ(labels.size(), c.second ? 2u : 1u);
   ASSERT_EQ(anchors.size(), labels.size());
   for (const hostsim::Shape* label : labels) {
-    EXPECT_EQ(label->text.text, u"50000001");
-    EXPECT_EQ(label->text.font, u"Consolas");
-    EXPECT_EQ(label->text.size, kLabelSize);
-    EXPECT_EQ(label->text.languageId, 2052);
-    EXPECT_EQ(label->text.options, (std::vector<LONG>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(label->text().text, u"50000001");
+    EXPECT_EQ(label->text().font, u"Consolas");
+    EXPECT_EQ(label->text().size, kLabelSize);
+    EXPECT_EQ(label->text().languageId, 2052);
+    EXPECT_EQ(label->text().options, (std::vector<LONG>{0, 0, 0, 0, 0}));
   }
   EXPECT_NEAR(anchors[0].x, c.first.label.x, kMmTolerance);
   EXPECT_NEAR(anchors[0].y, c.first.label.y, kMmTolerance);
-  ExpectNear(c.first.label, labels[0]->text.anchor, "first label, unturned");
-  EXPECT_GT(labels[0]->text.em.x, 0);
+  ExpectNear(c.first.label, labels[0]->text().anchor, "first label, unturned");
+  EXPECT_GT(labels[0]->text().em.x, 0);
   std::vector<std::vector<double>> turns = qr.page.NumericArguments("HostShape.Rotate");
   if (!c.second) {
     EXPECT_TRUE(turns.empty());
@@ -244,8 +244,8 @@ TEST_P(CodeGeometry, SquaresAndLabelsLieBesideTheMarks) {
   EXPECT_NEAR(anchors[1].y, c.second->label.y, kMmTolerance);
   EXPECT_EQ(turns, (std::vector<std::vector<double>>{{180.0}}));
   // Upside down: its text runs to the left.
-  EXPECT_LT(labels[1]->text.em.x, 0);
-  EXPECT_NEAR(labels[1]->text.em.y, 0, 1e-12);
+  EXPECT_LT(labels[1]->text().em.x, 0);
+  EXPECT_NEAR(labels[1]->text().em.y, 0, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

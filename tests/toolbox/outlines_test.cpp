@@ -34,7 +34,7 @@ TEST_F(GenerateTest, RectanglesGrowTheCellsByTheOffsetWithRoundedCorners) {
       ExpectBox(BoxOf(*made[k]), {cell.left - c.d, cell.bottom - c.d, cell.right + c.d, cell.top + c.d},
                 "rectangle " + std::to_string(k));
       EXPECT_EQ(made[k]->kind, ShapeKind::Rectangle);
-      for (double radius : made[k]->cornerRadii) EXPECT_NEAR(ToMm(radius), c.r, 1e-9);
+      for (double radius : made[k]->cornerRadii()) EXPECT_NEAR(ToMm(radius), c.r, 1e-9);
     }
   }
 }
@@ -51,7 +51,7 @@ TEST_F(GenerateTest, EllipsesAreCentredOnTheCellsWithTheOffsetAdded) {
     const auto cells = Cells(28, 211.5, 50, 30, 2, 2, 3, 4);
     ASSERT_EQ(CutLayer()->shapes.size(), cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      const auto& e = CutLayer()->shapes[k]->ellipse;
+      const auto& e = CutLayer()->shapes[k]->ellipse();
       ASSERT_EQ(CutLayer()->shapes[k]->kind, ShapeKind::Ellipse);
       EXPECT_TRUE(e.IsFull());
       EXPECT_NEAR(ToMm(e.center.x), (cells[k].left + cells[k].right) / 2, 1e-9);

@@ -137,9 +137,9 @@ TEST_F(TableTest, TableFromADocumentFile) {
     ASSERT_EQ(layer->shapes.size(), 1u);
     const auto& table = *layer->shapes[0];
     ASSERT_EQ(table.kind, ShapeKind::Table);
-    ASSERT_EQ(table.members.size(), 9u);  // 3 + 3 lines, a text for each cell but the empty one
+    ASSERT_EQ(table.members().size(), 9u);  // 3 + 3 lines, a text for each cell but the empty one
     std::size_t texts = 0;
-    for (const auto& piece : table.members) texts += piece->kind == ShapeKind::Text;
+    for (const auto& piece : table.members()) texts += piece->kind == ShapeKind::Text;
     EXPECT_EQ(texts, 3u);
   }
   app_->ActivateDocument(roundTrip);
