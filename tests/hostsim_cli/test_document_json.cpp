@@ -569,9 +569,9 @@ TEST(DocumentJsonRead, UnitsAfterTheLayersStillMeasureThem) {
     const auto document =
         fromFile ? OpenDocumentContent(*app, ParseDocumentJson(pieces)) : ReadDocumentJson(*app, text);
     EXPECT_DOUBLE_EQ(document->activePage->width, 8);
-    const Shape& rect = *document->activePage->layers.at(0)->shapes.items().at(0)->members.items().at(0);
-    ExpectPoint(rect.rectangle.upperLeft, 1, 6);
-    ExpectPoint(rect.rectangle.across, 3, 0);
+    const Shape& rect = *document->activePage->layers.at(0)->shapes.items().at(0)->members().items().at(0);
+    ExpectPoint(rect.rectangle().upperLeft, 1, 6);
+    ExpectPoint(rect.rectangle().across, 3, 0);
   }
 }
 
@@ -600,7 +600,7 @@ TEST(DocumentJsonNesting, GroupsWithTheirShapesBeforeTheirKind) {
   const Opened o = Open(nested(kMaxGroupDepth));
   const Shape* s = &o.shape(0);
   int depth = 0;
-  for (; s->kind == ShapeKind::Group; s = s->members.items().at(0).get()) ++depth;
+  for (; s->kind == ShapeKind::Group; s = s->members().items().at(0).get()) ++depth;
   EXPECT_EQ(depth, kMaxGroupDepth);
   std::string pointer = "/layers/0/shapes/0";
   for (int i = 0; i < kMaxGroupDepth; ++i) pointer += "/shapes/0";
