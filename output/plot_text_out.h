@@ -2,6 +2,7 @@
 // The plot text on its way out: appended to a buffer of one chunk, which is handed on each time
 // it fills, so that a long text never sits in memory whole.
 #include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,8 +29,10 @@ class PlotTextOut {
     std::memcpy(next_, text.data(), text.size());
     next_ += text.size();
   }
-  // In decimal: a leading "-" when negative, no leading zeros.
-  void AppendNumber(std::int64_t value) {
+  // In decimal: a leading "-" when negative, no leading zeros. In the value's own width: the
+  // 32-bit plotter units take cheaper divisions than 64 bits would.
+  template <std::integral Integer>
+  void AppendNumber(Integer value) {
     if (end_ - next_ < kNumberChars) Flush();
     next_ = std::to_chars(next_, end_, value).ptr;
   }
@@ -40,7 +43,7 @@ class PlotTextOut {
   std::size_t Size() const { return handedOn_ + static_cast<std::size_t>(next_ - buffer_.get()); }
 
  private:
-  static constexpr std::ptrdiff_t kNumberChars = 20;  // "-9223372036854775808"
+  static constexpr std::ptrdiff_t kNumberChars = 20;  // "-9223372036854775808", "18446744073709551615"
 
   void AppendPastChunk(std::string_view text);
 
