@@ -29,7 +29,9 @@ void AppendPathRuns(PlotTextOut& out, const CutPathList& paths, const PathRunSty
       out.Append(';');
     }
     // Each point after the first of a pen-down run is led in by its comma, so that nothing
-    // written is taken back: what has gone out may already be in the file.
+    // written is taken back: what has gone out may already be in the file. The first segment
+    // starts where the pen went up, whatever its coordinates: compared with itself a NaN would
+    // break the run before it had begun, a pen-up without its pen-down.
     out.Append("PU");
     AppendPoint(out, first.x1, first.y1);
     out.Append(";PD");
