@@ -82,14 +82,8 @@ std::size_t PeakGrowthOf(Run&& run) {
   return peakBytes - before;
 }
 
-// A zigzag a millimetre high in steps of a 40th of a millimetre along x: every segment plots,
+// Zigzags a hundredth of an inch high in steps of a thousandth along x: every segment plots,
 // and every point takes a few digits of text.
-std::vector<hostsim::Point> Zigzag(const PlotPage& page, double topMm, int segments) {
-  std::vector<hostsim::Point> points;
-  for (int i = 0; i <= segments; ++i) points.push_back(page.Host({10 + i / 40.0, topMm + (i % 2)}));
-  return points;
-}
-
 CutPathList ZigzagPaths(int paths, int segments) {
   CutPathList list(static_cast<std::size_t>(paths));
   for (int p = 0; p < paths; ++p) {
@@ -123,12 +117,15 @@ TEST(PlotTextMemory, TheBodyGoesToTheFileWithoutBeingHeldWhole) {
 TEST(PlotTextMemory, SavePltFileHoldsLittleMoreThanReadingTheLayers) {
   // The same page twice: once only its Crease and Cut layers read, once Save Plt File on it. The
   // text is written while the paths read are held; the old way held the whole text beside them.
+  // Dashed lines give much text for few host reads: each 180 mm line is 900 dashes of 0.1 mm.
   const auto makePage = [](PlotPage& page) {
     page.app->calls.SetRecording(false);
     page.AddMarks({{10, 10}, {200, 10}, {10, 287}, {200, 287}});
-    for (int row = 0; row < 70; ++row) {
-      const hostsim::SubPath zigzag = hostsim::SubPath::Polyline(Zigzag(page, 20 + 3.4 * row, 7000), false);
-      page.Layer(u"Cut Layer")->Add(hostsim::Shape::FromCurve(hostsim::Curve({zigzag})));
+    for (int row = 0; row < 220; ++row) {
+      const double y = 20 + 1.05 * row;
+      const auto line = page.AddLine(u"Cut Layer", {15, y}, {195, y});
+      line->outline.width = 0.004;  // inches: dash entries of 0.1 mm
+      line->outline.dashes = {{1, 1}};
     }
   };
   std::size_t reading = 0;
