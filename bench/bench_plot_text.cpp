@@ -1,8 +1,9 @@
 // BuildPlotText end to end through the simulated host on the label sheets of the cut chain
 // benchmark: the job number lookup, the mark list, reading, converting and flattening the Cut
 // layer's shapes through the host interfaces, the whole chain with sorting and both offsets,
-// and the text. The document is laid out afresh before each run (outside the timing), because
-// the reader converts and breaks apart the shapes it reads.
+// and the text, collected in memory from the chunks it is written in. The document is laid out
+// afresh before each run (outside the timing), because the reader converts and breaks apart the
+// shapes it reads.
 //
 // WholeProgram runs the `hostsim` program as a user does, from process start to exit with the
 // plot file written, through the sheet's JSON document; its time is the process's wall time and
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "hostsim/handles.h"
 #include "label_sheet.h"
@@ -43,7 +45,10 @@ void PlotText(benchmark::State& state, int markRows) {
     plugin->PAGE_SEG_OVERCUT = Millimetres(2);
     state.ResumeTiming();
 
-    const std::string text = BuildPlotText(*plugin);
+    std::string text;
+    PlotTextOut out([&text](std::string_view chunk) { text += chunk; });
+    BuildPlotText(*plugin, out);
+    out.Flush();
     benchmark::DoNotOptimize(text.data());
 
     state.PauseTiming();

@@ -1,6 +1,7 @@
 # The plot file, Save Plt File, the PDF commands and Send Extra: they read the plug-in's settings and the job number, so they
 # stand apart from the cut-path steps, which know nothing of the plug-in.
 add_library(tavro_plot_objects OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/plot_text_out.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_path_runs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_chains.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plot_pieces.cpp

@@ -56,11 +56,15 @@ class TemporaryFile {
     return nullptr;
   }
 
-  bool WriteAndClose(std::string_view text) {
-    const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+  // Nothing goes after a write that failed: the file is not to be used.
+  void Write(std::string_view chunk) {
+    if (!failed_) failed_ = std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size();
+  }
+  // True when every write went out.
+  bool Close() {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return written && closed;
+    return closed && !failed_;
   }
   bool Replace(std::u16string_view target) {
     const std::u16string to(target);
@@ -71,6 +75,7 @@ class TemporaryFile {
  private:
   std::u16string path_;
   std::FILE* file_;
+  bool failed_ = false;
   bool placed_ = false;
 };
 
@@ -84,10 +89,12 @@ bool TargetReplaceable(std::u16string_view target) {
   return (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-// The target emptied through a fresh temporary file; the text that failed to go out is dropped.
-void EmptyTarget(std::u16string_view target) {
+// The target emptied through a fresh temporary file, once the one holding the part of the text
+// written is gone (which also frees its name for the empty one).
+void EmptyTarget(std::u16string_view target, std::unique_ptr<TemporaryFile>& partial) {
+  partial.reset();
   const std::unique_ptr<TemporaryFile> empty = TemporaryFile::CreateBeside(target);
-  if (empty && empty->WriteAndClose({})) empty->Replace(target);
+  if (empty && empty->Close()) empty->Replace(target);
 }
 
 }  // namespace
@@ -116,20 +123,21 @@ std::u16string TemporaryPathFor(std::u16string_view target, std::uint32_t number
   return path;
 }
 
-bool ReplacePlotFile(std::u16string_view target, const std::function<std::string()>& build) {
+bool ReplacePlotFile(std::u16string_view target, const std::function<void(PlotTextOut& out)>& build) {
   if (!ExactAnsiPath(target) || !TargetReplaceable(target)) return false;
-  const std::unique_ptr<TemporaryFile> pending = TemporaryFile::CreateBeside(target);
+  std::unique_ptr<TemporaryFile> pending = TemporaryFile::CreateBeside(target);
   if (!pending) return false;
 
-  std::string text;
+  PlotTextOut out([&pending](std::string_view chunk) { pending->Write(chunk); });
   try {
-    text = build();
+    build(out);
+    out.Flush();
   } catch (...) {
-    if (pending->WriteAndClose({})) pending->Replace(target);
+    EmptyTarget(target, pending);
     throw;
   }
-  if (!pending->WriteAndClose(text)) {
-    EmptyTarget(target);
+  if (!pending->Close()) {
+    EmptyTarget(target, pending);
     return false;
   }
   return pending->Replace(target);

@@ -1,10 +1,8 @@
 #pragma once
 // The plot file's pen moves for a list of paths: per path a pen-up move to its start and a
 // pen-down run through its points, y before x, in plotter units from the plot origin.
-#include <cstddef>
-#include <string>
-
 #include "output/path_records.h"
+#include "output/plot_text_out.h"
 
 enum class PenSelects {
   FromPaths,  // "SP" before a path whose first segment's pen differs from the pen in use
@@ -20,10 +18,4 @@ struct PathRunStyle {
 
 // Appends "PU y,x;PD y,x,...;" per path with segments; paths without segments write nothing.
 // With pen selects the pen in use starts at 0, and a pen above 8 or below 0 is selected as 0.
-void AppendPathRuns(std::string& text, const CutPathList& paths, const PathRunStyle& style);
-// At least the characters that AppendPathRuns writes for the paths in the usual case, where
-// runs are broken only where a segment's start differs from the end before it; found in one
-// pass over the points.
-std::size_t PathRunsSizeEstimate(const CutPathList& paths);
-// Appends the number in decimal: a leading "-" when negative, no leading zeros.
-void AppendNumber(std::string& text, std::int64_t value);
+void AppendPathRuns(PlotTextOut& out, const CutPathList& paths, const PathRunStyle& style);

@@ -21,63 +21,54 @@ CreaseAndCut ReadCreaseAndCut(CVGAppPlugin& plugin, const PlotFileFormat& format
   return paths;
 }
 
-void AppendRounded(std::string& text, double inches) { AppendNumber(text, RoundedPlotUnits(inches)); }
-void AppendTruncated(std::string& text, double inches) { AppendNumber(text, TruncatedPlotUnits(inches)); }
+void AppendRounded(PlotTextOut& out, double inches) { out.AppendNumber(RoundedPlotUnits(inches)); }
+void AppendTruncated(PlotTextOut& out, double inches) { out.AppendNumber(TruncatedPlotUnits(inches)); }
 
-std::string PageSizeLine(const CVGAppPlugin& plugin, Point2D corner) {
-  std::string line = "PS";
-  AppendTruncated(line, plugin.pageHeight);
-  line += ',';
-  AppendTruncated(line, plugin.pageWidth);
-  line += ',';
-  AppendRounded(line, corner.y);
-  line += ',';
-  AppendRounded(line, corner.x);
-  line += ',';
-  return line;
+void AppendPageSize(PlotTextOut& out, const CVGAppPlugin& plugin, Point2D corner) {
+  out.Append("PS");
+  AppendTruncated(out, plugin.pageHeight);
+  out.Append(',');
+  AppendTruncated(out, plugin.pageWidth);
+  out.Append(',');
+  AppendRounded(out, corner.y);
+  out.Append(',');
+  AppendRounded(out, corner.x);
+  out.Append(',');
 }
 
-std::string MoveLine(std::int32_t height, std::int32_t width) {
-  std::string line = "MD0,0,";
-  AppendNumber(line, height);
-  line += ',';
-  AppendNumber(line, width);
-  line += ',';
-  return line;
+void AppendMove(PlotTextOut& out, std::int32_t height, std::int32_t width) {
+  out.Append("MD0,0,");
+  out.AppendNumber(height);
+  out.Append(',');
+  out.AppendNumber(width);
+  out.Append(',');
 }
 
-std::string JoinPlotText(PlotPieces&& pieces, bool psHeader) {
-  std::string text = std::move(pieces.body);
-  text.insert(0, psHeader ? pieces.psLine + pieces.mdLine : pieces.mdLine);
-  text += kPlotEnd;
-  return text;
-}
-
-PlotPieces PageWithoutMarks(CVGAppPlugin& plugin, const PlotFileFormat& format, const ToolValues& tool) {
+void PageWithoutMarks(PlotTextOut& out, CVGAppPlugin& plugin, const PlotFileFormat& format, const ToolValues& tool,
+                      bool psHeader) {
   CutPathList all = ReadPrintableLayerPaths(plugin.application, format.chains, plugin.AUTO_SORT_ENABLE);
   if (plugin.splitDashes) all = SplitDashedPaths(std::move(all));
   const Point2D corner = PathListMinCorner(all);
   ReadPageSize(plugin);
 
-  PlotPieces pieces;
-  pieces.psLine = PageSizeLine(plugin, corner);
-  AppendNumber(pieces.psLine, format.noMarksCode);
-  pieces.psLine += ';';
-  pieces.mdLine = MoveLine(RoundedPlotUnits(plugin.pageHeight), RoundedPlotUnits(plugin.pageWidth));
-  AppendNumber(pieces.mdLine, format.noMarksCode);
-  pieces.mdLine += ';';
-  pieces.body = "IN;PA;";
-  AppendPathRuns(pieces.body,
+  if (psHeader) {
+    AppendPageSize(out, plugin, corner);
+    out.AppendNumber(format.noMarksCode);
+    out.Append(';');
+  }
+  AppendMove(out, RoundedPlotUnits(plugin.pageHeight), RoundedPlotUnits(plugin.pageWidth));
+  out.AppendNumber(format.noMarksCode);
+  out.Append(";IN;PA;");
+  AppendPathRuns(out,
                  ApplyToolOffsets(TranslatePaths(std::move(all), corner), tool.knife, tool.close, format.swivel),
                  {PenSelects::FromPaths, format.sameCoordinate});
-  return pieces;
 }
 
-void AppendPenBodies(std::string& body, const CutPathList& crease, CutPathList cut, const PlotFileFormat& format,
+void AppendPenBodies(PlotTextOut& out, const CutPathList& crease, CutPathList cut, const PlotFileFormat& format,
                      const ToolValues& tool) {
   const PathRunStyle runs{PenSelects::None, format.sameCoordinate};
-  body += "SP1;";
-  AppendPathRuns(body, crease, runs);
-  body += "SP2;";
-  AppendPathRuns(body, ApplyToolOffsets(std::move(cut), tool.knife, tool.close, format.swivel), runs);
+  out.Append("SP1;");
+  AppendPathRuns(out, crease, runs);
+  out.Append("SP2;");
+  AppendPathRuns(out, ApplyToolOffsets(std::move(cut), tool.knife, tool.close, format.swivel), runs);
 }

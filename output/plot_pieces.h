@@ -1,13 +1,14 @@
 #pragma once
 // What every edition's plot file is made of: a "PS" line, an "MD" line and a body of pen
-// moves, joined without separators. The chains that bring the crease, cut and printable-layer
-// paths in, the page without marks, and the crease and cut bodies under pens 1 and 2 are shared;
-// each edition writes the header of a page with marks in its own way.
+// moves, written in that order without separators. The chains that bring the crease, cut and
+// printable-layer paths in, the page without marks, and the crease and cut bodies under pens 1
+// and 2 are shared; each edition writes the header of a page with marks in its own way.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "output/plot_chains.h"
 #include "output/plot_path_runs.h"
+#include "output/plot_text_out.h"
 #include "output/tool_offsets.h"
 
 class CVGAppPlugin;
@@ -27,17 +28,8 @@ struct MarkHeaderCodes {
   int withJob;  // the header also carries the QR job number, size and centre
 };
 
-struct PlotPieces {
-  std::string psLine;
-  std::string mdLine;
-  std::string body;  // from "IN;PA;" up to, not including, the closing "PU;!PG;"
-};
-
-inline constexpr const char* kPlotEnd = "PU;!PG;";
-
-// The file: the PS line when psHeader is set, the MD line, the body and the end, built in the
-// body's own storage (the path runs leave room for the lines in front).
-std::string JoinPlotText(PlotPieces&& pieces, bool psHeader);
+// After the body, from "IN;PA;" on, the file's last pen-up and page.
+inline constexpr std::string_view kPlotEnd = "PU;!PG;";
 
 // The drag knife's values for this file: each offset where its switch is on, else 0.
 struct ToolValues {
@@ -55,19 +47,20 @@ struct CreaseAndCut {
 CreaseAndCut ReadCreaseAndCut(CVGAppPlugin& plugin, const PlotFileFormat& format);
 
 // Plotter units of inches appended to the text: rounded for positions, truncated for sizes.
-void AppendRounded(std::string& text, double inches);
-void AppendTruncated(std::string& text, double inches);
+void AppendRounded(PlotTextOut& out, double inches);
+void AppendTruncated(PlotTextOut& out, double inches);
 // "PS" page height and width (truncated), then the corner, y first (rounded), and a comma.
-std::string PageSizeLine(const CVGAppPlugin& plugin, Point2D corner);
+void AppendPageSize(PlotTextOut& out, const CVGAppPlugin& plugin, Point2D corner);
 // "MD0,0," the height and width, and a comma.
-std::string MoveLine(std::int32_t height, std::int32_t width);
+void AppendMove(PlotTextOut& out, std::int32_t height, std::int32_t width);
 
 // A page without marks: the printable layers walked from the first (the last stays active), the
-// header over the page and the paths' corner, the body with the outline pens' selects. Reads
-// the page size.
-PlotPieces PageWithoutMarks(CVGAppPlugin& plugin, const PlotFileFormat& format, const ToolValues& tool);
+// header over the page and the paths' corner (its PS line when psHeader is set), the body with
+// the outline pens' selects. Reads the page size; the end is the caller's.
+void PageWithoutMarks(PlotTextOut& out, CVGAppPlugin& plugin, const PlotFileFormat& format, const ToolValues& tool,
+                      bool psHeader);
 
 // Crease under pen 1 as given, then cut under pen 2 with the tool offsets, each without pen
 // selects of its own; both already translated to the plot origin.
-void AppendPenBodies(std::string& body, const CutPathList& crease, CutPathList cut, const PlotFileFormat& format,
+void AppendPenBodies(PlotTextOut& out, const CutPathList& crease, CutPathList cut, const PlotFileFormat& format,
                      const ToolValues& tool);

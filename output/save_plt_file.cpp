@@ -43,9 +43,9 @@ void OnSavePltFile(CVGAppPlugin& plugin) {
 
   const std::optional<std::u16string> target = rules.pltPath(fileName);
   if (!target) return;
-  ReplacePlotFile(*target, [&plugin, build] {
+  ReplacePlotFile(*target, [&plugin, build](PlotTextOut& out) {
     // Reloaded only now: changes made while the dialog was open count.
     LoadSettings(plugin);
-    return build(plugin);
+    build(plugin, out);
   });
 }

@@ -83,11 +83,10 @@ void OnSendExtra(CVGAppPlugin& plugin) {
   if (!FolderExists(kWorkFolder)) CreateDirectoryW(kWorkFolder, nullptr);
   PublishPdf(plugin, kSendExtraPdf);
   bool jobBuilt = false;
-  const bool plotWritten = ReplacePlotFile(kSendExtraPlot, [&plugin, &jobBuilt] {
+  const bool plotWritten = ReplacePlotFile(kSendExtraPlot, [&plugin, &jobBuilt](PlotTextOut& out) {
     LoadSettings(plugin);
-    std::string text = plugin.edition.buildPlotText(plugin);
-    jobBuilt = !text.empty();
-    return text;
+    plugin.edition.buildPlotText(plugin, out);
+    jobBuilt = out.Size() > 0;
   });
   // An empty text (an odd number of marks) is no job: the cutter gets nothing to cut.
   if (!plotWritten || !jobBuilt) return;

@@ -14,6 +14,7 @@
 #include "plugin/about_box.h"
 
 class CVGAppPlugin;
+class PlotTextOut;
 struct QRCodeGeometry;
 
 using CommandHandler = void (*)(CVGAppPlugin& plugin);
@@ -137,7 +138,8 @@ struct EditionDescription {
   LayerPrintTable printOutStates = {};  // Set Print Out
   LayerPrintTable publishStates = {};   // every publish of the page as PDF
   PdfFileRules pdfFile = {};
-  // The whole plot file of the active page (Save Plt File's, and Send Extra's "RORADIZ.plt").
-  std::string (*buildPlotText)(CVGAppPlugin& plugin) = nullptr;
+  // Appends the whole plot file of the active page to out (Save Plt File's, and Send Extra's
+  // "RORADIZ.plt").
+  void (*buildPlotText)(CVGAppPlugin& plugin, PlotTextOut& out) = nullptr;
   PltFileRules pltFile = {};
 };

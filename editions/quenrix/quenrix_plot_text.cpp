@@ -1,5 +1,7 @@
 #include "editions/quenrix/quenrix_plot_text.h"
 
+#include <string>
+
 #include "marks/qr_job_number.h"
 #include "output/mark_list.h"
 #include "output/path_cleanup.h"
@@ -20,41 +22,37 @@ Point2D MarkFrameCorner(const CVGAppPlugin& plugin, Point2D first) {
           first.y - plugin.markHeight / 2 + plugin.markLineWidth / 2};
 }
 
-PlotPieces PageWithMarks(CVGAppPlugin& plugin, const std::string& job, const MarkList& marks, CreaseAndCut paths,
-                         const ToolValues& tool) {
+void PageWithMarks(PlotTextOut& out, CVGAppPlugin& plugin, const std::string& job, const MarkList& marks,
+                   CreaseAndCut paths, const ToolValues& tool) {
   const Point2D first = marks.front();
   const Point2D last = marks.back();
   const Point2D corner = MarkFrameCorner(plugin, first);
   const int code = job.empty() ? kMarkFrameCodes.withoutJob : kMarkFrameCodes.withJob;
   ReadPageSize(plugin);
 
-  PlotPieces pieces;
-  pieces.psLine = PageSizeLine(plugin, corner);
-  AppendNumber(pieces.psLine, code);
+  AppendPageSize(out, plugin, corner);
+  out.AppendNumber(code);
   if (!job.empty()) {
     // The QR code's size and centre; its top-left corner lies QR_DIST_X right of and QR_DIST_Y
     // below the frame's corner.
-    pieces.psLine += ',';
-    pieces.psLine += job;
-    pieces.psLine += ',';
-    AppendTruncated(pieces.psLine, plugin.QR_SIZE);
-    pieces.psLine += ',';
-    AppendRounded(pieces.psLine, corner.y + plugin.QR_DIST_Y + plugin.QR_SIZE / 2);
-    pieces.psLine += ',';
-    AppendRounded(pieces.psLine, corner.x + plugin.QR_DIST_X + plugin.QR_SIZE / 2);
+    out.Append(',');
+    out.Append(job);
+    out.Append(',');
+    AppendTruncated(out, plugin.QR_SIZE);
+    out.Append(',');
+    AppendRounded(out, corner.y + plugin.QR_DIST_Y + plugin.QR_SIZE / 2);
+    out.Append(',');
+    AppendRounded(out, corner.x + plugin.QR_DIST_X + plugin.QR_SIZE / 2);
   }
-  pieces.psLine += ';';
+  out.Append(';');
 
   // The frame's height and width between the arms' centre lines.
-  pieces.mdLine = MoveLine(RoundedPlotUnits(last.y - first.y + plugin.markHeight - plugin.markLineWidth),
-                           RoundedPlotUnits(last.x - first.x + plugin.markWidth - plugin.markLineWidth));
-  AppendNumber(pieces.mdLine, code);
-  pieces.mdLine += ';';
-
-  pieces.body = "IN;PA;";
-  AppendPenBodies(pieces.body, TranslatePaths(std::move(paths.crease), corner),
-                  TranslatePaths(std::move(paths.cut), corner), kQuenrixPlotFile, tool);
-  return pieces;
+  AppendMove(out, RoundedPlotUnits(last.y - first.y + plugin.markHeight - plugin.markLineWidth),
+             RoundedPlotUnits(last.x - first.x + plugin.markWidth - plugin.markLineWidth));
+  out.AppendNumber(code);
+  out.Append(";IN;PA;");
+  AppendPenBodies(out, TranslatePaths(std::move(paths.crease), corner), TranslatePaths(std::move(paths.cut), corner),
+                  kQuenrixPlotFile, tool);
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ const PlotFileFormat kQuenrixPlotFile{
     .swivel = SwivelArcs::None,
 };
 
-std::string BuildQuenrixPlotText(CVGAppPlugin& plugin) {
+void BuildQuenrixPlotText(CVGAppPlugin& plugin, PlotTextOut& out) {
   const std::string job = AnsiFromWide(FindQRJobNumber(plugin).c_str());
   MarkSize size{plugin.markWidth, plugin.markHeight};
   const MarkList marks = CollectMeasuredMarks(plugin.application, plugin.markLayerName, size);
@@ -78,7 +76,10 @@ std::string BuildQuenrixPlotText(CVGAppPlugin& plugin) {
   plugin.markHeight = size.height;
   CreaseAndCut paths = ReadCreaseAndCut(plugin, kQuenrixPlotFile);
   const ToolValues tool = PlotToolValues(plugin);
-  PlotPieces pieces = marks.empty() ? PageWithoutMarks(plugin, kQuenrixPlotFile, tool)
-                                    : PageWithMarks(plugin, job, marks, std::move(paths), tool);
-  return JoinPlotText(std::move(pieces), true);
+  if (marks.empty()) {
+    PageWithoutMarks(out, plugin, kQuenrixPlotFile, tool, true);
+  } else {
+    PageWithMarks(out, plugin, job, marks, std::move(paths), tool);
+  }
+  out.Append(kPlotEnd);
 }

@@ -3,8 +3,6 @@
 // or the header of the right-angle mark frame taken from the first and the last mark, with the
 // QR job number when the page has one (code 9) or without (code 8); crease under pen 1 and cut
 // under pen 2 from the frame's corner. Any number of marks gives the frame form; no strips.
-#include <string>
-
 #include "output/plot_pieces.h"
 
 class CVGAppPlugin;
@@ -17,5 +15,5 @@ extern const PlotFileFormat kQuenrixPlotFile;
 // Expects settings freshly loaded. Measures the marks into markWidth and markHeight, refreshes
 // pageWidth and pageHeight, and reads the Crease and Cut layers in every case; on a page
 // without marks the layer walk leaves the last layer active. Host failures raise _com_error
-// and no text is returned.
-std::string BuildQuenrixPlotText(CVGAppPlugin& plugin);
+// before any text is appended to out.
+void BuildQuenrixPlotText(CVGAppPlugin& plugin, PlotTextOut& out);

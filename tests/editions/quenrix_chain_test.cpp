@@ -21,6 +21,7 @@
 #include "plugin/settings_file.h"
 #include "tests/output/plot_grammar.h"
 #include "tests/output/plot_page.h"
+#include "tests/support/collected_plot_text.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST(QuenrixSampleSheet, ExactContinuityLiftsThePenOnlyWhereAJointDiffersInItsLa
     plugin->application = hostsim::MakeApplicationHandle(app);
     LoadSettings(*plugin);
     OnAddMarkRt(*plugin);
-    const std::string text = BuildQuenrixPlotText(*plugin);
+    const std::string text = PlotTextOf(BuildQuenrixPlotText, *plugin);
 
     const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text, plotcheck::Dialect::Quenrix);
     ASSERT_TRUE(reading.file) << reading.error;

@@ -16,6 +16,7 @@
 #include "tests/output/plot_grammar.h"
 #include "tests/editions/quenrix_plot_page.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/support/collected_plot_text.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ TEST_P(QuenrixGoldenPlotText, IsWrittenByteForByteAndReadBackByTheGrammarAndHp2x
   const GoldenCase& c = GetParam();
   QuenrixPage page(PlotPage::kWidthMm, c.heightMm);
   c.build(page);
-  const std::string text = BuildQuenrixPlotText(*page.plugin);
+  const std::string text = PlotTextOf(BuildQuenrixPlotText, *page.plugin);
   EXPECT_EQ(text, c.expected);
 
   const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text, plotcheck::Dialect::Quenrix);
@@ -273,7 +274,7 @@ TEST(QuenrixPlotText, MeasuresTheMarksAndKeepsTheSizeWithoutThem) {
   QuenrixPage page;
   RightAngleMarks(page);
   page.plugin->markWidth = page.plugin->markHeight = 0;
-  BuildQuenrixPlotText(*page.plugin);
+  PlotTextOf(BuildQuenrixPlotText, *page.plugin);
   EXPECT_NEAR(page.plugin->markWidth * 25.4, 9.25, 1e-9);
   EXPECT_NEAR(page.plugin->markHeight * 25.4, 9.25, 1e-9);
 
@@ -281,7 +282,7 @@ TEST(QuenrixPlotText, MeasuresTheMarksAndKeepsTheSizeWithoutThem) {
   empty.Layer(u"Mark Layer");
   empty.plugin->markWidth = 1;
   empty.plugin->markHeight = 2;
-  BuildQuenrixPlotText(*empty.plugin);
+  PlotTextOf(BuildQuenrixPlotText, *empty.plugin);
   EXPECT_EQ(empty.plugin->markWidth, 1);
   EXPECT_EQ(empty.plugin->markHeight, 2);
 }
@@ -290,7 +291,7 @@ TEST(QuenrixPlotText, ThePsLineStaysWhateverTheHeaderSwitch) {
   QuenrixPage page;
   RightAngleMarks(page);
   page.plugin->PS_HEADER = false;
-  EXPECT_EQ(BuildQuenrixPlotText(*page.plugin).rfind("PS11880,8400,200,200,8;", 0), 0u);
+  EXPECT_EQ(PlotTextOf(BuildQuenrixPlotText, *page.plugin).rfind("PS11880,8400,200,200,8;", 0), 0u);
 }
 
 TEST(QuenrixPlotText, PrintableLayersInPageOrderWhateverTheSortAndTheLastLayerStaysActive) {
@@ -303,7 +304,7 @@ TEST(QuenrixPlotText, PrintableLayersInPageOrderWhateverTheSortAndTheLastLayerSt
     page.Layer(u"Last");
     page.page().activeLayer = page.page().layers.front();
     page.plugin->AUTO_SORT_ENABLE = sort;
-    EXPECT_EQ(BuildQuenrixPlotText(*page.plugin),
+    EXPECT_EQ(PlotTextOf(BuildQuenrixPlotText, *page.plugin),
               "PS11880,8400,800,800,3;MD0,0,11880,8400,3;IN;PA;SP1;PU7200,0;PD7200,800;PU0,0;PD0,800;PU;!PG;");
     EXPECT_EQ(page.page().activeLayer->name, u"Last");
   }
@@ -315,7 +316,7 @@ TEST(QuenrixPlotText, CreaseAndCutAreReadAlsoWhenThePrintableLayersArePlotted) {
   auto cut = page.AddRectangle(u"Cut Layer", {50, 50}, {70, 70});
   page.Layer(u"Crease Layer")->printable = false;
   page.Layer(u"Cut Layer")->printable = false;
-  BuildQuenrixPlotText(*page.plugin);
+  PlotTextOf(BuildQuenrixPlotText, *page.plugin);
   EXPECT_EQ(crease->kind, hostsim::ShapeKind::Curve);
   EXPECT_EQ(cut->kind, hostsim::ShapeKind::Curve);
 }
@@ -329,7 +330,7 @@ TEST(QuenrixPlotText, AHostFailureRaisesAndGivesNoText) {
     JobLayer(page);
     CutSquare(page);
     page.app->calls.FailCall(operation, 1, E_FAIL);
-    EXPECT_THROW(BuildQuenrixPlotText(*page.plugin), _com_error);
+    EXPECT_THROW(PlotTextOf(BuildQuenrixPlotText, *page.plugin), _com_error);
   }
 }
 

@@ -1,5 +1,6 @@
 // The plot file's write path on a simulated machine: the temporary file's name, its exclusive
-// creation past planted files and links, and what stands in the target after every outcome.
+// creation past planted files and links, the text going to it in chunks while it is built, and
+// what stands in the target after every outcome, also when a part had gone out already.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,9 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "output/plot_file_replace.h"
 #include "tests/plugin/machine_root.h"
+#include "tests/support/collected_plot_text.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -38,11 +41,11 @@ class PlotFileReplace : public testing::Test {
  protected:
   PlotFileReplace() { std::filesystem::create_directories(folder); }
 
-  // build() that counts its calls and returns `text`.
-  std::function<std::string()> Builds(std::string text) {
-    return [this, text] {
+  // build() that counts its calls and appends `text` in one piece.
+  std::function<void(PlotTextOut&)> Builds(std::string text) {
+    return [this, text](PlotTextOut& out) {
       ++builds;
-      return text;
+      out.Append(text);
     };
   }
 
@@ -68,7 +71,7 @@ TEST_F(PlotFileReplace, WithoutATextTheTargetIsLeftEmpty) {
   EXPECT_EQ(ReadBytes(folder / "old.plt"), "");
 
   std::ofstream(folder / "old.plt") << "old plot";
-  const auto fails = [] () -> std::string { throw std::runtime_error("host failure"); };
+  const auto fails = [](PlotTextOut&) { throw std::runtime_error("host failure"); };
   EXPECT_THROW(ReplacePlotFile(u"C:\\Jobs\\old.plt", fails), std::runtime_error);
   EXPECT_EQ(ReadBytes(folder / "old.plt"), "");
   EXPECT_THROW(ReplacePlotFile(u"C:\\Jobs\\new.plt", fails), std::runtime_error);
@@ -107,6 +110,100 @@ TEST_F(PlotFileReplace, AWriteThatFailsLeavesNoPartOfTheText) {
   EXPECT_FALSE(replaced);
   EXPECT_EQ(ReadBytes(folder / "job.plt"), "");
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"job.plt"}));
+}
+
+// The bytes in the temporary file beside the target while build() runs.
+std::uintmax_t PendingBytes(const std::filesystem::path& folder) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("~")) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+constexpr std::size_t kChunk = PlotTextOut::kChunkBytes;
+
+// Numbered pen-ups, "PU0,0;PU1,-1;...", of about `bytes`: pieces that cross every chunk's end.
+std::string NumberedMoves(std::size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) text += "PU" + std::to_string(i) + "," + std::to_string(-i) + ";";
+  return text;
+}
+void AppendNumberedMoves(PlotTextOut& out, std::size_t bytes) {
+  const std::size_t end = out.Size() + bytes;
+  for (int i = 0; out.Size() < end; ++i) {
+    out.Append("PU");
+    out.AppendNumber(i);
+    out.Append(',');
+    out.AppendNumber(-i);
+    out.Append(';');
+  }
+}
+
+TEST_F(PlotFileReplace, ATextOfManyChunksGoesOutWhileBuiltAndArrivesWhole) {
+  // In pieces, several chunks go to the temporary file before build() ends; the file is the
+  // same as the text given in one piece.
+  const std::string moves = NumberedMoves(5 * kChunk);
+  const std::string expected = "IN;PA;" + moves + "PU;!PG;";
+  std::uintmax_t pendingMidway = 0;
+  EXPECT_TRUE(ReplacePlotFile(u"C:\\Jobs\\pieces.plt", [&](PlotTextOut& out) {
+    out.Append("IN;PA;");
+    AppendNumberedMoves(out, moves.size());
+    pendingMidway = PendingBytes(folder);
+    out.Append("PU;!PG;");
+  }));
+  EXPECT_TRUE(ReplacePlotFile(u"C:\\Jobs\\whole.plt", Builds(expected)));
+  EXPECT_GE(pendingMidway, 4 * kChunk);
+  EXPECT_LT(pendingMidway, expected.size());
+  for (const char* name : {"pieces.plt", "whole.plt"}) {
+    const std::string written = ReadBytes(folder / name);
+    EXPECT_EQ(written.size(), expected.size()) << name;
+    EXPECT_TRUE(written == expected) << name << " parts from the text at " << FirstDifference(written, expected);
+  }
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"pieces.plt", "whole.plt"}));
+}
+
+TEST_F(PlotFileReplace, AFailureAfterSomeChunksLeavesTheTargetEmptyNeverPartial) {
+  struct Case {
+    const char* name;
+    rlim_t fileLimit;  // writes beyond it fail
+    bool throws;       // build() throws after the chunks
+  };
+  const Case cases[] = {
+      {"build throws after three chunks went out", RLIM_INFINITY, true},
+      {"a write fails in the third chunk", 2 * kChunk + 100, false},
+      {"a write fails and build throws after it", 2 * kChunk + 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder / "job.plt") << "old plot";
+    std::uintmax_t pendingAtEnd = 0;
+    const auto build = [&](PlotTextOut& out) {
+      out.Append("IN;PA;");
+      AppendNumberedMoves(out, 3 * kChunk + 10);
+      pendingAtEnd = PendingBytes(folder);
+      if (c.throws) throw std::runtime_error("host failure");
+      AppendNumberedMoves(out, 3 * kChunk);
+      out.Append("PU;!PG;");
+    };
+    bool replaced = true;
+    bool threw = false;
+    {
+      const FileSizeLimit limit(c.fileLimit);
+      try {
+        replaced = ReplacePlotFile(u"C:\\Jobs\\job.plt", build);
+      } catch (const std::runtime_error&) {
+        threw = true;
+      }
+    }
+    EXPECT_EQ(threw, c.throws);
+    if (!c.throws) {
+      EXPECT_FALSE(replaced);
+    }
+    EXPECT_GE(pendingAtEnd, 2 * kChunk);  // a part of the text was in the temporary file
+    EXPECT_EQ(std::filesystem::file_size(folder / "job.plt"), 0u);
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"job.plt"}));
+  }
 }
 
 TEST_F(PlotFileReplace, RefusesWithoutBuildingWhereTheTargetCannotBeWritten) {

@@ -13,6 +13,7 @@
 #include "plot_page.h"
 #include "plugin/command_handlers.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/support/collected_plot_text.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_P(GoldenPlotTextOnMarkedPages, IsWrittenByteForByteAndHp2xxReadsIt) {
   const GoldenCase& c = GetParam();
   PlotPage page;
   c.build(page);
-  const std::string text = BuildPlotText(*page.plugin);
+  const std::string text = PlotTextOf(BuildPlotText, *page.plugin);
   EXPECT_EQ(text, c.expected);
   const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text);
   ASSERT_TRUE(reading.file) << reading.error;

@@ -11,7 +11,7 @@
 #include "output/path_measures.h"
 #include "output/plot_path_runs.h"
 #include "plot_grammar.h"
-#include "random_paths.h"
+#include "tests/support/collected_plot_text.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ CutPath OnPen(std::int32_t pen, CutPath path) {
 }
 
 std::string Runs(const CutPathList& paths, PenSelects pens, bool (*same)(double, double) = NearlyEqual) {
-  std::string text;
-  AppendPathRuns(text, paths, {pens, same});
-  return text;
+  return CollectedPlotText([&](PlotTextOut& out) { AppendPathRuns(out, paths, {pens, same}); });
 }
 
 TEST(PathRuns, PathsGapsAndPens) {
@@ -113,11 +111,12 @@ TEST(PathRuns, CoordinatesThatAreNoNumbersStillGiveWholeRuns) {
 }
 
 TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {
-  std::string text;
-  for (std::int64_t v : {0L, 7L, -7L, 1016L, -2147483648L}) {
-    AppendNumber(text, v);
-    text += ' ';
-  }
+  const std::string text = CollectedPlotText([](PlotTextOut& out) {
+    for (std::int64_t v : {0L, 7L, -7L, 1016L, -2147483648L}) {
+      out.AppendNumber(v);
+      out.Append(' ');
+    }
+  });
   EXPECT_EQ(text, "0 7 -7 1016 -2147483648 ");
 }
 
@@ -129,48 +128,6 @@ TEST(PathRuns, ADottedLinePlotsAsItsDots) {
   line.style.dashUnit = 1 / 25.4;
   const CutPathList dots = SplitDashedPaths({line});
   EXPECT_EQ(Runs(dots, PenSelects::None), "PU0,0;PD0,0;PU0,400;PD0,400;PU0,800;PD0,800;");
-}
-
-// The estimate the plot text is reserved from: never short of what is written (the text would
-// be regrown and copied), and not far above it.
-TEST(PathRuns, TheSizeEstimateCoversTheRunsWritten) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  CutPath dashed{Seg(0, 0, 25 * 40, 0)};
-  dashed.style.dashLengths = {1};
-  dashed.style.gapLengths = {1};
-  dashed.style.dashUnit = 1 / 25.4;
-  std::vector<std::pair<std::string, CutPathList>> lists = {
-      {"nothing", {}},
-      {"paths without segments", {{}, {}}},
-      {"one joined run", {{Seg(10, 20, 30, 20), Seg(30, 20, 30, 40), Seg(30, 40, 10, 20)}}},
-      {"gaps in a run", {{Seg(10, 20, 30, 20), Seg(50, 60, 70, 80), Seg(90, 10, 5, 5)}}},
-      {"pens changing on every path", {OnPen(9, {Seg(0, 0, 1, 1)}), OnPen(1, {Seg(2, 2, 3, 3)}), OnPen(-2, {Seg(4, 4, 5, 5)})}},
-      {"negative units next to the origin", {{Seg(-3.7, -0.3, 2.5, -1.6)}}},
-      {"negative and six-digit coordinates", {{Seg(-220708, 140308, 220708, -140308)}}},
-      {"no numbers and beyond 32 bits", {{Seg(nan, nan, 1e12 * 1016, 0), Seg(nan, 0, -1e12 * 1016, 5)}}},
-      {"a line split into its dashes", SplitDashedPaths({dashed})},
-  };
-  RandomPaths random(26);
-  for (int i = 0; i < 200; ++i) {
-    const double scale = i % 3 == 0 ? 1000.0 : 1.0;
-    CutPathList list = random.List();
-    for (CutPath& path : list) {
-      path.TransformPoints([scale](Point2D& p) {
-        p.x = (p.x - 2) * scale;
-        p.y = (p.y - 2) * scale;
-      });
-    }
-    lists.emplace_back("random list " + std::to_string(i), SplitDashedPaths(std::move(list)));
-  }
-  for (const auto& [name, paths] : lists) {
-    SCOPED_TRACE(name);
-    const std::size_t estimate = PathRunsSizeEstimate(paths);
-    for (bool (*same)(double, double) : {NearlyEqual, ExactlyEqual}) {
-      const std::size_t written = Runs(paths, PenSelects::FromPaths, same).size();
-      EXPECT_GE(estimate, written);
-      EXPECT_LE(estimate, 2 * written + 16);
-    }
-  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "plot_grammar.h"
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/support/collected_plot_text.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_P(GoldenPlotText, IsWrittenByteForByteAndReadBackByTheGrammarAndHp2xx) {
   const GoldenCase& c = GetParam();
   PlotPage page;
   c.build(page);
-  const std::string text = BuildPlotText(*page.plugin);
+  const std::string text = PlotTextOf(BuildPlotText, *page.plugin);
   EXPECT_EQ(text, c.expected);
 
   const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text);
@@ -188,7 +189,7 @@ TEST(PlotText, AnOddNumberOfMarksGivesTheEmptyTextButStillPreparesCreaseAndCut) 
     auto square = page.AddRectangle(u"Cut Layer", {50, 50}, {70, 70});
     auto crease = page.AddRectangle(u"Crease Layer", {80, 80}, {90, 90});
     page.plugin->pageWidth = 1;
-    EXPECT_EQ(BuildPlotText(*page.plugin), "");
+    EXPECT_EQ(PlotTextOf(BuildPlotText, *page.plugin), "");
     EXPECT_EQ(square->kind, hostsim::ShapeKind::Curve);
     EXPECT_EQ(crease->kind, hostsim::ShapeKind::Curve);
     EXPECT_EQ(page.plugin->pageWidth, 1);  // the page size is not read for an empty text
@@ -202,7 +203,7 @@ TEST(PlotText, LayerWalkLeavesTheLastLayerActiveAndRefreshesThePageSize) {
   page.Layer(u"Third");
   page.page().activeLayer = page.page().layers.front();
   page.plugin->pageWidth = page.plugin->pageHeight = 0;
-  BuildPlotText(*page.plugin);
+  PlotTextOf(BuildPlotText, *page.plugin);
   EXPECT_EQ(page.page().activeLayer->name, u"Third");
   EXPECT_DOUBLE_EQ(page.plugin->pageWidth, Inches(210));
   EXPECT_DOUBLE_EQ(page.plugin->pageHeight, Inches(297));
@@ -215,7 +216,7 @@ TEST(PlotText, ToolOffsetsWorkOnCutPathsOnly) {
   page.AddRectangle(u"Cut Layer", {50, 50}, {70, 70});
   page.plugin->KNIFE_OFFSET_ENABLE = true;
   page.plugin->CLOSE_OFFSET_ENABLE = true;
-  const std::string text = BuildPlotText(*page.plugin);
+  const std::string text = PlotTextOf(BuildPlotText, *page.plugin);
   const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(text);
   ASSERT_TRUE(reading.file) << reading.error;
   const auto& runs = reading.file->blocks.at(0).runs;
@@ -237,7 +238,7 @@ TEST(PlotText, HostFailureRaisesAndGivesNoText) {
     SCOPED_TRACE(operation);
     page.app->calls.ClearFailures();
     page.app->calls.FailCall(operation, 1, E_FAIL);
-    EXPECT_THROW(BuildPlotText(*page.plugin), _com_error);
+    EXPECT_THROW(PlotTextOf(BuildPlotText, *page.plugin), _com_error);
   }
 }
 

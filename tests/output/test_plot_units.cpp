@@ -31,6 +31,7 @@ TEST(PlotUnits, RoundedAndTruncated) {
       {11880, 11880, 11880},
       {2147483646.9, 2147483647, 2147483646},
       {2147483647.0, 2147483647, 2147483647},
+      {2147483647.9, kNoPosition, 2147483647},  // a fraction below 2^31 still cuts into 32 bits
       {2147483648.0, kNoPosition, kNoPosition},
       {-2147483648.0, kNoPosition + 1, kNoPosition},  // -2147483647.5 rounds to -2147483647
       {-2147483649.0, kNoPosition, kNoPosition},

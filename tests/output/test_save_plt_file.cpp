@@ -12,6 +12,7 @@
 #include "plot_grammar.h"
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
+#include "tests/support/collected_plot_text.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(SavePltFile, ProposesTheJobNumberInTheJobFolderAndWritesItThere) {
   const std::filesystem::path file = Native(proposal + u".plt");
   const std::string text = ReadBytes(file);
   EXPECT_EQ(text.rfind("PS11880,8400,400,400,5,200,50000001,400,400,720;MD0,0,11080,7600,5;", 0), 0u) << text;
-  EXPECT_EQ(text, BuildPlotText(*page.plugin));  // byte for byte, no line break added
+  EXPECT_EQ(text, PlotTextOf(BuildPlotText, *page.plugin));  // byte for byte, no line break added
   ExpectPlotFile(file);
 }
 
@@ -110,7 +111,7 @@ TEST_F(SavePltFile, ReplacesAnExistingFileOfThePltName) {
   std::ofstream(file) << "old";
   machine::QueueSaveDialogAnswer(u"C:\\Jobs.v2\\job");
   OnSavePltFile(*page.plugin);
-  EXPECT_EQ(ReadBytes(file), BuildPlotText(*page.plugin));
+  EXPECT_EQ(ReadBytes(file), PlotTextOf(BuildPlotText, *page.plugin));
   EXPECT_EQ(FilesIn(Native(u"C:\\Jobs.v2")), (std::vector<std::string>{"job.plt"}));
 }
 

@@ -16,6 +16,7 @@
 #include "plugin/vgapp_plugin.h"
 #include "tests/plugin/machine_root.h"
 #include "tests/plugin/plugin_handle.h"
+#include "tests/support/collected_plot_text.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(SegmentedSampleSheet, EveryWholeSegmentLengthGivesABoundedPlotFile) {
     machine.WriteSettingsFile(keys + "CLOSE_OFFSET_ENABLE=0\n");
     LoadSettings(*plugin);
     OnAddMarkCircle(*plugin);
-    const plotcheck::PlotReading plain = plotcheck::ReadPlotFile(BuildPlotText(*plugin));
+    const plotcheck::PlotReading plain = plotcheck::ReadPlotFile(PlotTextOf(BuildPlotText, *plugin));
     ASSERT_TRUE(plain.file) << plain.error;
 
     machine.WriteSettingsFile(keys + "CLOSE_OFFSET_ENABLE=1\n");  // CLOSE_OFFSET: 0.5 mm

@@ -17,6 +17,7 @@
 #include "plot_page.h"
 #include "plugin/vgapp_plugin.h"
 #include "support/pdf_check.h"
+#include "tests/support/collected_plot_text.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -279,7 +280,7 @@ TEST_F(SendExtra, PublishesBeforeThePlotTextIsBuilt) {
   EXPECT_EQ(runs, 1u);
   // With the Cut layer printing, both rectangles are plotted: the count above tells the two apart.
   bare.Layer(u"Cut Layer")->printable = true;
-  const auto both = plotcheck::ReadPlotFile(BuildPlotText(*bare.plugin));
+  const auto both = plotcheck::ReadPlotFile(PlotTextOf(BuildPlotText, *bare.plugin));
   ASSERT_TRUE(both.file) << both.error;
   runs = 0;
   for (const auto& block : both.file->blocks) runs += block.runs.size();

@@ -4,6 +4,7 @@
 #include "generate_fixture.h"
 #include "hostsim/edit.h"
 #include "tests/output/plot_grammar.h"
+#include "tests/support/collected_plot_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void ExpectContents(const hostsim::Layer& layer, const std::vector<Paths>& expec
 // The segments that the plot file cuts, crease and cut layers together, as the strict reader
 // reads the file.
 std::size_t PlottedSegments(CVGAppPlugin& plugin) {
-  const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(BuildPlotText(plugin));
+  const plotcheck::PlotReading reading = plotcheck::ReadPlotFile(PlotTextOf(BuildPlotText, plugin));
   EXPECT_TRUE(reading.file) << reading.error;
   if (!reading.file) return 0;
   std::size_t segments = 0;
