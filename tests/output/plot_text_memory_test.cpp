@@ -1,86 +1,24 @@
 // What writing a long plot text holds in memory, counted (never timed): every allocation of
-// this program goes through the counting operators below, which keep the highest number of
-// bytes live at once. The text goes to its file in chunks while the paths are turned into text,
-// so a plot file of megabytes adds no more than a chunk to what its paths already hold.
+// this program goes through the counting operators of support/counting_new.cpp, which keep the
+// highest number of bytes live at once. The text goes to its file in chunks while the paths are
+// turned into text, so a plot file of megabytes adds no more than a chunk to what its paths
+// already hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <new>
 
 #include "editions/velmora/velmora_plot_text.h"
 #include "output/plot_file_replace.h"
 #include "output/save_plt_file.h"
 #include "plot_page.h"
+#include "support/counting_new.h"
 #include "plugin/vgapp_plugin.h"
 
 namespace {
 
-std::atomic<std::size_t> liveBytes{0};  // allocated and not yet released
-std::atomic<std::size_t> peakBytes{0};  // the most live at once since the last ResetPeak
-
-// Each block carries its size in front, so that a release knows what it gives back. Not inlined:
-// GCC would take the read in front of a block for one before an array released in place.
-constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
-
-[[gnu::noinline]] void* Counted(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kSizeHeader));
-  if (!block) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  const std::size_t live = liveBytes += size;
-  std::size_t peak = peakBytes;
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-  }
-  return block + kSizeHeader;
-}
-
-[[gnu::noinline]] void Released(void* p) {
-  if (!p) return;
-  unsigned char* block = static_cast<unsigned char*>(p) - kSizeHeader;
-  std::size_t size = 0;
-  std::memcpy(&size, block, sizeof size);
-  liveBytes -= size;
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-// The replaced operator new above allocates with malloc, so free is the matching release; an
-// optimised build cannot see that through the replacement and would warn.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { Released(block); }
-void operator delete[](void* block) noexcept { Released(block); }
-void operator delete(void* block, std::size_t) noexcept { Released(block); }
-void operator delete[](void* block, std::size_t) noexcept { Released(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Released(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Released(block); }
-#pragma GCC diagnostic pop
-
-namespace {
-
-// The most bytes that `run` held at once beyond what was live when it began.
-template <typename Run>
-std::size_t PeakGrowthOf(Run&& run) {
-  const std::size_t before = liveBytes;
-  peakBytes = before;
-  run();
-  return peakBytes - before;
-}
+using counting_new::PeakGrowthOf;
 
 // Zigzags a hundredth of an inch high in steps of a thousandth along x: every segment plots,
 // and every point takes a few digits of text.

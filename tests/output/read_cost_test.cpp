@@ -1,75 +1,24 @@
 // What reading a layer costs, counted (never timed): every allocation of this program goes
-// through the counting operators below. Reading the segments of a curve through the host
-// allocates nothing per call once a few host objects have been in use, however long the curve;
-// the layer path reader and the flattening allocate per path, not per segment. Taking the
-// selection as a range copies nothing of it, and joining sub-paths moves nodes instead of copying
-// the sub-paths, so neither grows with the selection or the curve.
+// through the counting operators of support/counting_new.cpp. Reading the segments of a curve
+// through the host allocates nothing per call once a few host objects have been in use, however
+// long the curve; the layer path reader and the flattening allocate per path, not per segment.
+// Taking the selection as a range copies nothing of it, and joining sub-paths moves nodes instead
+// of copying the sub-paths, so neither grows with the selection or the curve.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 
 #include "hostsim/application.h"
 #include "hostsim/handles.h"
 #include "output/curve_flattening.h"
 #include "output/layer_path_reader.h"
+#include "support/counting_new.h"
 
 namespace {
 
-std::atomic<std::size_t> allocations{0};
-std::atomic<std::size_t> allocatedBytes{0};
-std::atomic<std::size_t> liveBytes{0};  // allocated and not yet released
-
-// Each block carries its size in front, so that a release knows what it gives back.
-constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
-
-void* Counted(std::size_t size) {
-  ++allocations;
-  allocatedBytes += size;
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kSizeHeader));
-  if (!block) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  liveBytes += size;
-  return block + kSizeHeader;
-}
-
-void Released(void* p) {
-  if (!p) return;
-  unsigned char* block = static_cast<unsigned char*>(p) - kSizeHeader;
-  std::size_t size = 0;
-  std::memcpy(&size, block, sizeof size);
-  liveBytes -= size;
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* block = Counted(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
-// The replaced operator new above allocates with malloc, so free is the matching release; an
-// optimised build cannot see that through the replacement and would warn.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { Released(block); }
-void operator delete[](void* block) noexcept { Released(block); }
-void operator delete(void* block, std::size_t) noexcept { Released(block); }
-void operator delete[](void* block, std::size_t) noexcept { Released(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Released(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Released(block); }
-#pragma GCC diagnostic pop
-
-namespace {
+using counting_new::allocations;
+using counting_new::allocatedBytes;
+using counting_new::liveBytes;
 
 using hostsim::Point;
 
