@@ -215,6 +215,13 @@ void ReadFlag(const Value& object, const Place& at, std::string_view key, bool& 
 }
 double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
+// Inches per unit of a unit the format knows ("mm" or "in"); none for any other name.
+std::optional<double> InchesPerUnit(std::string_view unit) {
+  if (unit == "mm") return 1.0 / kMillimetresPerInch;
+  if (unit == "in") return 1.0;
+  return std::nullopt;
+}
+
 // How a reading of the text goes; a reading that must start over says how the next one goes.
 struct Pass {
   std::optional<double> inchesPerUnit;  // the unit, when an earlier reading found it
@@ -238,8 +245,8 @@ class Reader {
     layersBegun_ = true;
     if (pass_.inchesPerUnit) {
       inchesPerUnit_ = *pass_.inchesPerUnit;
-    } else if (units && (*units == "mm" || *units == "in")) {
-      inchesPerUnit_ = *units == "in" ? 1.0 : 1.0 / kMillimetresPerInch;
+    } else if (const std::optional<double> named = units ? InchesPerUnit(*units) : std::nullopt) {
+      inchesPerUnit_ = *named;
     } else {
       unitAssumed_ = true;
     }
@@ -276,12 +283,9 @@ class Reader {
     double inchesPerUnit = 1.0 / kMillimetresPerInch;
     if (const Value* units = Optional(top, "units")) {
       const std::string unit = String(*units, Place(here, "units"));
-      if (unit == "mm")
-        inchesPerUnit = 1.0 / kMillimetresPerInch;
-      else if (unit == "in")
-        inchesPerUnit = 1.0;
-      else
-        Fail(Place(here, "units"), "unknown unit \"" + unit + "\" (\"mm\" or \"in\")");
+      const std::optional<double> named = InchesPerUnit(unit);
+      if (!named) Fail(Place(here, "units"), "unknown unit \"" + unit + "\" (\"mm\" or \"in\")");
+      inchesPerUnit = *named;
     }
     if (layersBegun_ && inchesPerUnit != inchesPerUnit_) throw StartOver{{inchesPerUnit, false}};
     inchesPerUnit_ = inchesPerUnit;
@@ -780,6 +784,14 @@ class Streamer {
     top_ = frames_.empty() ? nullptr : &frames_.back();
   }
 
+  // The key of the frame's list, held back until its value shows what it is, goes into its value.
+  static const char* PutListKey(Frame& f) {
+    f.listNext = false;
+    const char* key = ListKey(f);
+    f.doc->Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), false);
+    return key;
+  }
+
   // The frame of the value beginning now.
   Frame& BeginValue() {
     Frame& f = *top_;
@@ -787,11 +799,7 @@ class Streamer {
       Push(f.role, false, Place(f.place, f.count++), f.depth);
       return *top_;
     }
-    if (f.listNext) {  // no list after all: a value like any other, whose fault the Reader names
-      f.listNext = false;
-      const char* key = ListKey(f);
-      f.doc->Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), false);
-    }
+    if (f.listNext) PutListKey(f);  // no list after all: a value like any other, whose fault the Reader names
     return f;
   }
 
@@ -841,9 +849,7 @@ class Streamer {
   // A list read value by value: in its owner's value, an empty list stands in its place.
   bool StartList() {
     Frame& f = *top_;
-    f.listNext = false;
-    const char* key = ListKey(f);
-    f.doc->Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), false);
+    const char* key = PutListKey(f);
     f.doc->StartArray();
     f.doc->EndArray(0);
     if (f.role == Role::Top) {
