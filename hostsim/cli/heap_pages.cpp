@@ -22,7 +22,7 @@ constexpr int kUsualTopPad = 128 << 10;
 void GrowHeapOnHugePages(std::size_t bytes) {
   if (bytes < 8 * kHugePage || bytes > (std::size_t{1} << 40)) return;
   // The heap then grows in steps of `bytes`, is not handed back while the run lasts, and serves
-  // the document's text and the plot text too, so that they lie in the range asked for below.
+  // the large blocks too, so that they lie in the range asked for below.
   const int step = bytes > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes);
   mallopt(M_TOP_PAD, step);
   mallopt(M_TRIM_THRESHOLD, INT32_MAX);

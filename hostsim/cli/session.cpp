@@ -339,10 +339,10 @@ Options WithOutputsResolved(Options o) {
 int Run(const Options& o, const fs::path& programDir, std::ostream& out) {
   // The document is read in full before anything else happens, so a broken file changes nothing.
   hostsim::DocumentContent content;
-  // A run's heap peaks at about three times its document: the text is read a piece at a time
-  // and never held, but the shapes (about 1.2 times the file) stay beside the plug-in's paths
-  // (0.9) and its plot text (0.7) at the end of a Save Plt File. Less leaves the end of the run
-  // outside the huge pages; more only adds to the memory resident.
+  // A run's heap peaks below twice its document: the text is read a piece at a time and never
+  // held, and the plot text goes to its file in chunks, but the shapes (about 0.85 times the
+  // file) stay beside the plug-in's paths (0.9) at the end of a Save Plt File. Three times leaves
+  // room for what the heap's order of use scatters; pages never touched cost nothing resident.
   std::error_code sizeUnknown;
   const std::uintmax_t size = fs::file_size(o.document, sizeUnknown);
   if (!sizeUnknown) GrowHeapOnHugePages(3 * size);
