@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostsim/json_events.h"
 #include "platform/utf8.h"
 
 namespace hostsim {
@@ -49,59 +50,6 @@ using Value = rapidjson::GenericValue<rapidjson::UTF8<>, Allocator>;
 using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, NewAllocator>;
 using Shapes = std::vector<std::shared_ptr<Shape>>;
 using nlohmann::ordered_json;
-
-// The text as rapidjson reads it, a piece at a time; '\0' past its end.
-class PieceStream {
- public:
-  using Ch = char;
-  explicit PieceStream(DocumentText& text) : text_(text) { Load(); }
-
-  Ch Peek() const { return *current_; }
-  Ch Take() {
-    const Ch c = *current_;
-    if (++current_ == end_) Load();
-    return c;
-  }
-  std::size_t Tell() const { return base_ + static_cast<std::size_t>(current_ - begin_); }
-  bool AtEnd() const { return atEnd_; }
-  // As rapidjson's SkipWhitespace, a piece at a time.
-  void SkipWhitespace() {
-    for (;;) {
-      const Ch* p = current_;
-      while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
-      current_ = p;
-      if (p != end_) return;
-      Load();
-    }
-  }
-
-  // For reading in place only, which this stream is not for.
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
-  void Flush() {}
-  std::size_t PutEnd(Ch*) { return 0; }
-
- private:
-  void Load() {
-    if (atEnd_) {
-      current_ = begin_;
-      return;
-    }
-    base_ += static_cast<std::size_t>(end_ - begin_);
-    const std::string_view piece = text_.Next();
-    atEnd_ = piece.empty();
-    begin_ = current_ = atEnd_ ? &kEnd : piece.data();
-    end_ = atEnd_ ? &kEnd + 1 : piece.data() + piece.size();
-  }
-
-  static constexpr Ch kEnd = '\0';
-  DocumentText& text_;
-  const Ch* begin_ = nullptr;
-  const Ch* current_ = nullptr;
-  const Ch* end_ = nullptr;
-  std::size_t base_ = 0;  // the bytes before the piece
-  bool atEnd_ = false;
-};
 
 }  // namespace
 }  // namespace hostsim
@@ -171,21 +119,28 @@ const Value* Optional(const Value& object, std::string_view key) {
     if (Same(Name(member.name), key)) return &member.value;
   return nullptr;
 }
-const Value& Required(const Value& object, const Place& at, std::string_view key) {
-  const Value* value = Optional(object, key);
+// The value of field `key`, which must be there.
+const Value& Present(const Value* value, const Place& at, std::string_view key) {
   if (!value) Fail(Place(at, key), "missing");
   return *value;
 }
-// Every field is one the object may have, and none is given twice.
-void AllowOnly(const Value& object, const Place& at, std::initializer_list<std::string_view> keys) {
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-    const std::string_view key = Name(m->name);
-    bool known = false;
-    for (std::string_view k : keys) known = known || Same(key, k);
-    if (!known) Fail(Place(at, key), "unknown field");
-    for (auto earlier = object.MemberBegin(); earlier != m; ++earlier)
-      if (Same(Name(earlier->name), key)) Fail(Place(at, key), "given twice");
+const Value& Required(const Value& object, const Place& at, std::string_view key) {
+  return Present(Optional(object, key), at, key);
+}
+// Every field is one the object may have, and none is given twice: the value of each key, if
+// given, in one pass over the fields.
+template <std::size_t N>
+std::array<const Value*, N> AllowOnly(const Value& object, const Place& at, const std::string_view (&keys)[N]) {
+  std::array<const Value*, N> values{};
+  for (const auto& member : object.GetObject()) {
+    const std::string_view key = Name(member.name);
+    std::size_t i = 0;
+    while (i < N && !Same(key, keys[i])) ++i;
+    if (i == N) Fail(Place(at, key), "unknown field");
+    if (values[i]) Fail(Place(at, key), "given twice");
+    values[i] = &member.value;
   }
+  return values;
 }
 
 // Values.
@@ -207,8 +162,7 @@ std::string String(const Value& j, const Place& at) {
 }
 std::u16string Text(const Value& j, const Place& at) { return Utf8ToUtf16(String(j, at)); }
 bool IsString(const Value& j, std::string_view text) { return j.IsString() && Name(j) == text; }
-void ReadFlag(const Value& object, const Place& at, std::string_view key, bool& flag) {
-  const Value* value = Optional(object, key);
+void ReadFlag(const Value* value, const Place& at, std::string_view key, bool& flag) {
   if (!value) return;
   if (!value->IsBool()) Fail(Place(at, key), "must be true or false");
   flag = value->GetBool();
@@ -304,14 +258,15 @@ class Reader {
  private:
   LayerContent ReadLayer(const Value& j, const Place& at, Shapes&& shapes) {
     RequireObject(j, at);
-    AllowOnly(j, at, {"name", "printable", "visible", "editable", "active", "shapes"});
+    const auto [name, printable, visible, editable, active, list] =
+        AllowOnly(j, at, {"name", "printable", "visible", "editable", "active", "shapes"});
     LayerContent layer;
-    layer.name = Text(Required(j, at, "name"), Place(at, "name"));
-    ReadFlag(j, at, "printable", layer.printable);
-    ReadFlag(j, at, "visible", layer.visible);
-    ReadFlag(j, at, "editable", layer.editable);
-    ReadFlag(j, at, "active", layer.active);
-    if (const Value* list = Optional(j, "shapes")) {
+    layer.name = Text(Present(name, at, "name"), Place(at, "name"));
+    ReadFlag(printable, at, "printable", layer.printable);
+    ReadFlag(visible, at, "visible", layer.visible);
+    ReadFlag(editable, at, "editable", layer.editable);
+    ReadFlag(active, at, "active", layer.active);
+    if (list) {
       RequireArray(*list, Place(at, "shapes"));
       layer.shapes = std::move(shapes);
     }
@@ -442,7 +397,7 @@ class Reader {
       shape = Shape::Ellipse(center, PositiveLength(Required(j, at, "radiusX"), Place(at, "radiusX")),
                              PositiveLength(Required(j, at, "radiusY"), Place(at, "radiusY")), start, end);
     }
-    ReadFlag(j, at, "pie", shape->ellipse().pie);
+    ReadFlag(Optional(j, "pie"), at, "pie", shape->ellipse().pie);
     return shape;
   }
 
@@ -463,12 +418,12 @@ class Reader {
 
   SubPath ReadSubPath(const Value& j, const Place& at) {
     RequireObject(j, at);
-    AllowOnly(j, at, {"start", "closed", "segments"});
+    const auto [start, closed, segmentList] = AllowOnly(j, at, {"start", "closed", "segments"});
     SubPath path;
-    path.nodes.push_back(PointAt(j, at, "start"));
-    ReadFlag(j, at, "closed", path.closed);
+    path.nodes.push_back(PointOf(start, at, "start"));
+    ReadFlag(closed, at, "closed", path.closed);
     const Place segmentsAt(at, "segments");
-    const Value& segments = Required(j, at, "segments");
+    const Value& segments = Present(segmentList, at, "segments");
     RequireArray(segments, segmentsAt);
     if (segments.Empty()) Fail(segmentsAt, "a sub-path needs at least one segment");
     path.nodes.reserve(segments.Size() + 1);
@@ -477,12 +432,11 @@ class Reader {
       const Place segmentAt(segmentsAt, i);
       const Value& s = segments[i];
       RequireObject(s, segmentAt);
-      AllowOnly(s, segmentAt, {"to", "c1", "c2"});
+      const auto [toField, c1, c2] = AllowOnly(s, segmentAt, {"to", "c1", "c2"});
       const Point from = path.nodes.back();
-      const Point to = PointAt(s, segmentAt, "to");
-      const bool cubic = Optional(s, "c1") || Optional(s, "c2");
-      if (cubic)
-        path.segments.push_back({SegmentType::Cubic, PointAt(s, segmentAt, "c1"), PointAt(s, segmentAt, "c2")});
+      const Point to = PointOf(toField, segmentAt, "to");
+      if (c1 || c2)
+        path.segments.push_back({SegmentType::Cubic, PointOf(c1, segmentAt, "c1"), PointOf(c2, segmentAt, "c2")});
       else
         path.segments.push_back({SegmentType::Line, from, to});
       path.nodes.push_back(to);
@@ -584,13 +538,13 @@ class Reader {
       return outline;
     }
     if (!j.IsObject()) Fail(at, "must be \"none\" or an object");
-    AllowOnly(j, at, {"width", "color", "dashes"});
-    if (const Value* w = Optional(j, "width")) {
+    const auto [w, c, d] = AllowOnly(j, at, {"width", "color", "dashes"});
+    if (w) {
       outline.width = Length(*w, Place(at, "width"));
       if (outline.width < 0) Fail(Place(at, "width"), "must not be negative");
     }
-    if (const Value* c = Optional(j, "color")) outline.color = ReadColor(*c, Place(at, "color"));
-    if (const Value* d = Optional(j, "dashes")) {
+    if (c) outline.color = ReadColor(*c, Place(at, "color"));
+    if (d) {
       const Place dashesAt(at, "dashes");
       RequireArray(*d, dashesAt);
       for (rapidjson::SizeType i = 0; i < d->Size(); ++i) {
@@ -612,16 +566,14 @@ class Reader {
 
   Color ReadColor(const Value& j, const Place& at) {
     RequireObject(j, at);
-    AllowOnly(j, at, {"cmyk", "rgb", "model", "components"});
-    const Value* model = Optional(j, "model");
-    const Value* components = Optional(j, "components");
+    const auto [cmyk, rgb, model, components] = AllowOnly(j, at, {"cmyk", "rgb", "model", "components"});
     if (j.MemberCount() != 1 && !(j.MemberCount() == 2 && model && components))
       Fail(at, "give one of cmyk, rgb, or model with components");
-    if (const Value* cmyk = Optional(j, "cmyk")) {
+    if (cmyk) {
       const auto c = Components(*cmyk, Place(at, "cmyk"), 4, 100);
       return Color::Cmyk(c[0], c[1], c[2], c[3]);
     }
-    if (const Value* rgb = Optional(j, "rgb")) {
+    if (rgb) {
       const auto c = Components(*rgb, Place(at, "rgb"), 3, 255);
       return Color::Rgb(c[0], c[1], c[2]);
     }
@@ -646,11 +598,15 @@ class Reader {
     if (value <= 0) Fail(at, "must be greater than 0");
     return value;
   }
-  Point PointAt(const Value& object, const Place& at, std::string_view key) const {
+  // The point of field `key`, given as `value`.
+  Point PointOf(const Value* value, const Place& at, std::string_view key) const {
     const Place where(at, key);
-    const Value& j = Required(object, at, key);
+    const Value& j = Present(value, at, key);
     if (!j.IsArray() || j.Size() != 2) Fail(where, "must be [x, y]");
     return {Length(j[0], Place(where, 0)), Length(j[1], Place(where, 1))};
+  }
+  Point PointAt(const Value& object, const Place& at, std::string_view key) const {
+    return PointOf(Optional(object, key), at, key);
   }
 
   double inchesPerUnit_ = 1.0 / kMillimetresPerInch;
@@ -913,17 +869,24 @@ class Streamer {
                             ")");
 }
 
+// A syntax fault the reading stopped at, as rapidjson's parser, reading the text again, names it.
+[[noreturn]] void FailSyntax(DocumentText& text) {
+  text.Rewind();
+  PieceStream bytes(text);
+  rapidjson::BaseReaderHandler<> nothing;
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, NewAllocator> parser;
+  const rapidjson::ParseResult parsed = parser.Parse<kJsonParseFlags>(bytes, nothing);
+  FailSyntax(text, parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
+}
+
 // Parsed without recursion, so that no nesting can exhaust the stack, and with numbers read
 // exactly as the C library reads them.
 DocumentContent ReadOnce(DocumentText& text, const std::filesystem::path& folder, const Pass& pass) {
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag |
-                              rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag;
   Reader reader(folder, pass);
   Streamer streamer(reader, pass);
   PieceStream bytes(text);
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, NewAllocator> parser;
-  const rapidjson::ParseResult parsed = parser.Parse<kFlags>(bytes, streamer);
-  if (parsed.IsError()) FailSyntax(text, parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
+  JsonEvents<Streamer, NewAllocator> parser(streamer);
+  if (!parser.Parse(bytes)) FailSyntax(text);
   // Only white space may follow the value (a NUL byte among it included).
   const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!bytes.AtEnd() && space(bytes.Peek())) bytes.Take();
