@@ -7,6 +7,7 @@
 // the fault's place and words.
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,7 +41,7 @@ class PieceStream {
   }
   // As rapidjson's SkipWhitespace, a piece at a time. Most gaps are none or a space, seen without
   // a loop; a run of spaces (indentation) is passed eight at a time.
-  void SkipWhitespace() {
+  [[gnu::always_inline]] void SkipWhitespace() {
     if (static_cast<unsigned char>(*current_) > ' ') return;
     if (*current_ == ' ' && current_ + 1 != end_ && static_cast<unsigned char>(current_[1]) > ' ') {
       ++current_;
@@ -200,10 +201,13 @@ class JsonEvents {
     return true;
   }
 
-  static bool Plain(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-  }
+  // The bytes a string may hold as they are, in plain ASCII.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+  }();
+  static bool Plain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 
   // A string of plain ASCII in the piece is given as it stands; one with escapes or other bytes,
   // or across pieces, is gathered whole and, unless plain after all, read by rapidjson.
@@ -217,6 +221,9 @@ class JsonEvents {
       in.MoveTo(p + 1);
       return true;
     }
+    return GatherString(in, isKey);
+  }
+  [[gnu::noinline]] bool GatherString(PieceStream& in, bool isKey) {
     token_.clear();
     bool plain = true;
     token_ += in.Take();
@@ -244,6 +251,9 @@ class JsonEvents {
     }
   }
 
+  static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
   // A number of at most 15 digits without exponent in the piece is read here, exactly as
   // rapidjson's fast path reads it (the digits as an integer, divided by a power of ten); any
   // other is gathered along the grammar of numbers and read by rapidjson.
@@ -254,12 +264,12 @@ class JsonEvents {
     p += minus;
     const char* digits = p;
     std::uint64_t value = 0;
-    while (p != end && *p >= '0' && *p <= '9') value = value * 10 + static_cast<unsigned>(*p++ - '0');
+    p = Digits(p, end, value);
     const char* point = p;
-    int fraction = 0;
+    std::ptrdiff_t fraction = 0;
     if (p != end && *p == '.') {
-      ++p;
-      while (p != end && *p >= '0' && *p <= '9') value = value * 10 + static_cast<unsigned>(*p++ - '0'), ++fraction;
+      p = Digits(p + 1, end, value);
+      fraction = p - point - 1;
     }
     const std::ptrdiff_t integerDigits = point - digits;
     const bool simple = p != end && *p != 'e' && *p != 'E' && integerDigits > 0 &&
@@ -279,10 +289,17 @@ class JsonEvents {
     }
     return true;
   }
-  static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // The digits from `p` on, before `end`, read into `value`; where they end.
+  static const char* Digits(const char* p, const char* end, std::uint64_t& value) {
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + digit;
+    }
+    return p;
+  }
 
-  bool GatherNumber(PieceStream& in) {
+  [[gnu::noinline]] bool GatherNumber(PieceStream& in) {
     token_.clear();
     const auto digit = [&] { return in.Peek() >= '0' && in.Peek() <= '9'; };
     const auto digitsAfter = [&] {
