@@ -144,11 +144,14 @@ std::array<const Value*, N> AllowOnly(const Value& object, const Place& at, cons
 }
 
 // Values.
-double Number(const Value& j, const Place& at) {
-  if (!j.IsNumber()) Fail(at, "must be a number");
-  const double value = j.GetDouble();
-  if (!std::isfinite(value)) Fail(at, "must be a finite number");
-  return value;
+[[noreturn]] void FailNumber(const Value& j, const Place& at) {
+  Fail(at, j.IsNumber() ? "must be a finite number" : "must be a number");
+}
+// Inline, its faults apart: reading a sheet reads a hundred numbers per label.
+inline double Number(const Value& j, const Place& at) {
+  if (!j.IsNumber() || !std::isfinite(j.GetDouble())) [[unlikely]]
+    FailNumber(j, at);
+  return j.GetDouble();
 }
 LONG Integer(const Value& j, const Place& at, LONG min, LONG max) {
   const double value = Number(j, at);

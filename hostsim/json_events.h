@@ -8,6 +8,7 @@
 #include <rapidjson/reader.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -70,15 +71,25 @@ class PieceStream {
   }
 
   [[gnu::noinline]] void SkipWhitespaceRun() {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
     for (;;) {
       const Ch* p = current_;
-      for (;;) {
-        while (p != end_ && (*p == '\n' || *p == '\r' || *p == '\t')) ++p;
+      while (end_ - p >= 8) {
         std::uint64_t eight;
-        while (end_ - p >= 8 && (std::memcpy(&eight, p, 8), eight == 0x2020202020202020u)) p += 8;
-        if (p == end_ || *p != ' ') break;
+        std::memcpy(&eight, p, 8);
+        const std::uint64_t others = eight ^ kSpaces;  // zero bytes for the spaces
+        if (others == 0) {
+          p += 8;
+          continue;
+        }
+        p += (std::endian::native == std::endian::little ? std::countr_zero(others) : std::countl_zero(others)) / 8;
+        if (*p != '\n' && *p != '\r' && *p != '\t') {
+          current_ = p;
+          return;
+        }
         ++p;
       }
+      while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
       current_ = p;
       if (p != end_) return;
       Load();
@@ -265,19 +276,21 @@ class JsonEvents {
     const char* digits = p;
     std::uint64_t value = 0;
     p = Digits(p, end, value);
-    const char* point = p;
+    const std::ptrdiff_t integerDigits = p - digits;
+    const bool hasPoint = p != end && *p == '.';
     std::ptrdiff_t fraction = 0;
-    if (p != end && *p == '.') {
+    if (hasPoint) {
+      const char* point = p;
       p = Digits(p + 1, end, value);
       fraction = p - point - 1;
     }
-    const std::ptrdiff_t integerDigits = point - digits;
-    const bool simple = p != end && *p != 'e' && *p != 'E' && integerDigits > 0 &&
-                        !(integerDigits > 1 && *digits == '0') && !(*point == '.' && fraction == 0) &&
-                        integerDigits + fraction <= 15;
-    if (!simple) return GatherNumber(in);
+    // Not simple: an exponent, the end of the piece, no digits before or after the point, a
+    // leading zero, or too many digits.
+    if (p == end || (*p | 0x20) == 'e' || integerDigits == 0 || (hasPoint && fraction == 0) ||
+        (*digits == '0' && integerDigits > 1) || integerDigits + fraction > 15)
+      return GatherNumber(in);
     in.MoveTo(p);
-    if (*point != '.') {
+    if (!hasPoint) {
       if (minus) {
         handler_.Int64(-static_cast<std::int64_t>(value));
       } else {
