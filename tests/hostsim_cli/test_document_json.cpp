@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "hostsim/document_json.h"
 
@@ -610,6 +614,164 @@ TEST(DocumentJsonNesting, GroupsWithTheirShapesBeforeTheirKind) {
                                      "x": 0, "y": 0, "width": 1, "height": 1})")),
             "/layers/0/shapes/0/shapes: unknown field");
 }
+
+// The tokens as the parser reads them. Numbers and strings of every form come out as the C
+// library and the JSON grammar read them, and every fault of syntax in a string, a number or a
+// literal has the words rapidjson gives it (these are the messages of the reader before its own
+// parser), from memory and from a file in pieces of any size.
+
+// A one-layer document in inches whose layer is named `name` (JSON text) and holds a line from
+// [x, 0], `x` as written.
+std::string LayerAndLine(const std::string& name, const std::string& x) {
+  return R"({"units": "in", "page": {"width": 1, "height": 1}, "layers": [{"name": )" + name +
+         R"(, "shapes": [{"kind": "line", "from": [)" + x + R"(, 0], "to": [1, 1]}]}]})";
+}
+
+// The content read from memory and from a file in pieces of 1, 2, 7 bytes and 64 KB.
+std::vector<DocumentContent> ReadEveryWay(const std::string& text) {
+  std::vector<DocumentContent> read;
+  read.push_back(ParseDocumentJson(text));
+  const FileWith file(text);
+  for (std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1} << 16}) {
+    DocumentFile pieces(file.path(), pieceBytes);
+    read.push_back(ParseDocumentJson(pieces));
+  }
+  return read;
+}
+
+TEST(DocumentJsonTokens, NumbersAreReadAsTheCLibraryReadsThem) {
+  // Short ones as a sheet has them, the longest short one and the shortest long one, exponents,
+  // integers past 2^53 and 2^64, a halfway case, the extremes of doubles.
+  const char* const numbers[] = {"0",
+                                 "-0.0",
+                                 "0.3",
+                                 "8.5",
+                                 "-12.25",
+                                 "1132.7",
+                                 "0.0762",
+                                 "61.356854",
+                                 "-1096.343146",
+                                 "0.000001",
+                                 "123456789012345",
+                                 "12345678901234.5",
+                                 "1234567890123456",
+                                 "0.1234567890123456789",
+                                 "9007199254740993",
+                                 "18446744073709551615",
+                                 "18446744073709551616",
+                                 "-9223372036854775809",
+                                 "100000000000000000000000",
+                                 "1.00000000000000011102230246251565404236316680908203125",
+                                 "123.456e-2",
+                                 "1E3",
+                                 "-2.5e+2",
+                                 "1e-400",
+                                 "1.7976931348623157e308",
+                                 "2.2250738585072014e-308",
+                                 "4.9e-324"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    const double expected = std::strtod(number, nullptr);
+    for (const DocumentContent& content : ReadEveryWay(LayerAndLine(R"("A")", number))) {
+      const double x = content.layers.at(0).shapes.at(0)->curve.subPaths().at(0).Start().x;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(expected)) << x;
+    }
+  }
+  // An integer has no negative zero.
+  for (const DocumentContent& content : ReadEveryWay(LayerAndLine(R"("A")", "-0")))
+    EXPECT_FALSE(std::signbit(content.layers.at(0).shapes.at(0)->curve.subPaths().at(0).Start().x));
+}
+
+TEST(DocumentJsonTokens, StringsAreReadWithTheirEscapesAndCharacters) {
+  const std::string longName(300, 'n');
+  const struct {
+    std::string json;
+    std::u16string name;
+  } strings[] = {
+      {R"("Cut Layer")", u"Cut Layer"},
+      {R"("A\u00e9\n\"\\\/\t\b\f\r")", u"A\u00e9\n\"\\/\t\b\f\r"},
+      {R"("\ud83d\ude00 \u4e2D")", u"\U0001F600 \u4e2d"},
+      {"\"Gr\xc3\xb6\xc3\x9f" "e \xe4\xb8\xad\"", u"Gr\u00f6\u00dfe \u4e2d"},
+      {R"("a\u0000b")", std::u16string(u"a\0b", 3)},
+      {"\"" + longName + "\"", std::u16string(longName.begin(), longName.end())},
+      {R"("")", u""},
+  };
+  for (const auto& [json, name] : strings) {
+    SCOPED_TRACE(json);
+    for (const DocumentContent& content : ReadEveryWay(LayerAndLine(json, "1")))
+      EXPECT_EQ(content.layers.at(0).name, name);
+  }
+  // A field's name with an escape is the same name.
+  EXPECT_EQ(ReadError(R"({"page": {"width": 1, "height": 1}, "lay\u0065rs": [], "\u00e9": 1})"),
+            "/\xc3\xa9: unknown field");
+}
+
+// A document whose first layer is named `name` (the raw bytes between the quotes), or whose page
+// is `width` wide.
+std::string Named(const std::string& name) {
+  return R"({"page": {"width": 1, "height": 1}, "layers": [{"name": ")" + name + "\"}]}";
+}
+std::string Wide(const std::string& width) {
+  return R"({"units": "in", "page": {"width": )" + width + R"(, "height": 1}, "layers": []})";
+}
+std::string Syntax(int column, const std::string& what) {
+  return "JSON syntax error: parse error at line 1, column " + std::to_string(column) + ": " + what + " (byte " +
+         std::to_string(column - 1) + ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, DocumentJsonErrors,
+    ::testing::Values(
+        BadDocument{"UnknownEscape", Named(R"(A\q)"), Syntax(59, "Invalid escape character in string.")},
+        BadDocument{"BadHexInAUnicodeEscape", Named(R"(A\u12G4)"),
+                    Syntax(59, "Incorrect hex digit after \\u escape in string.")},
+        BadDocument{"HighSurrogateAlone", Named(R"(A\ud800x)"), Syntax(59, "The surrogate pair in string is invalid.")},
+        BadDocument{"HighSurrogateWithoutALowOne", Named(R"(A\ud800\u0041)"),
+                    Syntax(59, "The surrogate pair in string is invalid.")},
+        BadDocument{"TabInAString", Named("A\tB"), Syntax(59, "Invalid escape character in string.")},
+        BadDocument{"NulInAString", Named(std::string("A\0B", 3)), Syntax(59, "Missing a closing quotation mark in string.")},
+        BadDocument{"ByteThatStartsNoCharacter", Named("A\xff" "B"), Syntax(59, "Invalid encoding in string.")},
+        BadDocument{"CharacterCutShortByTheQuote", Named("A\xc3"), Syntax(59, "Invalid encoding in string.")},
+        BadDocument{"OverlongCharacter", Named("A\xc0\xaf" "B"), Syntax(59, "Invalid encoding in string.")},
+        BadDocument{"BrokenCharacterInAFieldName", R"({"page": {"width": 1, "height": 1}, "lay)" "\xe2\x82" R"(ers": []})",
+                    Syntax(41, "Invalid encoding in string.")},
+        BadDocument{"StringNotClosed", R"({"page": {"width": 1, "height": 1}, "layers": [{"name": "A)",
+                    Syntax(59, "Missing a closing quotation mark in string.")},
+        BadDocument{"PointWithoutAFraction", Wide("1."), Syntax(37, "Miss fraction part in number.")},
+        BadDocument{"ExponentWithoutDigits", Wide("1e"), Syntax(37, "Miss exponent in number.")},
+        BadDocument{"ExponentWithOnlyASign", Wide("1e+"), Syntax(38, "Miss exponent in number.")},
+        BadDocument{"MinusAlone", Wide("-"), Syntax(36, "Invalid value.")},
+        BadDocument{"LeadingZero", Wide("01"), Syntax(36, "Missing a comma or '}' after an object member.")},
+        BadDocument{"PlusSign", Wide("+1"), Syntax(35, "Invalid value.")},
+        BadDocument{"ExponentTooBig", Wide("1e309"), Syntax(35, "Number too big to be stored in double.")},
+        BadDocument{"ExponentTooBigForItsFraction", Wide("0.1e310"), Syntax(35, "Number too big to be stored in double.")},
+        BadDocument{"IntegerOf400Digits", Wide("1" + std::string(399, '0')),
+                    Syntax(35, "Number too big to be stored in double.")},
+        BadDocument{"NotANumber", Wide("NaN"), Syntax(35, "Invalid value.")},
+        BadDocument{"Infinity", Wide("Infinity"), Syntax(35, "Invalid value.")},
+        BadDocument{"TinyExponentReadAsZero", Wide("1e-99999999999"), "/page/width: must be greater than 0"},
+        BadDocument{"NegativeZero", Wide("-0"), "/page/width: must be greater than 0"},
+        BadDocument{"MisspeltTrue", R"({"page": {"width": 1, "height": 1}, "layers": [{"name": "A", "visible": tru}]})",
+                    Syntax(76, "Invalid value.")},
+        BadDocument{"CapitalTrue", R"({"page": {"width": 1, "height": 1}, "layers": [{"name": "A", "visible": True}]})",
+                    Syntax(73, "Invalid value.")},
+        BadDocument{"NullCutShort", R"({"page": {"width": 1, "height": 1}, "layers": [{"name": nul)",
+                    Syntax(60, "Invalid value.")},
+        BadDocument{"CommaBeforeAnObjectsEnd", R"({"page": {"width": 1, "height": 1,}, "layers": []})",
+                    Syntax(35, "Missing a name for object member.")},
+        BadDocument{"MissingColon", R"({"page" {"width": 1, "height": 1}, "layers": []})",
+                    Syntax(9, "Missing a colon after a name of object member.")},
+        BadDocument{"MissingComma", R"({"page": {"width": 1 "height": 1}, "layers": []})",
+                    Syntax(22, "Missing a comma or '}' after an object member.")},
+        BadDocument{"NumberAsAFieldName", R"({"page": {"width": 1, "height": 1}, 5: []})",
+                    Syntax(37, "Missing a name for object member.")},
+        BadDocument{"SingleQuotes", "{'page': {}}", Syntax(2, "Missing a name for object member.")},
+        BadDocument{"Comment", R"({"page": {"width": 1, "height": 1}, /* */ "layers": []})",
+                    Syntax(37, "Missing a name for object member.")},
+        BadDocument{"EmptyText", "", Syntax(1, "The document is empty.")},
+        BadDocument{"OnlyWhiteSpace", " \n\t\r ",
+                    "JSON syntax error: parse error at line 2, column 4: The document is empty. (byte 5)"}),
+    [](const ::testing::TestParamInfo<BadDocument>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace hostsim
