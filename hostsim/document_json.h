@@ -83,9 +83,9 @@ class DocumentText {
   virtual ~DocumentText() = default;
   // The next piece, empty at the end of the text; valid until the next call.
   virtual std::string_view Next() = 0;
-  // Back to the start. Reading looks at the text again only for the line and column of a syntax
-  // fault, and when the unit of the lengths ("units") follows the layers and is not millimetres or
-  // a fault lies among them.
+  // Back to the start. Reading looks at the text again only for the words, line and column of a
+  // syntax fault, and when the unit of the lengths ("units") follows the layers and is not
+  // millimetres or a fault lies among them.
   virtual void Rewind() = 0;
 };
 
