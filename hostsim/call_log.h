@@ -50,6 +50,9 @@ class CallLog {
 
   static constexpr std::size_t kNotRecorded = static_cast<std::size_t>(-1);
 
+  // Nothing recorded and nothing planted: a call need not pass through Enter and Leave.
+  bool idle() const { return !recording_ && rules_.empty(); }
+
   // Called by every operation; the arguments are only formatted when recording. `record` is where
   // Leave writes the outcome (calls may nest when an operation sends events).
   template <class Format>
