@@ -282,7 +282,7 @@ HostShapeRange* ShapesHandle::NewSharedRange(const SharedList& list) const { ret
 // A shape, or with no shape the selection taken as one shape.
 class ShapeHandle : public ComHandle<HostShape> {
  public:
-  ShapeHandle(const AppPtr& app, std::shared_ptr<Shape> shape) : ComHandle(app), shape_(std::move(shape)) {}
+  ShapeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle(app), shape_(shape) {}
 
   HRESULT raw_GetType(LONG* result) override {
     return Get("HostShape.GetType", result, [&] {
@@ -497,7 +497,7 @@ HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) {
   return new RangeHandle(app, std::make_shared<const ShapeList>(std::move(shapes)));
 }
 HostShapeRange* NewSelectionRange(const AppPtr& app) { return new RangeHandle(app, app->SelectionSnapshot()); }
-HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape) { return new ShapeHandle(app, std::move(shape)); }
+HostShape* NewShape(const AppPtr& app, const std::shared_ptr<Shape>& shape) { return new ShapeHandle(app, shape); }
 HostShape* NewSelectionShape(const AppPtr& app) { return new ShapeHandle(app, nullptr); }
 
 std::shared_ptr<Shape> ShapeOf(HostShape* shape) {
