@@ -123,8 +123,9 @@ class ComHandle : public Interface, public ISupportErrorInfo {
       return CaughtFailure(operation);
     }
   }
+  // The body comes by value: its captures are then only put in memory on this path.
   template <class Body, class... Args>
-  [[gnu::noinline]] HRESULT RunLogged(const char* operation, Body& body, const Args&... args) {
+  [[gnu::noinline]] HRESULT RunLogged(const char* operation, Body body, const Args&... args) {
     CallLog& log = app_->calls;
     HRESULT planted = S_OK;
     std::size_t record = CallLog::kNotRecorded;
