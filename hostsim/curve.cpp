@@ -57,16 +57,12 @@ void SubPath::AddToBox(Box& box) const {
   }
 }
 
-// A curve of one sub-path, as every shape is once broken apart, numbers its segments as they
-// are and needs no index.
-std::size_t Curve::SegmentCount() const {
-  if (subPaths_.size() == 1) return subPaths_.front().segments.size();
+std::size_t Curve::IndexedCount() const {
   BuildIndex();
   return index_.size();
 }
 
-Curve::SegmentRef Curve::Locate(std::size_t flatSegment) const {
-  if (subPaths_.size() == 1) return {0, flatSegment};
+Curve::SegmentRef Curve::IndexedLocate(std::size_t flatSegment) const {
   BuildIndex();
   return index_[flatSegment];
 }

@@ -61,8 +61,16 @@ class Curve {
   }
   // Moves a node of a sub-path as SubPath::MoveNode does; the segments stay, and so does the index.
   void MoveNode(std::size_t subPath, std::size_t node, Point to) { subPaths_[subPath].MoveNode(node, to); }
-  std::size_t SegmentCount() const;
-  SegmentRef Locate(std::size_t flatSegment) const;  // flatSegment < SegmentCount()
+  // A curve of one sub-path, as every shape is once broken apart, numbers its segments as they
+  // are and needs no index; that case is inline, as segment reads ask for it on every call.
+  std::size_t SegmentCount() const {
+    if (subPaths_.size() == 1) return subPaths_.front().segments.size();
+    return IndexedCount();
+  }
+  SegmentRef Locate(std::size_t flatSegment) const {  // flatSegment < SegmentCount()
+    if (subPaths_.size() == 1) return {0, flatSegment};
+    return IndexedLocate(flatSegment);
+  }
 
   // Joins the ends of open sub-paths a and b at node ends (atEndA: the end, else the start of a).
   // With a == b the sub-path closes. The merged sub-path takes the lower position; the one of b is
@@ -74,6 +82,8 @@ class Curve {
   void AddToBox(Box& box) const;
 
  private:
+  std::size_t IndexedCount() const;
+  SegmentRef IndexedLocate(std::size_t flatSegment) const;
   void BuildIndex() const;
   Devector<SubPath> subPaths_;
   mutable std::vector<SegmentRef> index_;

@@ -73,6 +73,29 @@ HRESULT ReportFailure(HRESULT hr, std::string_view description) {
   return hr;
 }
 
+HRESULT PlantedOutcome(const char* operation, CallOutcome outcome, HRESULT planted) {
+  if (outcome == CallOutcome::ReturnNull) return S_OK;
+  return ReportFailure(planted, std::string(operation) + " failed");
+}
+
+HRESULT DeletedEntity(const char* operation) {
+  return ReportFailure(kObjectDeleted, std::string(operation) + ": the object no longer exists");
+}
+
+HRESULT CaughtFailure(const char* operation) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return ReportFailure(E_OUTOFMEMORY, "out of memory");
+  } catch (...) {
+    return ReportFailure(E_UNEXPECTED, std::string(operation) + ": unexpected failure");
+  }
+}
+
+HRESULT NoPlaceForResult(const char* operation) {
+  return ReportFailure(E_POINTER, std::string(operation) + ": no place for the result");
+}
+
 void AppendArgument(std::string& out, double value) { AppendNumber(out, value); }
 void AppendArgument(std::string& out, float value) { AppendNumber(out, value); }
 void AppendArgument(std::string& out, LONG value) { AppendNumber(out, value); }

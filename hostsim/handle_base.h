@@ -18,6 +18,15 @@ namespace hostsim {
 // Sets the thread's error information to `description` and returns hr.
 HRESULT ReportFailure(HRESULT hr, std::string_view description);
 
+// The status of a call whose outcome was planted (a failure or a null result).
+HRESULT PlantedOutcome(const char* operation, CallOutcome outcome, HRESULT planted);
+// The status of a call on a handle whose entity is gone.
+HRESULT DeletedEntity(const char* operation);
+// The status of a call whose body raised; called in the handler, it reads the exception in flight.
+HRESULT CaughtFailure(const char* operation);
+// The status of a call given no place for its result.
+HRESULT NoPlaceForResult(const char* operation);
+
 // Printable arguments for the call log.
 void AppendArgument(std::string& out, double value);
 void AppendArgument(std::string& out, float value);
@@ -87,43 +96,46 @@ class ComHandle : public Interface, public ISupportErrorInfo {
   Application& app() const { return *app_; }
   AppPtr appPtr() const { return app_; }
 
-  // An operation without result.
+  // An operation without result. While the call log neither records nor plants anything, a call
+  // is its body and the deleted-entity check; the rest is out of line, so that the common call
+  // stays short.
   template <class Body, class... Args>
   HRESULT Run(const char* operation, Body&& body, const Args&... args) {
-    CallLog& log = app_->calls;
-    HRESULT planted = S_OK;
-    std::size_t record = CallLog::kNotRecorded;
-    const CallOutcome outcome = log.Enter(operation, [&] { return FormatArguments(args...); }, planted, record);
-    HRESULT hr = S_OK;
-    bool injected = outcome != CallOutcome::Run;
-    if (outcome == CallOutcome::Fail) {
-      hr = ReportFailure(planted, std::string(operation) + " failed");
-    } else if (outcome == CallOutcome::ReturnNull) {
-      hr = S_OK;
-    } else if (!Alive()) {
-      hr = ReportFailure(kObjectDeleted, std::string(operation) + ": the object no longer exists");
-    } else {
-      try {
-        hr = body();
-      } catch (const std::bad_alloc&) {
-        hr = ReportFailure(E_OUTOFMEMORY, "out of memory");
-      } catch (...) {
-        hr = ReportFailure(E_UNEXPECTED, std::string(operation) + ": unexpected failure");
-      }
-    }
-    log.Leave(record, hr, injected);
-    return hr;
+    if (!app_->calls.idle()) [[unlikely]] return RunLogged(operation, body, args...);
+    return Perform(operation, body);
   }
 
   // An operation with one result: cleared first, so failures and planted nulls leave it null.
   template <class Out, class Body, class... Args>
   HRESULT Get(const char* operation, Out* result, Body&& body, const Args&... args) {
-    if (!result) return ReportFailure(E_POINTER, std::string(operation) + ": no place for the result");
+    if (!result) [[unlikely]] return NoPlaceForResult(operation);
     *result = Out{};
     return Run(operation, std::forward<Body>(body), args...);
   }
 
  private:
+  template <class Body>
+  HRESULT Perform(const char* operation, Body& body) {
+    if (!Alive()) [[unlikely]] return DeletedEntity(operation);
+    try {
+      return body();
+    } catch (...) {
+      return CaughtFailure(operation);
+    }
+  }
+  // The body comes by value: its captures are then only put in memory on this path.
+  template <class Body, class... Args>
+  [[gnu::noinline]] HRESULT RunLogged(const char* operation, Body body, const Args&... args) {
+    CallLog& log = app_->calls;
+    HRESULT planted = S_OK;
+    std::size_t record = CallLog::kNotRecorded;
+    const CallOutcome outcome = log.Enter(operation, [&] { return FormatArguments(args...); }, planted, record);
+    const HRESULT hr =
+        outcome == CallOutcome::Run ? Perform(operation, body) : PlantedOutcome(operation, outcome, planted);
+    log.Leave(record, hr, outcome != CallOutcome::Run);
+    return hr;
+  }
+
   AppPtr app_;
   // Host objects are made, used and released on the host's thread, as the pool that holds them
   // assumes: the count needs no lock.

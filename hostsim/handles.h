@@ -3,7 +3,8 @@
 // returns a new handle with one reference owned by the caller. Two handles onto one entity reach
 // the same entity; once the entity is deleted every call but Release fails with kObjectDeleted.
 // Segments, nodes and sub-paths are index handles (shape, position), as the plug-ins fetch them
-// anew before each use.
+// anew before each use. Handles onto a shape are given it by reference and take their own count
+// on it: a read makes millions of them, and a copy made by each caller would cost one more.
 #include <memory>
 
 #include "host/interfaces.h"
@@ -39,22 +40,22 @@ HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes);
 HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes);
 // A snapshot of the selection that shares the selection's list instead of copying it.
 HostShapeRange* NewSelectionRange(const AppPtr& app);
-HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostShape* NewShape(const AppPtr& app, const std::shared_ptr<Shape>& shape);
 // The selection as one shape.
 HostShape* NewSelectionShape(const AppPtr& app);
 
-HostCurve* NewCurve(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostSegments* NewSegments(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostSegment* NewSegment(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t flatSegment);
-HostNode* NewNode(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath, std::size_t node);
-HostSubPaths* NewSubPaths(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostSubPath* NewSubPath(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath);
+HostCurve* NewCurve(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostSegments* NewSegments(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostSegment* NewSegment(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t flatSegment);
+HostNode* NewNode(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath, std::size_t node);
+HostSubPaths* NewSubPaths(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostSubPath* NewSubPath(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath);
 
-HostOutline* NewOutline(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostOutlineStyle* NewOutlineStyle(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostFill* NewFill(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostColor* NewOutlineColor(const AppPtr& app, std::shared_ptr<Shape> shape);
-HostColor* NewFillColor(const AppPtr& app, std::shared_ptr<Shape> shape);
+HostOutline* NewOutline(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostOutlineStyle* NewOutlineStyle(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostFill* NewFill(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostColor* NewOutlineColor(const AppPtr& app, const std::shared_ptr<Shape>& shape);
+HostColor* NewFillColor(const AppPtr& app, const std::shared_ptr<Shape>& shape);
 HostColor* NewFreeColor(const AppPtr& app, Color color);
 
 // A contour whose rings Separate places on the contoured shape's layer.

@@ -13,7 +13,7 @@ bool IsCurve(const Shape& s) { return !s.deleted && s.kind == ShapeKind::Curve; 
 template <class Interface>
 class CurvePart : public ComHandle<Interface> {
  public:
-  CurvePart(const AppPtr& app, std::shared_ptr<Shape> shape) : ComHandle<Interface>(app), shape_(std::move(shape)) {}
+  CurvePart(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle<Interface>(app), shape_(shape) {}
   const std::shared_ptr<Shape>& shape() const { return shape_; }
 
  protected:
@@ -86,8 +86,8 @@ class SegmentsHandle : public CurvePart<HostSegments> {
 
 class SegmentHandle : public CurvePart<HostSegment> {
  public:
-  SegmentHandle(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t flat)
-      : CurvePart(app, std::move(shape)), flat_(flat) {}
+  SegmentHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t flat)
+      : CurvePart(app, shape), flat_(flat) {}
 
   HRESULT raw_GetStartNode(HostNode** result) override {
     return Get("HostSegment.GetStartNode", result, [&] {
@@ -142,8 +142,8 @@ class SegmentHandle : public CurvePart<HostSegment> {
 
 class NodeHandle : public CurvePart<HostNode> {
  public:
-  NodeHandle(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath, std::size_t node)
-      : CurvePart(app, std::move(shape)), subPath_(subPath), node_(node) {}
+  NodeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath, std::size_t node)
+      : CurvePart(app, shape), subPath_(subPath), node_(node) {}
 
   HRESULT raw_GetPositionX(double* result) override {
     return Get("HostNode.GetPositionX", result, [&] {
@@ -202,8 +202,8 @@ class SubPathsHandle : public CurvePart<HostSubPaths> {
 
 class SubPathHandle : public CurvePart<HostSubPath> {
  public:
-  SubPathHandle(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath)
-      : CurvePart(app, std::move(shape)), subPath_(subPath) {}
+  SubPathHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath)
+      : CurvePart(app, shape), subPath_(subPath) {}
 
   HRESULT raw_GetNextSubPath(HostSubPath** result) override {
     return Get("HostSubPath.GetNextSubPath", result, [&] {
@@ -259,21 +259,21 @@ HRESULT NodeHandle::raw_JoinWith(HostNode* other) {
 
 }  // namespace
 
-HostCurve* NewCurve(const AppPtr& app, std::shared_ptr<Shape> shape) { return new CurveHandle(app, std::move(shape)); }
-HostSegments* NewSegments(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new SegmentsHandle(app, std::move(shape));
+HostCurve* NewCurve(const AppPtr& app, const std::shared_ptr<Shape>& shape) { return new CurveHandle(app, shape); }
+HostSegments* NewSegments(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new SegmentsHandle(app, shape);
 }
-HostSegment* NewSegment(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t flatSegment) {
-  return new SegmentHandle(app, std::move(shape), flatSegment);
+HostSegment* NewSegment(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t flatSegment) {
+  return new SegmentHandle(app, shape, flatSegment);
 }
-HostNode* NewNode(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath, std::size_t node) {
-  return new NodeHandle(app, std::move(shape), subPath, node);
+HostNode* NewNode(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath, std::size_t node) {
+  return new NodeHandle(app, shape, subPath, node);
 }
-HostSubPaths* NewSubPaths(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new SubPathsHandle(app, std::move(shape));
+HostSubPaths* NewSubPaths(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new SubPathsHandle(app, shape);
 }
-HostSubPath* NewSubPath(const AppPtr& app, std::shared_ptr<Shape> shape, std::size_t subPath) {
-  return new SubPathHandle(app, std::move(shape), subPath);
+HostSubPath* NewSubPath(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath) {
+  return new SubPathHandle(app, shape, subPath);
 }
 
 std::shared_ptr<Shape> ShapeOfCurve(HostCurve* curve) {

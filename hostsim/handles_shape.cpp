@@ -66,7 +66,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
 
   HRESULT raw_GetCount(LONG* result) override {
     return Get("HostShapes.GetCount", result, [&] {
-      *result = static_cast<LONG>(Count());
+      *result = static_cast<LONG>(Count(Order()));
       return S_OK;
     });
   }
@@ -74,8 +74,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
     return Get("HostShapes.Item", result, [&] {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
-      if (i < 1 || static_cast<std::size_t>(i) > Count()) return ReportFailure(E_INVALIDARG, "no such shape");
-      *result = NewShape(appPtr(), At(static_cast<std::size_t>(i - 1)));
+      const ShapeOrder* order = Order();
+      if (i < 1 || static_cast<std::size_t>(i) > Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
+      *result = NewShape(appPtr(), At(order, static_cast<std::size_t>(i - 1)));
       return S_OK;
     }, index);
   }
@@ -92,18 +93,19 @@ class ShapesHandle : public ComHandle<HostShapes> {
   }
 
  private:
-  // Counting and reading one shape cost nothing of the others.
+  // Counting and reading one shape cost nothing of the others. The order (none for the selection
+  // and lists) is looked up once per call.
   const ShapeOrder* Order() const {
     if (source_ == Source::Layer) return &layer_->shapes;
     if (source_ == Source::Group) return &group_->members();
     return nullptr;
   }
-  std::size_t Count() const {
-    if (const ShapeOrder* order = Order()) return order->size();
+  std::size_t Count(const ShapeOrder* order) const {
+    if (order) return order->size();
     return source_ == Source::Selection ? app().SelectionCount() : list_->size();
   }
-  const std::shared_ptr<Shape>& At(std::size_t i) const {
-    if (const ShapeOrder* order = Order()) return (*order)[i];
+  const std::shared_ptr<Shape>& At(const ShapeOrder* order, std::size_t i) const {
+    if (order) return (*order)[i];
     return source_ == Source::Selection ? app().SelectedAt(i) : (*list_)[i];
   }
   HostShapeRange* NewSharedRange(const SharedList& list) const;
@@ -282,7 +284,7 @@ HostShapeRange* ShapesHandle::NewSharedRange(const SharedList& list) const { ret
 // A shape, or with no shape the selection taken as one shape.
 class ShapeHandle : public ComHandle<HostShape> {
  public:
-  ShapeHandle(const AppPtr& app, std::shared_ptr<Shape> shape) : ComHandle(app), shape_(std::move(shape)) {}
+  ShapeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle(app), shape_(shape) {}
 
   HRESULT raw_GetType(LONG* result) override {
     return Get("HostShape.GetType", result, [&] {
@@ -497,7 +499,7 @@ HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) {
   return new RangeHandle(app, std::make_shared<const ShapeList>(std::move(shapes)));
 }
 HostShapeRange* NewSelectionRange(const AppPtr& app) { return new RangeHandle(app, app->SelectionSnapshot()); }
-HostShape* NewShape(const AppPtr& app, std::shared_ptr<Shape> shape) { return new ShapeHandle(app, std::move(shape)); }
+HostShape* NewShape(const AppPtr& app, const std::shared_ptr<Shape>& shape) { return new ShapeHandle(app, shape); }
 HostShape* NewSelectionShape(const AppPtr& app) { return new ShapeHandle(app, nullptr); }
 
 std::shared_ptr<Shape> ShapeOf(HostShape* shape) {

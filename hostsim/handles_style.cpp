@@ -9,7 +9,7 @@ namespace {
 template <class Interface>
 class StylePart : public ComHandle<Interface> {
  public:
-  StylePart(const AppPtr& app, std::shared_ptr<Shape> shape) : ComHandle<Interface>(app), shape_(std::move(shape)) {}
+  StylePart(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle<Interface>(app), shape_(shape) {}
 
  protected:
   bool Alive() const override { return !shape_->deleted; }
@@ -111,8 +111,8 @@ class ColorHandle : public ComHandle<HostColor> {
  public:
   enum class Slot { Outline, Fill, Free };
 
-  ColorHandle(const AppPtr& app, std::shared_ptr<Shape> shape, Slot slot, Color free)
-      : ComHandle(app), shape_(std::move(shape)), slot_(slot), free_(free) {}
+  ColorHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, Slot slot, Color free)
+      : ComHandle(app), shape_(shape), slot_(slot), free_(free) {}
 
   HRESULT raw_SetCmyk(LONG c, LONG m, LONG y, LONG k) override {
     return Run("HostColor.SetCmyk", [&] {
@@ -162,18 +162,18 @@ class ColorHandle : public ComHandle<HostColor> {
 
 }  // namespace
 
-HostOutline* NewOutline(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new OutlineHandle(app, std::move(shape));
+HostOutline* NewOutline(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new OutlineHandle(app, shape);
 }
-HostOutlineStyle* NewOutlineStyle(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new OutlineStyleHandle(app, std::move(shape));
+HostOutlineStyle* NewOutlineStyle(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new OutlineStyleHandle(app, shape);
 }
-HostFill* NewFill(const AppPtr& app, std::shared_ptr<Shape> shape) { return new FillHandle(app, std::move(shape)); }
-HostColor* NewOutlineColor(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new ColorHandle(app, std::move(shape), ColorHandle::Slot::Outline, {});
+HostFill* NewFill(const AppPtr& app, const std::shared_ptr<Shape>& shape) { return new FillHandle(app, shape); }
+HostColor* NewOutlineColor(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new ColorHandle(app, shape, ColorHandle::Slot::Outline, {});
 }
-HostColor* NewFillColor(const AppPtr& app, std::shared_ptr<Shape> shape) {
-  return new ColorHandle(app, std::move(shape), ColorHandle::Slot::Fill, {});
+HostColor* NewFillColor(const AppPtr& app, const std::shared_ptr<Shape>& shape) {
+  return new ColorHandle(app, shape, ColorHandle::Slot::Fill, {});
 }
 HostColor* NewFreeColor(const AppPtr& app, Color color) {
   return new ColorHandle(app, nullptr, ColorHandle::Slot::Free, color);

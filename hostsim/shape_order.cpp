@@ -6,21 +6,6 @@
 
 namespace hostsim {
 
-// A block holds shapes, an inner node blocks or inner nodes; blocks are chained in order.
-struct OrderNode {
-  explicit OrderNode(bool block) : isBlock(block) {}
-
-  const bool isBlock;
-  OrderNode* parent = nullptr;
-  std::size_t count = 0;  // shapes in this node and below it
-  std::vector<std::shared_ptr<Shape>> shapes;
-  std::vector<std::unique_ptr<OrderNode>> children;
-  OrderNode* previous = nullptr;
-  OrderNode* next = nullptr;
-
-  std::size_t Entries() const { return isBlock ? shapes.size() : children.size(); }
-};
-
 namespace {
 
 // Small enough that a scan of one node costs little, large enough that the tree stays low.
@@ -89,15 +74,12 @@ ShapeOrder& ShapeOrder::operator=(List shapes) {
   return *this;
 }
 
-std::size_t ShapeOrder::size() const { return root_ ? root_->count : 0; }
-
 ShapeOrder::const_iterator ShapeOrder::begin() const {
   return root_ ? const_iterator(first_, 0) : end();
 }
 
-const ShapeOrder::value_type& ShapeOrder::operator[](std::size_t i) const {
+const ShapeOrder::value_type& ShapeOrder::Find(std::size_t i) const {
   if (seen_) {
-    if (i >= seenFirst_ && i - seenFirst_ < seen_->shapes.size()) return seen_->shapes[i - seenFirst_];
     const std::size_t next = seenFirst_ + seen_->shapes.size();
     if (seen_->next && i >= next && i - next < seen_->next->shapes.size()) {
       seen_ = seen_->next;

@@ -12,7 +12,21 @@
 namespace hostsim {
 
 class Shape;
-struct OrderNode;
+
+// A block holds shapes, an inner node blocks or inner nodes; blocks are chained in order.
+struct OrderNode {
+  explicit OrderNode(bool block) : isBlock(block) {}
+
+  const bool isBlock;
+  OrderNode* parent = nullptr;
+  std::size_t count = 0;  // shapes in this node and below it
+  std::vector<std::shared_ptr<Shape>> shapes;
+  std::vector<std::unique_ptr<OrderNode>> children;
+  OrderNode* previous = nullptr;
+  OrderNode* next = nullptr;
+
+  std::size_t Entries() const { return isBlock ? shapes.size() : children.size(); }
+};
 
 class ShapeOrder {
  public:
@@ -57,11 +71,15 @@ class ShapeOrder {
   // The shapes in order, as a list of their own.
   List items() const { return List(begin(), end()); }
 
-  std::size_t size() const;
+  std::size_t size() const { return root_ ? root_->count : 0; }
   bool empty() const { return size() == 0; }
   const_iterator begin() const;
   const_iterator end() const { return {}; }
-  const value_type& operator[](std::size_t i) const;
+  // A read in the kept block is inline: readers ask for one shape many times over.
+  const value_type& operator[](std::size_t i) const {
+    if (seen_ && i >= seenFirst_ && i - seenFirst_ < seen_->shapes.size()) return seen_->shapes[i - seenFirst_];
+    return Find(i);
+  }
   const value_type& front() const { return (*this)[0]; }
   const value_type& back() const { return (*this)[size() - 1]; }
 
@@ -73,6 +91,8 @@ class ShapeOrder {
   void Replace(const Shape& shape, const List& replacements);
 
  private:
+  // Reads shape i from the block after the kept one or from the tree, and keeps its block.
+  const value_type& Find(std::size_t i) const;
   void Split(OrderNode* node);
   void Unlink(OrderNode* node);
   // Every edit moves shapes between blocks or shifts their indices: the kept block goes.

@@ -2,27 +2,6 @@
 
 #include <utility>
 
-void VariantInit(VARIANT* v) {
-  v->vt = VT_EMPTY;
-  v->llVal = 0;
-}
-
-HRESULT VariantClear(VARIANT* v) {
-  if (!v) return E_POINTER;
-  switch (v->vt) {
-    case VT_BSTR: SysFreeString(v->bstrVal); break;
-    case VT_UNKNOWN:
-      if (v->punkVal) v->punkVal->Release();
-      break;
-    case VT_DISPATCH:
-      if (v->pdispVal) v->pdispVal->Release();
-      break;
-    default: break;
-  }
-  VariantInit(v);
-  return S_OK;
-}
-
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
   if (!dest || !src) return E_POINTER;
   if (dest == src) return S_OK;
@@ -42,11 +21,6 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
 
 _variant_t::_variant_t(const VARIANT& v) {
   if (FAILED(VariantCopy(this, &v))) _com_issue_error(E_OUTOFMEMORY);
-}
-
-_variant_t::_variant_t(int value, VARTYPE type) noexcept {
-  vt = type == VT_I4 ? VT_I4 : VT_INT;
-  intVal = value;
 }
 
 _variant_t::_variant_t(short value) noexcept {

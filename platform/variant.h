@@ -41,9 +41,28 @@ struct tagVARIANT {
   };
 };
 
-void VariantInit(VARIANT* v);
+// Inline, as are the integer constructor and the destructor: a plug-in makes a variant for every
+// index it reads a collection by.
+inline void VariantInit(VARIANT* v) {
+  v->vt = VT_EMPTY;
+  v->llVal = 0;
+}
 // Frees what the variant owns (BSTR, interface) and leaves it VT_EMPTY.
-HRESULT VariantClear(VARIANT* v);
+inline HRESULT VariantClear(VARIANT* v) {
+  if (!v) return E_POINTER;
+  switch (v->vt) {
+    case VT_BSTR: SysFreeString(v->bstrVal); break;
+    case VT_UNKNOWN:
+      if (v->punkVal) v->punkVal->Release();
+      break;
+    case VT_DISPATCH:
+      if (v->pdispVal) v->pdispVal->Release();
+      break;
+    default: break;
+  }
+  VariantInit(v);
+  return S_OK;
+}
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 
 class _variant_t : public tagVARIANT {
@@ -51,7 +70,10 @@ class _variant_t : public tagVARIANT {
   _variant_t() noexcept = default;
   _variant_t(const VARIANT& v);
   _variant_t(const _variant_t& v) : _variant_t(static_cast<const VARIANT&>(v)) {}
-  _variant_t(int value, VARTYPE type = VT_INT) noexcept;  // VT_INT or VT_I4
+  _variant_t(int value, VARTYPE type = VT_INT) noexcept {  // VT_INT or VT_I4
+    vt = type == VT_I4 ? VT_I4 : VT_INT;
+    intVal = value;
+  }
   _variant_t(short value) noexcept;
   _variant_t(bool value) noexcept;
   _variant_t(double value) noexcept;
