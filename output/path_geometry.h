@@ -13,6 +13,21 @@ double SegmentDirection(const LineSegment& s);
 double TurnAngle(const LineSegment& a, const LineSegment& b);
 // The same from two directions already measured.
 double TurnBetween(double fromDirection, double toDirection);
+// True only when b's direction lies within about 26.6 degrees of a's either way
+// (|cross| <= dot / 2), so that TurnAngle(a, b) is below 30 or at least 330; false says
+// nothing. No angle is measured: a corner that turns this little needs no arc, and most
+// joints of a flattened curve do. With finite products and a normal dot product the rounding
+// of both sums is below 1e-15 of |a| |b|, far inside the 3.4 degrees to either band's edge.
+inline bool TurnsSlightly(const LineSegment& a, const LineSegment& b) {
+  const double ax = a.x2 - a.x1;
+  const double ay = a.y2 - a.y1;
+  const double bx = b.x2 - b.x1;
+  const double by = b.y2 - b.y1;
+  const double dot = ax * bx + ay * by;
+  const double cross = ax * by - ay * bx;
+  // An overflowed product makes dot or cross infinite or not a number: the test then fails.
+  return dot >= 1e-290 && dot <= 1.7e308 && std::fabs(cross) <= 0.5 * dot;
+}
 double PointDistance(const Point2D& p, const Point2D& q);
 inline double SegmentLength(const LineSegment& s) {
   return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));

@@ -67,6 +67,12 @@ std::int32_t ArcSegmentsForTurn(double turn) {
 
 namespace {
 
+// The arc segments for the turn from a to b; the angles are measured only where the turn may
+// reach a band that has arcs.
+std::int32_t CornerArcSegments(const LineSegment& a, const LineSegment& b) {
+  return TurnsSlightly(a, b) ? 0 : ArcSegmentsForTurn(TurnAngle(a, b));
+}
+
 // Scratch lists for the segments of the path in hand and of its tool path, kept from path to
 // path so that the allocator stays out of the way on long lists.
 struct OffsetScratch {
@@ -89,17 +95,14 @@ void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scr
   if (closed && close > 0.0) AppendOvercut(work, close);
 
   tool.clear();
-  // Each segment is shifted and its direction measured once, as the current and then as the
-  // previous one.
+  // Each segment is shifted once, as the current and then as the previous one.
   LineSegment shiftedPrevious = ShiftSegment(work.front(), knife);
-  double previousDirection = SegmentDirection(shiftedPrevious);
   tool.push_back(shiftedPrevious);
   for (std::size_t i = 1; i < work.size(); ++i) {
     LineSegment shifted = ShiftSegment(work[i], knife);
-    const double direction = SegmentDirection(shifted);
     if (!SegmentsJoin(work[i - 1], work[i])) {
       tool.push_back(shifted);  // a gap stays a gap
-    } else if (const std::int32_t arc = ArcSegmentsForTurn(TurnBetween(previousDirection, direction)); arc > 0) {
+    } else if (const std::int32_t arc = CornerArcSegments(shiftedPrevious, shifted); arc > 0) {
       AppendAll(tool, ArcPolyline(shiftedPrevious, shifted, arc));
       tool.push_back(shifted);
     } else {
@@ -111,7 +114,6 @@ void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scr
       tool.push_back(join);
     }
     shiftedPrevious = shifted;
-    previousDirection = direction;
   }
   path.assign(tool);
 }
@@ -143,7 +145,7 @@ CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, Swiv
     towardsNext.x2 = unshifted.x2 + (f.x2 - f.x1);
     towardsNext.y2 = unshifted.y2 + (f.y2 - f.y1);
     const LineSegment v = ShiftSegment(towardsNext, knife);
-    const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(q, v));
+    const std::int32_t arc = CornerArcSegments(q, v);
     if (arc == 0) continue;
     path.reserve(path.points().size() + static_cast<std::size_t>(arc));  // grow by the arc, not twofold
     AppendAll(path, ArcPolyline(q, v, arc));
