@@ -3,6 +3,7 @@
 // is the producer's (the layer reader and the mark list deliver y measured down from the page
 // top). Every record is a plain value: a list owns its elements, and moving a list or path hands
 // its entries over without copying them.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -103,7 +104,15 @@ class CutPath {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
-  void push_back(const LineSegment& s);
+  void push_back(const LineSegment& s) {
+    if (points_.empty()) {
+      points_.push_back({s.x1, s.y1});
+    } else if (!SameBits(points_.back(), s.x1, s.y1)) {
+      pieceStarts_.push_back(static_cast<std::uint32_t>(size()));
+      points_.push_back({s.x1, s.y1});
+    }
+    points_.push_back({s.x2, s.y2});
+  }
   // Clears the path (its storage stays) and appends the segments in order; the style stays.
   void assign(const std::vector<LineSegment>& segments);
   void clear();
@@ -126,6 +135,13 @@ class CutPath {
   PathStyle style;
 
  private:
+  // The same bits: only then is a segment's start stored as the end before it, so that every
+  // value (a negative zero, a NaN) reads back as it was given.
+  static bool SameBits(const Point2D& a, double x, double y) {
+    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(x) &&
+           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(y);
+  }
+
   std::vector<Point2D> points_;
   std::vector<std::uint32_t> pieceStarts_;
 };
