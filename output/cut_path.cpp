@@ -20,6 +20,11 @@ LineSegment CutPath::back() const {
   return {a.x, a.y, b.x, b.y};
 }
 
+void CutPath::StartPiece(Point2D start) {
+  if (!points_.empty()) pieceStarts_.push_back(static_cast<std::uint32_t>(size()));
+  points_.push_back(start);
+}
+
 void CutPath::assign(const std::vector<LineSegment>& segments) {
   clear();
   for (const LineSegment& s : segments) push_back(s);

@@ -22,6 +22,38 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
 
 bool Dropped(const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); }
 
+// A point's plotter units, and whether both its coordinates are finite.
+struct PointUnits {
+  bool finite;
+  std::int32_t x;
+  std::int32_t y;
+};
+
+PointUnits UnitsOf(const Point2D& p) {
+  return {std::isfinite(p.x) && std::isfinite(p.y), TruncatedPlotUnits(p.x), TruncatedPlotUnits(p.y)};
+}
+
+// Whether any segment is Dropped, each point's units worked out once: inside a piece a segment
+// starts on the point where the one before ends.
+bool DropsAny(const CutPath& path) {
+  const std::vector<Point2D>& points = path.points();
+  const std::vector<std::uint32_t>& pieceStarts = path.pieceStarts();
+  std::size_t piece = 0;  // the next piece start not yet passed
+  PointUnits previous{};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PointUnits current = UnitsOf(points[i]);
+    // Point i begins a piece (the first included) rather than ending a segment.
+    const bool begins = i == 0 || (piece < pieceStarts.size() && i == pieceStarts[piece] + piece + 1);
+    if (begins && i > 0) ++piece;
+    if (!begins && (!previous.finite || !current.finite ||
+                    (previous.x == current.x && previous.y == current.y))) {
+      return true;
+    }
+    previous = current;
+  }
+  return false;
+}
+
 using Segments = std::vector<LineSegment>;
 
 // The segments that the rule keeps, as they are.
@@ -180,7 +212,7 @@ CutPathList RemoveZeroSegments(CutPathList paths) {
   Segments work;
   for (CutPath& path : paths) {
     // A path that loses no segment stays as it is.
-    if (std::none_of(path.begin(), path.end(), Dropped)) continue;
+    if (!DropsAny(path)) continue;
     CopySegments(path, work);
     RemoveZeroSegmentsOf(work);
     path.assign(work);

@@ -32,15 +32,25 @@ double PointDistance(const Point2D& p, const Point2D& q);
 inline double SegmentLength(const LineSegment& s) {
   return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
 }
-// True when the segment has a usable direction: a finite, positive length.
-inline bool HasDirection(const LineSegment& s) {
-  const double length = SegmentLength(s);
-  return std::isfinite(length) && length > 0.0;
-}
+// True when a segment of this length has a usable direction: the length is finite and positive.
+inline bool GivesDirection(double length) { return std::isfinite(length) && length > 0.0; }
+inline bool HasDirection(const LineSegment& s) { return GivesDirection(SegmentLength(s)); }
 
 // s moved by d along its own direction (negative d moves it backwards). A segment without a
-// direction comes back unchanged, so no value that is not a number can come out.
-LineSegment ShiftSegment(LineSegment s, double d);
+// direction comes back unchanged, so no value that is not a number can come out. Inline: the
+// tool offsets shift every segment.
+inline LineSegment ShiftSegment(LineSegment s, double d) {
+  const double length = SegmentLength(s);
+  if (!GivesDirection(length)) return s;
+  const double ux = (s.x2 - s.x1) * d / length;
+  const double uy = (s.y2 - s.y1) * d / length;
+  s.x1 += ux;
+  s.y1 += uy;
+  s.x2 += ux;
+  s.y2 += uy;
+  return s;
+}
+
 // s lengthened by d at each end (negative d shortens it); unchanged without a direction.
 LineSegment ExtendSegment(LineSegment s, double d);
 // n segments from a's end point around the corner to b's start point, in a path of the default

@@ -105,16 +105,16 @@ class CutPath {
   const_iterator end() const { return {this, size()}; }
 
   void push_back(const LineSegment& s) {
-    if (points_.empty()) {
-      points_.push_back({s.x1, s.y1});
-    } else if (!SameBits(points_.back(), s.x1, s.y1)) {
-      pieceStarts_.push_back(static_cast<std::uint32_t>(size()));
-      points_.push_back({s.x1, s.y1});
-    }
+    if (points_.empty() || !SameBits(points_.back(), s.x1, s.y1)) StartPiece({s.x1, s.y1});
     points_.push_back({s.x2, s.y2});
   }
   // Clears the path (its storage stays) and appends the segments in order; the style stays.
   void assign(const std::vector<LineSegment>& segments);
+  // The same with the segments of another path, taken as they are stored.
+  void assign(const CutPath& other) {
+    points_ = other.points_;
+    pieceStarts_ = other.pieceStarts_;
+  }
   void clear();
   // Room for this many points (a piece of n segments takes n + 1).
   void reserve(std::size_t points) { points_.reserve(points); }
@@ -141,6 +141,9 @@ class CutPath {
     return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(x) &&
            std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(y);
   }
+
+  // Out of line: most segments continue the piece before them.
+  void StartPiece(Point2D start);
 
   std::vector<Point2D> points_;
   std::vector<std::uint32_t> pieceStarts_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "output/path_geometry.h"
@@ -77,21 +78,22 @@ std::int32_t CornerArcSegments(const LineSegment& a, const LineSegment& b) {
 // path so that the allocator stays out of the way on long lists.
 struct OffsetScratch {
   Segments work;
-  Segments tool;
+  CutPath tool;
 };
 
-// The tool path is built in scratch and handed back in the path's own storage.
+// The tool path is built in scratch and copied into the path's own storage.
 void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scratch) {
   // A value that is no finite number (a settings text such as "inf") offsets nothing.
   if (!std::isfinite(knife)) knife = 0.0;
   if (!std::isfinite(close)) close = 0.0;
   if ((knife == 0.0 && close == 0.0) || path.empty()) return;
   const bool closed = IsClosedPath(path);
-  if (std::none_of(path.begin(), path.end(), HasDirection)) return;
   Segments& work = scratch.work;
-  Segments& tool = scratch.tool;
-  CopySegments(path, work);
-  std::erase_if(work, [](const LineSegment& s) { return !HasDirection(s); });
+  CutPath& tool = scratch.tool;
+  work.clear();
+  work.reserve(path.size());
+  std::copy_if(path.begin(), path.end(), std::back_inserter(work), HasDirection);
+  if (work.empty()) return;
   if (closed && close > 0.0) AppendOvercut(work, close);
 
   tool.clear();
