@@ -56,20 +56,22 @@ bool DropsAny(const CutPath& path) {
 
 using Segments = std::vector<LineSegment>;
 
-// The segments that the rule keeps, as they are.
-double KeptLength(const Segments& path) {
+// Whether the segments that the rule keeps, as they are, reach one plotter unit in all. The sum
+// only grows (an infinity stays one), so it may stop there.
+bool KeepsAPlotterUnit(const Segments& path) {
   double length = 0.0;
   for (const LineSegment& s : path) {
     if (IsFinite(s) && !WithinOnePlotterUnit(s)) length += SegmentLength(s);
+    if (length >= kPlotterUnit) return true;
   }
-  return length;
+  return false;
 }
 
 // Compacts the path's segments in place.
 void RemoveZeroSegmentsOf(Segments& path) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
-  if (!(KeptLength(path) >= kPlotterUnit)) {
+  if (!KeepsAPlotterUnit(path)) {
     std::erase_if(path, Dropped);
     return;
   }

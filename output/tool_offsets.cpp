@@ -16,16 +16,21 @@ constexpr std::size_t kMaxOvercutRounds = 1000;
 
 using Segments = std::vector<LineSegment>;
 
-double PathLength(const Segments& path) {
+// Whether the path is one plotter unit long. The sum only grows (an infinity stays one), so it
+// may stop there.
+bool ReachesAPlotterUnit(const Segments& path) {
   double length = 0.0;
-  for (const LineSegment& s : path) length += SegmentLength(s);
-  return length;
+  for (const LineSegment& s : path) {
+    length += SegmentLength(s);
+    if (length >= kPlotterUnit) return true;
+  }
+  return false;
 }
 
 // The path cut once more from its start for the length close, around it as often as needed
 // up to the bound. A speck shorter than one plotter unit has no length to be walked round.
 void AppendOvercut(Segments& path, double close) {
-  if (!(PathLength(path) >= kPlotterUnit)) return;
+  if (!ReachesAPlotterUnit(path)) return;
   const std::size_t walk = path.size() * kMaxOvercutRounds;
   for (std::size_t i = 0; i < path.size() && i < walk; ++i) {
     const LineSegment s = path[i];
