@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // The cubic's points, lane by lane exactly the operations of BezierPoint (the differences of
@@ -12,9 +11,9 @@ namespace {
 // vector_size.
 using Lanes = double __attribute__((vector_size(16)));
 
-class PairedBezier {
+class PackedBezier {
  public:
-  explicit PairedBezier(const CurveSegment& c)
+  explicit PackedBezier(const CurveSegment& c)
       : start_{c.start.x, c.start.y},
         control1_{c.control1.x, c.control1.y},
         control2_{c.control2.x, c.control2.y},
@@ -58,7 +57,7 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
     out.push_back({c.start.x, c.start.y, c.end.x, c.end.y});
     return;
   }
-  const PairedBezier curve(c);
+  const PackedBezier curve(c);
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
   // The chord's start B(s) and the point B(t) reached are kept from the steps before.
   double t = 0.0;

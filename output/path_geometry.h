@@ -13,11 +13,10 @@ double SegmentDirection(const LineSegment& s);
 double TurnAngle(const LineSegment& a, const LineSegment& b);
 // The same from two directions already measured.
 double TurnBetween(double fromDirection, double toDirection);
-// True only when b's direction lies within about 26.6 degrees of a's either way
-// (|cross| <= dot / 2), so that TurnAngle(a, b) is below 30 or at least 330; false says
-// nothing. No angle is measured: a corner that turns this little needs no arc, and most
-// joints of a flattened curve do. With finite products and a normal dot product the rounding
-// of both sums is below 1e-15 of |a| |b|, far inside the 3.4 degrees to either band's edge.
+// True only when b's direction is within about 26.6 degrees of a's (|cross| <= dot / 2), so
+// that TurnAngle(a, b) is below 30 or at least 330; false says nothing. Found without measuring
+// angles, for the many small turns of a flattened curve. With finite products and a normal dot
+// product the rounding is below 1e-15 of |a| |b|, far inside the 3.4 degrees to 30.
 inline bool TurnsSlightly(const LineSegment& a, const LineSegment& b) {
   const double ax = a.x2 - a.x1;
   const double ay = a.y2 - a.y1;
