@@ -3,28 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "output/path_geometry.h"
-
 namespace {
 
-LineSegment Chord(const Point2D& from, const Point2D& to) { return {from.x, from.y, to.x, to.y}; }
-
-
-// Distance of m from the line through p and q; not a number when p and q coincide.
-double DistanceFromLine(const Point2D& m, const Point2D& p, const Point2D& q) {
-  const double cross = (p.x - m.x) * (q.y - m.y) - (p.y - m.y) * (q.x - m.x);
-  return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
-}
-
-// The cubic's points at two parameters at once, lane by lane exactly the operations of
-// BezierPoint (the differences of the control points are the ones it forms first), so each
-// point keeps its bits. The walk asks for two points a step; pairing them lets the compiler
-// use packed arithmetic. GCC and Clang both take vector_size.
+// The cubic's points, lane by lane exactly the operations of BezierPoint (the differences of
+// the control points are the ones it forms first), so each point keeps its bits; x and y in the
+// lanes of one register, so that the compiler uses packed arithmetic. GCC and Clang both take
+// vector_size.
 using Lanes = double __attribute__((vector_size(16)));
 
-class PairedBezier {
+class PackedBezier {
  public:
-  explicit PairedBezier(const CurveSegment& c)
+  explicit PackedBezier(const CurveSegment& c)
       : start_{c.start.x, c.start.y},
         control1_{c.control1.x, c.control1.y},
         control2_{c.control2.x, c.control2.y},
@@ -32,16 +21,8 @@ class PairedBezier {
         toControl2_(control2_ - control1_),
         toEnd_(Lanes{c.end.x, c.end.y} - control2_) {}
 
-  // B(u) and B(v).
-  void At(double u, double v, Point2D& atU, Point2D& atV) const {
-    const Lanes pu = PointAt(Lanes{u, u});
-    const Lanes pv = PointAt(Lanes{v, v});
-    atU = {pu[0], pu[1]};
-    atV = {pv[0], pv[1]};
-  }
-
- private:
-  Lanes PointAt(Lanes t) const {
+  // B(t).
+  Lanes At(double t) const {
     const Lanes a = start_ + toControl1_ * t;
     const Lanes b = control1_ + toControl2_ * t;
     const Lanes d = control2_ + toEnd_ * t;
@@ -50,38 +31,50 @@ class PairedBezier {
     return e + (f - e) * t;
   }
 
+ private:
   Lanes start_, control1_, control2_;
   Lanes toControl1_, toControl2_, toEnd_;
 };
+
+// Distance of m from the line through p and q; not a number when p and q coincide. The lanes
+// take the operations of |(p - m) x (q - m)| / |q - p| in the order of the scalar form.
+double DistanceFromLine(Lanes m, Lanes p, Lanes q) {
+  const Lanes fromM = p - m;
+  const Lanes toM = q - m;
+  const Lanes products = fromM * __builtin_shufflevector(toM, toM, 1, 0);
+  const Lanes chord = q - p;
+  const Lanes squares = chord * chord;
+  return std::fabs(products[0] - products[1]) / std::sqrt(squares[0] + squares[1]);
+}
+
+void AppendChord(CutPath& out, Lanes from, Lanes to) { out.push_back({from[0], from[1], to[0], to[1]}); }
 
 // Appends the chords of c to out.
 void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenStepRange accepted,
                   CutPath& out) {
   if (!(step >= accepted.lowest && step <= accepted.highest)) return;
   if (c.control1 == c.start && c.control2 == c.end) {
-    out.push_back(Chord(c.start, c.end));
+    out.push_back({c.start.x, c.start.y, c.end.x, c.end.y});
     return;
   }
-  const PairedBezier curve(c);
+  const PackedBezier curve(c);
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
   // The chord's start B(s) and the point B(t) reached are kept from the steps before.
   double t = 0.0;
   double s = 0.0;
-  Point2D p = BezierPoint(c, s);
-  Point2D atT = p;
+  Lanes p = curve.At(s);
+  Lanes atT = p;
   do {
     const double tn = t + step;
-    Point2D m;
-    Point2D q;
-    curve.At((t + s + step) * 0.5, std::min(tn, 1.0), m, q);
+    const Lanes m = curve.At((t + s + step) * 0.5);
+    const Lanes q = curve.At(std::min(tn, 1.0));
     const double d = DistanceFromLine(m, p, q);
     if (!(d < tolerance)) {
-      const Point2D chordEnd = tn < 1.0 ? atT : BezierPoint(c, 1.0);
-      out.push_back(Chord(p, chordEnd));
+      AppendChord(out, p, tn < 1.0 ? atT : curve.At(1.0));
       s = t;
       p = atT;
     } else if (tn >= 1.0) {
-      out.push_back(Chord(p, BezierPoint(c, 1.0)));
+      AppendChord(out, p, curve.At(1.0));
     }
     t = tn;
     atT = q;

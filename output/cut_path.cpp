@@ -1,18 +1,6 @@
 #include <algorithm>
-#include <bit>
 
 #include "output/path_records.h"
-
-namespace {
-
-// The same bits: only then is a segment's start stored as the end before it, so that every
-// value (a negative zero, a NaN) reads back as it was given.
-bool SameBits(const Point2D& a, double x, double y) {
-  return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(x) &&
-         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(y);
-}
-
-}  // namespace
 
 CutPath::CutPath(std::initializer_list<LineSegment> segments) {
   reserve(segments.size() + 1);
@@ -32,14 +20,9 @@ LineSegment CutPath::back() const {
   return {a.x, a.y, b.x, b.y};
 }
 
-void CutPath::push_back(const LineSegment& s) {
-  if (points_.empty()) {
-    points_.push_back({s.x1, s.y1});
-  } else if (!SameBits(points_.back(), s.x1, s.y1)) {
-    pieceStarts_.push_back(static_cast<std::uint32_t>(size()));
-    points_.push_back({s.x1, s.y1});
-  }
-  points_.push_back({s.x2, s.y2});
+void CutPath::StartPiece(Point2D start) {
+  if (!points_.empty()) pieceStarts_.push_back(static_cast<std::uint32_t>(size()));
+  points_.push_back(start);
 }
 
 void CutPath::assign(const std::vector<LineSegment>& segments) {

@@ -22,22 +22,56 @@ bool WithinOnePlotterUnit(const LineSegment& s) {
 
 bool Dropped(const LineSegment& s) { return !IsFinite(s) || WithinOnePlotterUnit(s); }
 
+// A point's plotter units, and whether both its coordinates are finite.
+struct PointUnits {
+  bool finite;
+  std::int32_t x;
+  std::int32_t y;
+};
+
+PointUnits UnitsOf(const Point2D& p) {
+  return {std::isfinite(p.x) && std::isfinite(p.y), TruncatedPlotUnits(p.x), TruncatedPlotUnits(p.y)};
+}
+
+// Whether any segment is Dropped, each point's units worked out once: inside a piece a segment
+// starts on the point where the one before ends.
+bool DropsAny(const CutPath& path) {
+  const std::vector<Point2D>& points = path.points();
+  const std::vector<std::uint32_t>& pieceStarts = path.pieceStarts();
+  std::size_t piece = 0;  // the next piece start not yet passed
+  PointUnits previous{};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PointUnits current = UnitsOf(points[i]);
+    // Point i begins a piece (the first included) rather than ending a segment.
+    const bool begins = i == 0 || (piece < pieceStarts.size() && i == pieceStarts[piece] + piece + 1);
+    if (begins && i > 0) ++piece;
+    if (!begins && (!previous.finite || !current.finite ||
+                    (previous.x == current.x && previous.y == current.y))) {
+      return true;
+    }
+    previous = current;
+  }
+  return false;
+}
+
 using Segments = std::vector<LineSegment>;
 
-// The segments that the rule keeps, as they are.
-double KeptLength(const Segments& path) {
+// Whether the segments that the rule keeps, as they are, reach one plotter unit in all. The sum
+// only grows (an infinity stays one), so it may stop there.
+bool KeepsAPlotterUnit(const Segments& path) {
   double length = 0.0;
   for (const LineSegment& s : path) {
     if (IsFinite(s) && !WithinOnePlotterUnit(s)) length += SegmentLength(s);
+    if (length >= kPlotterUnit) return true;
   }
-  return length;
+  return false;
 }
 
 // Compacts the path's segments in place.
 void RemoveZeroSegmentsOf(Segments& path) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
-  if (!(KeptLength(path) >= kPlotterUnit)) {
+  if (!KeepsAPlotterUnit(path)) {
     std::erase_if(path, Dropped);
     return;
   }
@@ -180,7 +214,7 @@ CutPathList RemoveZeroSegments(CutPathList paths) {
   Segments work;
   for (CutPath& path : paths) {
     // A path that loses no segment stays as it is.
-    if (std::none_of(path.begin(), path.end(), Dropped)) continue;
+    if (!DropsAny(path)) continue;
     CopySegments(path, work);
     RemoveZeroSegmentsOf(work);
     path.assign(work);

@@ -37,21 +37,9 @@ double PointDistance(const Point2D& p, const Point2D& q) {
   return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
 }
 
-LineSegment ShiftSegment(LineSegment s, double d) {
-  if (!HasDirection(s)) return s;
-  const double length = SegmentLength(s);
-  const double ux = (s.x2 - s.x1) * d / length;
-  const double uy = (s.y2 - s.y1) * d / length;
-  s.x1 += ux;
-  s.y1 += uy;
-  s.x2 += ux;
-  s.y2 += uy;
-  return s;
-}
-
 LineSegment ExtendSegment(LineSegment s, double d) {
-  if (!HasDirection(s)) return s;
   const double length = SegmentLength(s);
+  if (!GivesDirection(length)) return s;
   const double ux = (s.x2 - s.x1) * d / length;
   const double uy = (s.y2 - s.y1) * d / length;
   s.x1 -= ux;

@@ -13,19 +13,43 @@ double SegmentDirection(const LineSegment& s);
 double TurnAngle(const LineSegment& a, const LineSegment& b);
 // The same from two directions already measured.
 double TurnBetween(double fromDirection, double toDirection);
+// True only when b's direction is within about 26.6 degrees of a's (|cross| <= dot / 2), so
+// that TurnAngle(a, b) is below 30 or at least 330; false says nothing. Found without measuring
+// angles, for the many small turns of a flattened curve. With finite products and a normal dot
+// product the rounding is below 1e-15 of |a| |b|, far inside the 3.4 degrees to 30.
+inline bool TurnsSlightly(const LineSegment& a, const LineSegment& b) {
+  const double ax = a.x2 - a.x1;
+  const double ay = a.y2 - a.y1;
+  const double bx = b.x2 - b.x1;
+  const double by = b.y2 - b.y1;
+  const double dot = ax * bx + ay * by;
+  const double cross = ax * by - ay * bx;
+  // An overflowed product makes dot or cross infinite or not a number: the test then fails.
+  return dot >= 1e-290 && dot <= 1.7e308 && std::fabs(cross) <= 0.5 * dot;
+}
 double PointDistance(const Point2D& p, const Point2D& q);
 inline double SegmentLength(const LineSegment& s) {
   return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
 }
-// True when the segment has a usable direction: a finite, positive length.
-inline bool HasDirection(const LineSegment& s) {
-  const double length = SegmentLength(s);
-  return std::isfinite(length) && length > 0.0;
-}
+// True when a segment of this length has a usable direction: the length is finite and positive.
+inline bool GivesDirection(double length) { return std::isfinite(length) && length > 0.0; }
+inline bool HasDirection(const LineSegment& s) { return GivesDirection(SegmentLength(s)); }
 
 // s moved by d along its own direction (negative d moves it backwards). A segment without a
-// direction comes back unchanged, so no value that is not a number can come out.
-LineSegment ShiftSegment(LineSegment s, double d);
+// direction comes back unchanged, so no value that is not a number can come out. Inline: the
+// tool offsets shift every segment.
+inline LineSegment ShiftSegment(LineSegment s, double d) {
+  const double length = SegmentLength(s);
+  if (!GivesDirection(length)) return s;
+  const double ux = (s.x2 - s.x1) * d / length;
+  const double uy = (s.y2 - s.y1) * d / length;
+  s.x1 += ux;
+  s.y1 += uy;
+  s.x2 += ux;
+  s.y2 += uy;
+  return s;
+}
+
 // s lengthened by d at each end (negative d shortens it); unchanged without a direction.
 LineSegment ExtendSegment(LineSegment s, double d);
 // n segments from a's end point around the corner to b's start point, in a path of the default

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
-#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -47,27 +48,39 @@ Point2D PathListMinCorner(const CutPathList& paths) {
   return corner;
 }
 
-namespace {
-
-template <typename Segments>
-bool ClosedRun(const Segments& path) {
+bool IsClosedPath(const CutPath& path) {
+  // Walked on the points: inside a piece a segment starts on the very point where the one
+  // before ends, and a value meets itself exactly when it is finite (an infinity or a NaN
+  // fails JointEqual). Only a piece's start is compared with the end before it.
   if (path.empty()) return false;
-  const LineSegment first = path.front();
-  const LineSegment last = path.back();
-  if (!JointEqual(first.x1, last.x2) || !JointEqual(first.y1, last.y2)) return false;
-  LineSegment previous = first;
-  for (auto s = std::next(path.begin()); s != path.end(); ++s) {
-    const LineSegment current = *s;
-    if (!SegmentsJoin(previous, current)) return false;
-    previous = current;
+  const std::vector<Point2D>& points = path.points();
+  const Point2D& first = points.front();
+  const Point2D& last = points.back();
+  if (!JointEqual(first.x, last.x) || !JointEqual(first.y, last.y)) return false;
+  double inner = 0.0;  // 0 while every inner point is finite, NaN from the first that is not
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    inner += (points[i].x - points[i].x) + (points[i].y - points[i].y);
+  }
+  if (inner != 0.0) return false;
+  const std::vector<std::uint32_t>& pieceStarts = path.pieceStarts();
+  for (std::size_t j = 0; j < pieceStarts.size(); ++j) {
+    const Point2D& end = points[pieceStarts[j] + j];  // the end of the piece before
+    const Point2D& start = points[pieceStarts[j] + j + 1];
+    if (!JointEqual(start.x, end.x) || !JointEqual(start.y, end.y)) return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool IsClosedPath(const CutPath& path) { return ClosedRun(path); }
-bool IsClosedRun(std::span<const LineSegment> segments) { return ClosedRun(segments); }
+bool IsClosedRun(std::span<const LineSegment> segments) {
+  if (segments.empty()) return false;
+  const LineSegment& first = segments.front();
+  const LineSegment& last = segments.back();
+  if (!JointEqual(first.x1, last.x2) || !JointEqual(first.y1, last.y2)) return false;
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    if (!SegmentsJoin(segments[i - 1], segments[i])) return false;
+  }
+  return true;
+}
 
 CutPath ReversePath(CutPath path) {
   std::vector<LineSegment> segments;

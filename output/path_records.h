@@ -3,6 +3,7 @@
 // is the producer's (the layer reader and the mark list deliver y measured down from the page
 // top). Every record is a plain value: a list owns its elements, and moving a list or path hands
 // its entries over without copying them.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -103,9 +104,17 @@ class CutPath {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
-  void push_back(const LineSegment& s);
+  void push_back(const LineSegment& s) {
+    if (points_.empty() || !SameBits(points_.back(), s.x1, s.y1)) StartPiece({s.x1, s.y1});
+    points_.push_back({s.x2, s.y2});
+  }
   // Clears the path (its storage stays) and appends the segments in order; the style stays.
   void assign(const std::vector<LineSegment>& segments);
+  // The same with the segments of another path, taken as they are stored.
+  void assign(const CutPath& other) {
+    points_ = other.points_;
+    pieceStarts_ = other.pieceStarts_;
+  }
   void clear();
   // Room for this many points (a piece of n segments takes n + 1).
   void reserve(std::size_t points) { points_.reserve(points); }
@@ -126,6 +135,16 @@ class CutPath {
   PathStyle style;
 
  private:
+  // The same bits: only then is a segment's start stored as the end before it, so that every
+  // value (a negative zero, a NaN) reads back as it was given.
+  static bool SameBits(const Point2D& a, double x, double y) {
+    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(x) &&
+           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(y);
+  }
+
+  // Out of line: most segments continue the piece before them.
+  void StartPiece(Point2D start);
+
   std::vector<Point2D> points_;
   std::vector<std::uint32_t> pieceStarts_;
 };

@@ -9,6 +9,35 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+
+// value in decimal at out, as std::to_chars writes it; returns the end. out has room for 11
+// characters. The digits go two at a time from a table, the count of them found first.
+inline char* WriteDecimal(char* out, std::int32_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  int digits = 1;
+  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+  char* at = out + digits;
+  while (magnitude >= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    std::memcpy(at - 2, kPairs + 2 * magnitude, 2);
+  } else {
+    at[-1] = static_cast<char>('0' + magnitude);
+  }
+  return out + digits;
+}
 
 class PlotTextOut {
  public:
@@ -29,12 +58,17 @@ class PlotTextOut {
     std::memcpy(next_, text.data(), text.size());
     next_ += text.size();
   }
-  // In decimal: a leading "-" when negative, no leading zeros. In the value's own width: the
-  // 32-bit plotter units take cheaper divisions than 64 bits would.
+  // In decimal: a leading "-" when negative, no leading zeros, as std::to_chars writes it. In
+  // the value's own width: the 32-bit plotter units take cheaper divisions than 64 bits would,
+  // and they have a writer of their own, for they are most of the text.
   template <std::integral Integer>
   void AppendNumber(Integer value) {
     if (end_ - next_ < kNumberChars) Flush();
-    next_ = std::to_chars(next_, end_, value).ptr;
+    if constexpr (std::is_same_v<Integer, std::int32_t>) {
+      next_ = WriteDecimal(next_, value);
+    } else {
+      next_ = std::to_chars(next_, end_, value).ptr;
+    }
   }
 
   // Hands on what the buffer holds; the text is complete only after the last Flush.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "output/path_geometry.h"
@@ -15,16 +16,21 @@ constexpr std::size_t kMaxOvercutRounds = 1000;
 
 using Segments = std::vector<LineSegment>;
 
-double PathLength(const Segments& path) {
+// Whether the path is one plotter unit long. The sum only grows (an infinity stays one), so it
+// may stop there.
+bool ReachesAPlotterUnit(const Segments& path) {
   double length = 0.0;
-  for (const LineSegment& s : path) length += SegmentLength(s);
-  return length;
+  for (const LineSegment& s : path) {
+    length += SegmentLength(s);
+    if (length >= kPlotterUnit) return true;
+  }
+  return false;
 }
 
 // The path cut once more from its start for the length close, around it as often as needed
 // up to the bound. A speck shorter than one plotter unit has no length to be walked round.
 void AppendOvercut(Segments& path, double close) {
-  if (!(PathLength(path) >= kPlotterUnit)) return;
+  if (!ReachesAPlotterUnit(path)) return;
   const std::size_t walk = path.size() * kMaxOvercutRounds;
   for (std::size_t i = 0; i < path.size() && i < walk; ++i) {
     const LineSegment s = path[i];
@@ -67,39 +73,43 @@ std::int32_t ArcSegmentsForTurn(double turn) {
 
 namespace {
 
+// The arc segments for the turn from a to b; the angles are measured only where the turn may
+// reach a band that has arcs.
+std::int32_t CornerArcSegments(const LineSegment& a, const LineSegment& b) {
+  return TurnsSlightly(a, b) ? 0 : ArcSegmentsForTurn(TurnAngle(a, b));
+}
+
 // Scratch lists for the segments of the path in hand and of its tool path, kept from path to
 // path so that the allocator stays out of the way on long lists.
 struct OffsetScratch {
   Segments work;
-  Segments tool;
+  CutPath tool;
 };
 
-// The tool path is built in scratch and handed back in the path's own storage.
+// The tool path is built in scratch and copied into the path's own storage.
 void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scratch) {
   // A value that is no finite number (a settings text such as "inf") offsets nothing.
   if (!std::isfinite(knife)) knife = 0.0;
   if (!std::isfinite(close)) close = 0.0;
   if ((knife == 0.0 && close == 0.0) || path.empty()) return;
   const bool closed = IsClosedPath(path);
-  if (std::none_of(path.begin(), path.end(), HasDirection)) return;
   Segments& work = scratch.work;
-  Segments& tool = scratch.tool;
-  CopySegments(path, work);
-  std::erase_if(work, [](const LineSegment& s) { return !HasDirection(s); });
+  CutPath& tool = scratch.tool;
+  work.clear();
+  work.reserve(path.size());
+  std::copy_if(path.begin(), path.end(), std::back_inserter(work), HasDirection);
+  if (work.empty()) return;
   if (closed && close > 0.0) AppendOvercut(work, close);
 
   tool.clear();
-  // Each segment is shifted and its direction measured once, as the current and then as the
-  // previous one.
+  // Each segment is shifted once, as the current and then as the previous one.
   LineSegment shiftedPrevious = ShiftSegment(work.front(), knife);
-  double previousDirection = SegmentDirection(shiftedPrevious);
   tool.push_back(shiftedPrevious);
   for (std::size_t i = 1; i < work.size(); ++i) {
     LineSegment shifted = ShiftSegment(work[i], knife);
-    const double direction = SegmentDirection(shifted);
     if (!SegmentsJoin(work[i - 1], work[i])) {
       tool.push_back(shifted);  // a gap stays a gap
-    } else if (const std::int32_t arc = ArcSegmentsForTurn(TurnBetween(previousDirection, direction)); arc > 0) {
+    } else if (const std::int32_t arc = CornerArcSegments(shiftedPrevious, shifted); arc > 0) {
       AppendAll(tool, ArcPolyline(shiftedPrevious, shifted, arc));
       tool.push_back(shifted);
     } else {
@@ -111,7 +121,6 @@ void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scr
       tool.push_back(join);
     }
     shiftedPrevious = shifted;
-    previousDirection = direction;
   }
   path.assign(tool);
 }
@@ -143,7 +152,7 @@ CutPathList ApplyToolOffsets(CutPathList paths, double knife, double close, Swiv
     towardsNext.x2 = unshifted.x2 + (f.x2 - f.x1);
     towardsNext.y2 = unshifted.y2 + (f.y2 - f.y1);
     const LineSegment v = ShiftSegment(towardsNext, knife);
-    const std::int32_t arc = ArcSegmentsForTurn(TurnAngle(q, v));
+    const std::int32_t arc = CornerArcSegments(q, v);
     if (arc == 0) continue;
     path.reserve(path.points().size() + static_cast<std::size_t>(arc));  // grow by the arc, not twofold
     AppendAll(path, ArcPolyline(q, v, arc));

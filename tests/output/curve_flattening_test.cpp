@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -115,17 +116,20 @@ TEST(FlattenCurves, LastChordOfThe81StepWalkIsClampedToTheEnd) {
 // The walk written out once more with plain scalar de Casteljau, each step's midpoint distance
 // against the tolerance: the chords must match it to the last bit, so that no rearranged
 // arithmetic can move a plot coordinate across a rounding boundary unnoticed.
+Point2D ScalarAt(const CurveSegment& c, double t) {
+  auto lerp = [](Point2D p, Point2D q, double u) { return Point2D{p.x + (q.x - p.x) * u, p.y + (q.y - p.y) * u}; };
+  const Point2D a = lerp(c.start, c.control1, t), b = lerp(c.control1, c.control2, t), d = lerp(c.control2, c.end, t);
+  return lerp(lerp(a, b, t), lerp(b, d, t), t);
+}
+
+double ScalarDistance(Point2D m, Point2D p, Point2D q) {
+  const double cross = (p.x - m.x) * (q.y - m.y) - (p.y - m.y) * (q.x - m.x);
+  return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+}
+
 std::vector<LineSegment> ScalarWalk(const CurveSegment& c, double step, double tolerance) {
-  auto lerp = [](Point2D p, Point2D q, double t) { return Point2D{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
-  auto at = [&](double t) {
-    const Point2D a = lerp(c.start, c.control1, t), b = lerp(c.control1, c.control2, t),
-                  d = lerp(c.control2, c.end, t);
-    return lerp(lerp(a, b, t), lerp(b, d, t), t);
-  };
-  auto distance = [](Point2D m, Point2D p, Point2D q) {
-    const double cross = (p.x - m.x) * (q.y - m.y) - (p.y - m.y) * (q.x - m.x);
-    return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
-  };
+  auto at = [&c](double t) { return ScalarAt(c, t); };
+  auto distance = ScalarDistance;
   std::vector<LineSegment> chords;
   double t = 0, s = 0;
   Point2D p = at(0), atT = p;
@@ -172,6 +176,39 @@ TEST(FlattenCurves, ChordsMatchAScalarWalkBitForBit) {
       }
     }
   }
+}
+
+std::vector<LineSegment> Segments(const CutPath& path) {
+  std::vector<LineSegment> segments;
+  CopySegments(path, segments);
+  return segments;
+}
+
+bool SameBits(const std::vector<LineSegment>& a, const std::vector<LineSegment>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const LineSegment& u, const LineSegment& v) {
+           return SameBits(u.x1, v.x1) && SameBits(u.y1, v.y1) && SameBits(u.x2, v.x2) && SameBits(u.y2, v.y2);
+         });
+}
+
+TEST(FlattenCurves, TheFirstStepsDistanceDecidesToItsLastBit) {
+  // With the tolerance set to the first step's own distance that step must end a chord, and one
+  // bit above it must not: a distance that differs from the plain form in any bit shows.
+  std::mt19937_64 random(1217);
+  std::uniform_real_distribution<double> page(-40.0, 40.0);
+  int decided = 0;
+  for (int curve = 0; curve < 2000; ++curve) {
+    const CurveSegment c = Curve({page(random), page(random)}, {page(random), page(random)},
+                                 {page(random), page(random)}, {page(random), page(random)});
+    const double step = 0.0125;
+    const double d = ScalarDistance(ScalarAt(c, step * 0.5), ScalarAt(c, 0.0), ScalarAt(c, step));
+    if (!(d > 0.0)) continue;
+    for (double tolerance : {d, std::nextafter(d, 1.0)}) {
+      const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance);
+      ASSERT_TRUE(SameBits(Segments(FlattenCurves(c, step, tolerance)), expected)) << "curve " << curve;
+    }
+    ++decided;
+  }
+  EXPECT_GT(decided, 1900);
 }
 
 TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "output/path_measures.h"
 #include "path_fixtures.h"
@@ -73,6 +76,44 @@ TEST(RemoveZeroSegments, DoesNotJoinAcrossARealGap) {
   const CutPath out = RemoveZeroSegments({p})[0];
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(StartOf(out[1]), (Point2D{2.0003, 0}));
+}
+
+TEST(RemoveZeroSegments, NoSegmentInOnePlotterUnitOrWithoutANumberIsLeftInRandomPaths) {
+  // Paths of a few pieces on a grid of a third of a plotter unit, so that many segments and
+  // many piece starts fall into one unit, with now and then a value that is no finite number.
+  auto dropped = [](const LineSegment& s) {
+    const double v[] = {s.x1, s.y1, s.x2, s.y2};
+    for (double c : v) {
+      if (!std::isfinite(c)) return true;
+    }
+    return std::trunc(s.x1 * 1016) == std::trunc(s.x2 * 1016) && std::trunc(s.y1 * 1016) == std::trunc(s.y2 * 1016);
+  };
+  const double odd[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937 random(1217);
+  auto coordinate = [&random] { return std::uniform_int_distribution<int>(0, 12)(random) / (3.0 * 1016); };
+  int untouched = 0;
+  for (int round = 0; round < 3000; ++round) {
+    CutPath path;
+    Point2D at{coordinate(), coordinate()};
+    const int n = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < n; ++i) {
+      if (random() % 4 == 0) at = {coordinate(), coordinate()};  // a piece of its own
+      Point2D to{coordinate(), coordinate()};
+      if (random() % 30 == 0) to.y = odd[random() % 2];
+      path.push_back(Seg(at.x, at.y, to.x, to.y));
+      at = to;
+    }
+    std::vector<LineSegment> before;
+    CopySegments(path, before);
+    const CutPathList out = RemoveZeroSegments({path});
+    ASSERT_EQ(out.size(), 1u);
+    for (const LineSegment& s : out[0]) ASSERT_FALSE(dropped(s)) << "round " << round;
+    if (std::none_of(before.begin(), before.end(), dropped)) {
+      EXPECT_EQ(out[0], path) << "round " << round;
+      ++untouched;
+    }
+  }
+  EXPECT_GT(untouched, 300);
 }
 
 TEST(SplitDashedPaths, CutsTheWorkedDashes) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "path_fixtures.h"
 
 namespace {
@@ -41,6 +45,72 @@ TEST(IsClosedPath, ToleratesAMillionthButNoInnerGap) {
   EXPECT_FALSE(IsClosedPath(Polyline({{0, 0}, {1, 0}})));
   // A value equals zero only when it is zero.
   EXPECT_FALSE(IsClosedPath(Polyline({{0, 0}, {1, 0}, {1e-9, 0}})));
+}
+
+// The closing test on the segments one by one: every joint and the return to the start.
+bool ClosedJointByJoint(const CutPath& path) {
+  std::vector<LineSegment> s;
+  CopySegments(path, s);
+  if (s.empty() || !JointEqual(s.front().x1, s.back().x2) || !JointEqual(s.front().y1, s.back().y2)) return false;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (!JointEqual(s[i].x1, s[i - 1].x2) || !JointEqual(s[i].y1, s[i - 1].y2)) return false;
+  }
+  return true;
+}
+
+TEST(IsClosedPath, AJointOfAnInfinityOrANaNNeverMeets) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    CutPath path;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"inner infinity", Polyline({{0, 0}, {kInf, 0}, {1, 1}, {0, 0}}), false},
+      {"inner NaN", Polyline({{0, 0}, {1, 0}, {1, kNaN}, {0, 0}}), false},
+      {"infinite ends", Polyline({{kInf, 0}, {1, 0}, {kInf, 0}}), false},
+      {"a piece a millionth away", CutPath{Seg(0, 0, 1, 0), Seg(1 + 1e-7, 0, 1, 1), Seg(1, 1, 0, 0)}, true},
+      {"a piece a thousandth away", CutPath{Seg(0, 0, 1, 0), Seg(1.001, 0, 1, 1), Seg(1, 1, 0, 0)}, false},
+      {"a piece starting on a NaN", CutPath{Seg(0, 0, 1, 0), Seg(kNaN, 0, 1, 1), Seg(1, 1, 0, 0)}, false},
+      {"one segment back to its start", CutPath{Seg(2, 3, 2, 3)}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClosedJointByJoint(c.path), c.closed) << c.what;  // the case says what the rule says
+    EXPECT_EQ(IsClosedPath(c.path), c.closed) << c.what;
+  }
+}
+
+TEST(IsClosedPath, AgreesWithTheJointByJointWalkOnRandomPaths) {
+  // Rings of a few pieces whose joints are nudged by nothing, a millionth-ish or more, with
+  // now and then a point that is no finite number.
+  std::mt19937 random(1217);
+  const double nudges[] = {0.0, 0.0, 0.0, 1e-9, 4e-7, 2e-6, 1e-3};
+  const double oddValues[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+  int closed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 9)(random);
+    std::vector<Point2D> ring;
+    for (int i = 0; i < n; ++i) {
+      ring.push_back({std::uniform_int_distribution<int>(-4, 4)(random) * 0.5 + 3,
+                      std::uniform_int_distribution<int>(-4, 4)(random) * 0.5 + 3});
+    }
+    ring.push_back(ring.front());
+    if (random() % 8 == 0) ring[random() % ring.size()].y = oddValues[random() % std::size(oddValues)];
+    CutPath path;
+    for (int i = 0; i < n; ++i) {
+      LineSegment s = Seg(ring[i].x, ring[i].y, ring[i + 1].x, ring[i + 1].y);
+      s.x1 *= 1 + nudges[random() % std::size(nudges)];
+      if (random() % 40 == 0) s.y1 = oddValues[random() % std::size(oddValues)];
+      if (random() % 40 == 0) s.x2 = oddValues[random() % std::size(oddValues)];
+      path.push_back(s);
+    }
+    ASSERT_EQ(IsClosedPath(path), ClosedJointByJoint(path)) << "round " << round;
+    closed += ClosedJointByJoint(path) ? 1 : 0;
+  }
+  EXPECT_GT(closed, 400);  // both answers turned up often
+  EXPECT_LT(closed, 3600);
 }
 
 TEST(ReversePath, RunsBackwardsKeepingDashOrder) {

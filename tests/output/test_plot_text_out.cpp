@@ -2,6 +2,10 @@
 // (only a piece longer than a buffer goes on whole), and nothing before a buffer is full.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,43 @@ TEST(PlotTextOut, ManyChunksGiveTheTextAsAppended) {
       EXPECT_EQ(c, std::string(2 * kChunk + 17, '7'));
     }
   }
+}
+
+// The plotter units' own writer against std::to_chars: every value up to two million either
+// way, each power of ten and its neighbours, both ends of the range and many values between.
+TEST(WriteDecimal, WritesWhatToCharsWrites) {
+  auto check = [](std::int32_t value) {
+    char want[16];
+    char got[16];
+    const std::string_view expected(want, static_cast<std::size_t>(std::to_chars(want, want + 16, value).ptr - want));
+    const std::string_view written(got, static_cast<std::size_t>(WriteDecimal(got, value) - got));
+    return expected == written;
+  };
+  for (std::int32_t v = -2000000; v <= 2000000; ++v) ASSERT_TRUE(check(v)) << v;
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (std::int64_t v : {power - 1, power, power + 1}) {
+      ASSERT_TRUE(check(static_cast<std::int32_t>(v))) << v;
+      ASSERT_TRUE(check(static_cast<std::int32_t>(-v))) << -v;
+    }
+  }
+  for (std::int32_t v : {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min() + 1,
+                         std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max() - 1}) {
+    ASSERT_TRUE(check(v)) << v;
+  }
+  std::mt19937 random(1217);
+  for (int i = 0; i < 2000000; ++i) {
+    const auto v = static_cast<std::int32_t>(random());
+    ASSERT_TRUE(check(v)) << v;
+  }
+
+  // AppendNumber takes it for 32-bit values.
+  Chunks chunks;
+  PlotTextOut out([&chunks](std::string_view c) { chunks.handed.emplace_back(c); });
+  out.AppendNumber(std::int32_t{-2147483647 - 1});
+  out.Append(',');
+  out.AppendNumber(std::int32_t{1016});
+  out.Flush();
+  EXPECT_EQ(chunks.Joined(), "-2147483648,1016");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <random>
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
@@ -29,6 +31,39 @@ TEST(ArcSegmentsForTurn, BandsIncludeTheirLowerBounds) {
       {329.99, 3}, {330, 0}, {360, 0},
   };
   for (const auto& [turn, n] : cases) EXPECT_EQ(ArcSegmentsForTurn(turn), n) << turn;
+}
+
+// Where TurnsSlightly spares the angles, measuring them must have found no arc.
+TEST(ArcSegmentsForTurn, ACornerLeftUnmeasuredNeedsNoArc) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // Turns all round, and many within a degree of the test's own edge and of both bands' edges.
+  const double edges[] = {26.565, 30.0, 330.0, 333.435};
+  int spared = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const double turn = i % 2 == 0 ? 360.0 * unit(random) : edges[i / 2 % 4] + 2.0 * unit(random) - 1.0;
+    const double from = 2.0 * std::numbers::pi * unit(random);
+    const double to = from + turn * std::numbers::pi / 180.0;
+    const double scale = std::pow(10.0, 8.0 * unit(random) - 4.0);
+    const double x = 100.0 * unit(random), y = 100.0 * unit(random);
+    const LineSegment a = Seg(x, y, x + std::cos(from) * scale, y - std::sin(from) * scale);
+    const double length = scale * (0.01 + 3.0 * unit(random));
+    const LineSegment b = Seg(0, 0, std::cos(to) * length, -std::sin(to) * length);
+    if (!TurnsSlightly(a, b)) continue;
+    ++spared;
+    ASSERT_EQ(ArcSegmentsForTurn(TurnAngle(a, b)), 0) << "turn " << turn << " scale " << scale;
+  }
+  EXPECT_GT(spared, 50000);  // the small turns of a flattened curve are spared
+
+  // Products that overflow or underflow, and values that are no numbers, are measured.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::pair<LineSegment, LineSegment> measured[] = {
+      {Seg(0, 0, 1e200, 1e200), Seg(0, 0, 1e200, 1e-200)},  // 45 degrees, dot and cross infinite
+      {Seg(0, 0, 1e-200, 1e-200), Seg(0, 0, 1e-200, 0)},    // 45 degrees, both products underflow
+      {Seg(0, 0, kInf, 0), Seg(0, 0, 1, 1)},
+      {Seg(0, 0, 1, 0), Seg(0, 0, std::nan(""), 0)},
+  };
+  for (const auto& [a, b] : measured) EXPECT_FALSE(TurnsSlightly(a, b)) << a.x2 << " " << b.x2;
 }
 
 TEST(OffsetPathCorners, NoKnifeNoCloseChangesNothing) {
