@@ -1,8 +1,9 @@
 #include "hostsim/edit.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
-#include <unordered_set>
+#include <utility>
 
 namespace hostsim {
 
@@ -20,14 +21,24 @@ void ReplaceInPlace(const std::shared_ptr<Shape>& original, const ShapeList& rep
 
 bool Alive(const std::shared_ptr<Shape>& s) { return s && !s->deleted; }
 
-// The live shapes, each once, in their first order.
+// The live shapes, each once, in their first order. The shapes seen are kept in one table by
+// their ids, which run in sequence, instead of a block each: a combine may take a whole layer.
 ShapeList LiveOnce(const ShapeList& shapes) {
+  const std::size_t mask = std::bit_ceil(2 * shapes.size() + 1) - 1;
+  std::vector<const Shape*> seen(mask + 1, nullptr);
   ShapeList live;
-  std::unordered_set<const Shape*> seen;
-  for (const auto& s : shapes)
-    if (Alive(s) && seen.insert(s.get()).second) live.push_back(s);
+  live.reserve(shapes.size());
+  for (const auto& s : shapes) {
+    if (!Alive(s)) continue;
+    std::size_t at = s->id & mask;
+    while (seen[at] && seen[at] != s.get()) at = (at + 1) & mask;
+    if (seen[at]) continue;
+    seen[at] = s.get();
+    live.push_back(s);
+  }
   return live;
 }
+
 }  // namespace
 
 ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->EditMembers() : shape.layer->shapes; }
@@ -60,15 +71,41 @@ void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
   const ShapeList live = LiveOnce(inputs);
   if (live.empty()) return nullptr;
+  // Room for every sub-path up front: a combine of a whole row grows no list by doubling.
+  std::size_t count = 0, curves = 0;
+  for (const auto& s : live) {
+    const bool curve = s->kind == ShapeKind::Curve;
+    count += curve ? s->curve.subPaths().size() : 1;
+    curves += curve ? 1 : 0;
+  }
+  // Every input goes with the combine, so a curve's sub-paths move into the result instead of
+  // being copied. They move last, once everything that may run out of memory is done and every
+  // input (a group holding one of them too) has been read, standing empty in their places until
+  // then: a failure leaves every input whole.
   std::vector<SubPath> paths;
+  paths.reserve(count);
+  std::vector<std::pair<Shape*, std::size_t>> given;  // each curve and the place of its first sub-path
+  given.reserve(curves);
   for (auto it = live.rbegin(); it != live.rend(); ++it) {
-    auto part = (*it)->AsSubPaths();
+    Shape& s = **it;
+    if (s.kind == ShapeKind::Curve) {
+      given.emplace_back(&s, paths.size());
+      paths.resize(paths.size() + s.curve.subPaths().size());
+      continue;
+    }
+    auto part = s.AsSubPaths();
     paths.insert(paths.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   }
   auto result = Shape::FromCurve(Curve(std::move(paths)));
   result->outline = live.front()->outline;
   result->fill = live.front()->fill;
   ReplaceInPlace(live.front(), {result});
+  Devector<SubPath>& merged = result->curve.EditSubPaths();
+  for (auto [curve, first] : given) {
+    Devector<SubPath>& own = curve->curve.EditSubPaths();
+    std::move(own.begin(), own.end(), merged.begin() + static_cast<std::ptrdiff_t>(first));
+    curve->curve = Curve();
+  }
   if (live.front()->MarkDeleted()) app.LeaveSelection(*live.front());
   for (std::size_t i = 1; i < live.size(); ++i) {
     if (live[i]->deleted) continue;  // a member of an input before it
