@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <utility>
 
 namespace hostsim {
 
@@ -71,25 +70,18 @@ void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
   const ShapeList live = LiveOnce(inputs);
   if (live.empty()) return nullptr;
-  // Room for every sub-path up front: a combine of a whole row grows no list by doubling.
-  std::size_t count = 0, curves = 0;
-  for (const auto& s : live) {
-    const bool curve = s->kind == ShapeKind::Curve;
-    count += curve ? s->curve.subPaths().size() : 1;
-    curves += curve ? 1 : 0;
-  }
   // Every input goes with the combine, so a curve's sub-paths move into the result instead of
-  // being copied. They move last, once everything that may run out of memory is done and every
-  // input (a group holding one of them too) has been read, standing empty in their places until
-  // then: a failure leaves every input whole.
+  // being copied. They stand empty in their places until everything that may run out of memory is
+  // done and every input (a group holding one of them too) has been read: a failure leaves every
+  // input whole. Each input is visited once to read it and once to take it out, not once a step:
+  // the inputs of a long row outgrow the cache.
   std::vector<SubPath> paths;
-  paths.reserve(count);
-  std::vector<std::pair<Shape*, std::size_t>> given;  // each curve and the place of its first sub-path
-  given.reserve(curves);
-  for (auto it = live.rbegin(); it != live.rend(); ++it) {
-    Shape& s = **it;
+  paths.reserve(live.size());  // exact when every input brings one sub-path, as pieces do
+  std::vector<std::size_t> firstPath(live.size());
+  for (std::size_t i = live.size(); i-- > 0;) {
+    const Shape& s = *live[i];
+    firstPath[i] = paths.size();
     if (s.kind == ShapeKind::Curve) {
-      given.emplace_back(&s, paths.size());
       paths.resize(paths.size() + s.curve.subPaths().size());
       continue;
     }
@@ -101,16 +93,16 @@ std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
   result->fill = live.front()->fill;
   ReplaceInPlace(live.front(), {result});
   Devector<SubPath>& merged = result->curve.EditSubPaths();
-  for (auto [curve, first] : given) {
-    Devector<SubPath>& own = curve->curve.EditSubPaths();
-    std::move(own.begin(), own.end(), merged.begin() + static_cast<std::ptrdiff_t>(first));
-    curve->curve = Curve();
-  }
-  if (live.front()->MarkDeleted()) app.LeaveSelection(*live.front());
-  for (std::size_t i = 1; i < live.size(); ++i) {
-    if (live[i]->deleted) continue;  // a member of an input before it
-    Detach(*live[i]);
-    if (live[i]->MarkDeleted()) app.LeaveSelection(*live[i]);
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    Shape& s = *live[i];
+    if (s.kind == ShapeKind::Curve) {
+      Devector<SubPath>& own = s.curve.EditSubPaths();
+      std::move(own.begin(), own.end(), merged.begin() + static_cast<std::ptrdiff_t>(firstPath[i]));
+      s.curve = Curve();
+    }
+    if (s.deleted) continue;  // a member of an input before it
+    if (i > 0) Detach(s);     // the first input's place went to the result
+    if (s.MarkDeleted()) app.LeaveSelection(s);
   }
   return result;
 }
