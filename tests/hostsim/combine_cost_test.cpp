@@ -1,6 +1,7 @@
-// What combining curves costs, counted (never timed): every allocation of this program goes
+// What curves cost in memory, counted (never timed): every allocation of this program goes
 // through the counting operators of support/counting_new.cpp. Combining n curves moves their
-// nodes and segments into the result: a few blocks in all, whatever n, and no copy of the nodes.
+// nodes and segments into the result: a few blocks in all, whatever n, and no copy of the nodes;
+// a line on a layer holds a few hundred bytes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -62,6 +63,18 @@ TEST(CombineCost, CombiningCurvesAllocatesAFewBlocksWhateverTheirNumber) {
   // The result's list of sub-paths, and per input a few words of bookkeeping; the lines' nodes and
   // segments (72 bytes of each) are not copied.
   EXPECT_LE(many.bytes, 10000 * (sizeof(hostsim::SubPath) + 64)) << many.bytes << " bytes for 10,000 lines";
+}
+
+// What a line on a layer holds: its shape with its reference counts, its one sub-path of two nodes
+// and a segment, and its entry in the layer's order. A shape of a long row or a grid of pieces
+// is reached again and again once they outgrow the cache, so every byte of it counts.
+TEST(CombineCost, ALineOnALayerHoldsAtMostFourHundredBytes) {
+  Page page;
+  const std::size_t before = counting_new::liveBytes;
+  for (std::size_t k = 0; k < 10000; ++k) page.layer->Add(Line(k));
+  const std::size_t perLine = (counting_new::liveBytes - before) / 10000;
+  // 412 while every curve held room for a segment index that only curves of several sub-paths use.
+  EXPECT_LE(perLine, 400u) << perLine << " bytes a line";
 }
 
 // An input may also lie in a group that is an input before it: its sub-paths come in twice, once
