@@ -59,29 +59,31 @@ void SubPath::AddToBox(Box& box) const {
 
 std::size_t Curve::IndexedCount() const {
   BuildIndex();
-  return index_.size();
+  return index_->refs.size();
 }
 
 Curve::SegmentRef Curve::IndexedLocate(std::size_t flatSegment) const {
   BuildIndex();
-  return index_[flatSegment];
+  return index_->refs[flatSegment];
 }
 
 void Curve::BuildIndex() const {
-  if (indexed_) return;
-  index_.clear();
+  if (!index_) index_ = std::make_unique<Index>();
+  if (index_->built) return;
+  std::vector<SegmentRef>& refs = index_->refs;
+  refs.clear();
   std::size_t count = 0;
   for (const SubPath& path : subPaths_) count += path.segments.size();
-  index_.reserve(count);
+  refs.reserve(count);
   for (std::size_t p = 0; p < subPaths_.size(); ++p)
-    for (std::size_t s = 0; s < subPaths_[p].segments.size(); ++s) index_.push_back({p, s});
-  indexed_ = true;
+    for (std::size_t s = 0; s < subPaths_[p].segments.size(); ++s) refs.push_back({p, s});
+  index_->built = true;
 }
 
 bool Curve::Join(std::size_t a, bool atEndA, std::size_t b, bool atEndB, Point at) {
   if (a >= subPaths_.size() || b >= subPaths_.size()) return false;
   if (subPaths_[a].closed || subPaths_[b].closed) return false;
-  indexed_ = false;
+  Forget();
   if (a == b) {
     if (atEndA == atEndB) return false;
     SubPath& s = subPaths_[a];

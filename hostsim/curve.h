@@ -1,6 +1,7 @@
 #pragma once
 // Curves: sub-paths of straight and cubic segments sharing their nodes.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "hostsim/devector.h"
@@ -52,11 +53,20 @@ class Curve {
 
   Curve() = default;
   explicit Curve(std::vector<SubPath> subPaths) : subPaths_(std::move(subPaths)) {}
+  // A copy builds its own index when it needs one.
+  Curve(const Curve& other) : subPaths_(other.subPaths_) {}
+  Curve& operator=(const Curve& other) {
+    subPaths_ = other.subPaths_;
+    Forget();
+    return *this;
+  }
+  Curve(Curve&&) noexcept = default;
+  Curve& operator=(Curve&&) noexcept = default;
 
   const Devector<SubPath>& subPaths() const { return subPaths_; }
   // For changes; invalidates the segment index.
   Devector<SubPath>& EditSubPaths() {
-    indexed_ = false;
+    Forget();
     return subPaths_;
   }
   // Moves a node of a sub-path as SubPath::MoveNode does; the segments stay, and so does the index.
@@ -84,10 +94,18 @@ class Curve {
  private:
   std::size_t IndexedCount() const;
   SegmentRef IndexedLocate(std::size_t flatSegment) const;
+  // Out of line, made on the first read that needs it: every shape holds a curve, and most have
+  // one sub-path and never need an index.
+  struct Index {
+    std::vector<SegmentRef> refs;
+    bool built = false;
+  };
   void BuildIndex() const;
+  void Forget() {
+    if (index_) index_->built = false;
+  }
   Devector<SubPath> subPaths_;
-  mutable std::vector<SegmentRef> index_;
-  mutable bool indexed_ = false;
+  mutable std::unique_ptr<Index> index_;
 };
 
 }  // namespace hostsim

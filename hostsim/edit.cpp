@@ -1,8 +1,8 @@
 #include "hostsim/edit.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
-#include <unordered_set>
 
 namespace hostsim {
 
@@ -20,14 +20,24 @@ void ReplaceInPlace(const std::shared_ptr<Shape>& original, const ShapeList& rep
 
 bool Alive(const std::shared_ptr<Shape>& s) { return s && !s->deleted; }
 
-// The live shapes, each once, in their first order.
+// The live shapes, each once, in their first order. The shapes seen are kept in one table by
+// their ids, which run in sequence, instead of a block each: a combine may take a whole layer.
 ShapeList LiveOnce(const ShapeList& shapes) {
+  const std::size_t mask = std::bit_ceil(2 * shapes.size() + 1) - 1;
+  std::vector<const Shape*> seen(mask + 1, nullptr);
   ShapeList live;
-  std::unordered_set<const Shape*> seen;
-  for (const auto& s : shapes)
-    if (Alive(s) && seen.insert(s.get()).second) live.push_back(s);
+  live.reserve(shapes.size());
+  for (const auto& s : shapes) {
+    if (!Alive(s)) continue;
+    std::size_t at = s->id & mask;
+    while (seen[at] && seen[at] != s.get()) at = (at + 1) & mask;
+    if (seen[at]) continue;
+    seen[at] = s.get();
+    live.push_back(s);
+  }
   return live;
 }
+
 }  // namespace
 
 ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->EditMembers() : shape.layer->shapes; }
@@ -60,20 +70,39 @@ void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {
 std::shared_ptr<Shape> Combine(Application& app, const ShapeList& inputs) {
   const ShapeList live = LiveOnce(inputs);
   if (live.empty()) return nullptr;
+  // Every input goes with the combine, so a curve's sub-paths move into the result instead of
+  // being copied. They stand empty in their places until everything that may run out of memory is
+  // done and every input (a group holding one of them too) has been read: a failure leaves every
+  // input whole. Each input is visited once to read it and once to take it out, not once a step:
+  // the inputs of a long row outgrow the cache.
   std::vector<SubPath> paths;
-  for (auto it = live.rbegin(); it != live.rend(); ++it) {
-    auto part = (*it)->AsSubPaths();
+  paths.reserve(live.size());  // exact when every input brings one sub-path, as pieces do
+  std::vector<std::size_t> firstPath(live.size());
+  for (std::size_t i = live.size(); i-- > 0;) {
+    const Shape& s = *live[i];
+    firstPath[i] = paths.size();
+    if (s.kind == ShapeKind::Curve) {
+      paths.resize(paths.size() + s.curve.subPaths().size());
+      continue;
+    }
+    auto part = s.AsSubPaths();
     paths.insert(paths.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   }
   auto result = Shape::FromCurve(Curve(std::move(paths)));
   result->outline = live.front()->outline;
   result->fill = live.front()->fill;
   ReplaceInPlace(live.front(), {result});
-  if (live.front()->MarkDeleted()) app.LeaveSelection(*live.front());
-  for (std::size_t i = 1; i < live.size(); ++i) {
-    if (live[i]->deleted) continue;  // a member of an input before it
-    Detach(*live[i]);
-    if (live[i]->MarkDeleted()) app.LeaveSelection(*live[i]);
+  Devector<SubPath>& merged = result->curve.EditSubPaths();
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    Shape& s = *live[i];
+    if (s.kind == ShapeKind::Curve) {
+      Devector<SubPath>& own = s.curve.EditSubPaths();
+      std::move(own.begin(), own.end(), merged.begin() + static_cast<std::ptrdiff_t>(firstPath[i]));
+      s.curve = Curve();
+    }
+    if (s.deleted) continue;  // a member of an input before it
+    if (i > 0) Detach(s);     // the first input's place went to the result
+    if (s.MarkDeleted()) app.LeaveSelection(s);
   }
   return result;
 }

@@ -143,7 +143,12 @@ const ShapeOrder& Shape::NoMembers() {
   return none;
 }
 
-std::shared_ptr<Shape> Shape::Line(Point from, Point to) { return FromCurve(Curve({SubPath::Line(from, to)})); }
+std::shared_ptr<Shape> Shape::Line(Point from, Point to) {
+  // Moved in: a list made from braces would copy the sub-path's nodes and segments once more.
+  std::vector<SubPath> line;
+  line.push_back(SubPath::Line(from, to));
+  return FromCurve(Curve(std::move(line)));
+}
 
 std::shared_ptr<Shape> Shape::FromCurve(Curve c) {
   auto s = Make(ShapeKind::Curve);

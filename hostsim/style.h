@@ -30,8 +30,8 @@ enum OutlineKind : LONG { kOutlineNone = 0, kOutlineDrawn = 1 };
 // New shapes get a thin solid black outline.
 struct Outline {
   LONG kind = kOutlineDrawn;
+  Color color;           // beside the kind, where it packs without a gap
   double width = 0.003;  // inches
-  Color color;
   std::vector<DashEntry> dashes;  // empty: solid
 };
 

@@ -79,6 +79,8 @@ std::vector<Segment> SeparateLines(const Axis& a, bool backAndForth) {
 // Label Lines of one axis, in the order along the path.
 std::vector<Segment> SerpentinePath(const Axis& a, bool backAndForth) {
   std::vector<Segment> path;
+  const std::size_t items = a.count > 0 ? static_cast<std::size_t>(a.count) : 0;
+  path.reserve(backAndForth ? 4 * items : 2 * items + 2);  // at most this many, grown by no doubling
   if (backAndForth) {
     // Forth along each item's near edge, across at the far end, back along its far edge, then over
     // to the next item at the first end.
@@ -105,6 +107,15 @@ std::vector<Segment> SerpentinePath(const Axis& a, bool backAndForth) {
 
 HostShapePtr Draw(CVGAppPlugin& plugin, const Segment& s) {
   return FindCutLayer(plugin)->CreateLineSegment(s.first.x, s.first.y, s.second.x, s.second.y);
+}
+
+// The list is made at its full length at once: a row of 100,000 columns would grow it by
+// doubling through fresh memory.
+std::vector<HostShapePtr> DrawAll(CVGAppPlugin& plugin, const std::vector<Segment>& path) {
+  std::vector<HostShapePtr> shapes;
+  shapes.reserve(path.size());
+  for (const Segment& s : path) shapes.push_back(Draw(plugin, s));
+  return shapes;
 }
 
 // More lines than instances a grid may hold are not drawn: a huge count in one direction with no
@@ -142,9 +153,8 @@ void GenerateLabelLines(CVGAppPlugin& plugin, double outlineOffset, bool autoFil
     PrepareCutLayer(plugin);
     if (TooManyLines(grid)) return;
     const auto [rows, columns] = Axes(grid, xSpace, ySpace, outlineOffset);
-    std::vector<HostShapePtr> rowPath, columnPath;
-    for (const Segment& s : SerpentinePath(rows, backAndForth != 0.0)) rowPath.push_back(Draw(plugin, s));
-    for (const Segment& s : SerpentinePath(columns, backAndForth != 0.0)) columnPath.push_back(Draw(plugin, s));
+    const std::vector<HostShapePtr> rowPath = DrawAll(plugin, SerpentinePath(rows, backAndForth != 0.0));
+    const std::vector<HostShapePtr> columnPath = DrawAll(plugin, SerpentinePath(columns, backAndForth != 0.0));
     // A path without segments (Back & Forth with no rows or columns) has nothing to combine.
     for (const auto* path : {&rowPath, &columnPath})
       if (!path->empty()) CombineIntoOnePath(*plugin.application, *path);

@@ -50,6 +50,7 @@ void DrawRow(CVGAppPlugin& plugin, const GridLayout& grid, int row) {
   const double cy = grid.CellTop(row) - grid.h / 2;
   auto cx = [&](int i) { return grid.CellLeft(i) + grid.w / 2; };
   std::vector<HostShapePtr> arcs;
+  arcs.reserve(2 * static_cast<std::size_t>(grid.xCount));  // at once, not by doubling
   for (int i = 0; i < grid.xCount; ++i) arcs.push_back(DrawArc(plugin, cx(i), cy, grid, ForwardArc(i)));
   for (int i = grid.xCount - 1; i >= 0; --i) arcs.push_back(DrawArc(plugin, cx(i), cy, grid, BackwardArc(i)));
   app.GetActiveSelection()->GetChildShapes()->GetAll()->RemoveFromSelection();
