@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace hostsim {
@@ -26,6 +27,19 @@ class Devector {
   template <class It>
   Devector(It first, It last) : store_(first, last) {}
   explicit Devector(std::vector<T> items) : store_(std::move(items)) {}
+  Devector(const Devector&) = default;
+  Devector& operator=(const Devector&) = default;
+  // The room at the front goes with the elements: the one moved from is left empty, not with a
+  // front beyond its end.
+  Devector(Devector&& other) noexcept : store_(std::move(other.store_)), head_(std::exchange(other.head_, 0)) {
+    other.store_.clear();
+  }
+  Devector& operator=(Devector&& other) noexcept {
+    store_ = std::move(other.store_);
+    head_ = std::exchange(other.head_, 0);
+    other.store_.clear();
+    return *this;
+  }
 
   size_type size() const { return store_.size() - head_; }
   bool empty() const { return size() == 0; }
