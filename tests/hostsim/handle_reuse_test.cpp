@@ -80,8 +80,9 @@ struct Sheet {
   HostApplicationPtr host = hostsim::MakeApplicationHandle(app);
   std::shared_ptr<hostsim::Layer> cut = doc->activePage->AddLayer(u"Cut");
   std::shared_ptr<hostsim::Layer> other = doc->activePage->AddLayer(u"Other");
-  std::shared_ptr<hostsim::Shape> twoPaths = cut->Add(hostsim::Shape::FromCurve(hostsim::Curve(
-      {SubPath::Cubic({1, 1}, {1.2, 1.5}, {1.8, 1.5}, {2, 1}), SubPath::Polyline({{3, 3}, {4, 3}, {4, 4}, {3, 4}}, false)})));
+  std::shared_ptr<hostsim::Shape> twoPaths =
+      cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({SubPath::Cubic({1, 1}, {1.2, 1.5}, {1.8, 1.5}, {2, 1}),
+                                                         SubPath::Polyline({{3, 3}, {4, 3}, {4, 4}, {3, 4}}, false)})));
   std::shared_ptr<hostsim::Shape> triangle =
       cut->Add(hostsim::Shape::FromCurve(hostsim::Curve({SubPath::Polyline({{5, 5}, {6, 5}, {6, 6}}, true)})));
   std::shared_ptr<hostsim::Shape> rectangle = cut->Add(hostsim::Shape::Rectangle({1, 8}, {3, 7}));
