@@ -139,6 +139,21 @@ TEST(HandleReuse, AfterAnEditTheKeptHandlesAnswerAsNewOnesWould) {
   }
 }
 
+// Handles onto a shape hold a count on it: the counts show which shapes host objects keep.
+TEST(HandleReuse, OnlyTheLastShapeReadIsKeptAndNothingOnceTheCollectionGoes) {
+  Sheet sheet;
+  const long unheld = sheet.twoPaths.use_count();  // this test's and the layer's
+  {
+    const HostShapesPtr shapes = sheet.FreshShapes();
+    const ShapesSource throughKept = [&] { return shapes; };
+    for (int i = 1; i <= 3; ++i) Walk(throughKept, i);
+    EXPECT_EQ(sheet.twoPaths.use_count(), unheld);
+    EXPECT_EQ(sheet.triangle.use_count(), unheld);
+    EXPECT_GT(sheet.rectangle.use_count(), unheld);
+  }
+  for (const auto* shape : {&sheet.twoPaths, &sheet.triangle, &sheet.rectangle}) EXPECT_EQ(shape->use_count(), unheld);
+}
+
 TEST(HandleReuse, HandlesOntoADeletedShapeRefuseEvenWhereAChildIsKept) {
   Sheet sheet;
   const HostShapesPtr shapes = sheet.FreshShapes();
