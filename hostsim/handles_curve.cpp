@@ -1,7 +1,6 @@
 // Curves, their segments, nodes and sub-paths. Segment, node and sub-path handles are positions in
 // the curve, checked on every call; reading one is constant time.
 #include "hostsim/handle_base.h"
-#include "hostsim/handle_kept_child.h"
 #include "hostsim/handles.h"
 
 namespace hostsim {
@@ -30,7 +29,7 @@ class CurveHandle : public CurvePart<HostCurve> {
 
   HRESULT raw_GetSegments(HostSegments** result) override {
     return Get("HostCurve.GetSegments", result, [&] {
-      *result = segments_.Get([&] { return NewSegments(appPtr(), shape_); });
+      *result = NewSegments(appPtr(), shape_);
       return S_OK;
     });
   }
@@ -49,9 +48,6 @@ class CurveHandle : public CurvePart<HostCurve> {
   HRESULT raw_SetCurveFlag(LONG flag) override {
     return Run("HostCurve.SetCurveFlag", [] { return S_OK; }, flag);  // no effect on the model
   }
-
- private:
-  KeptChild<HostSegments> segments_;
 };
 
 class SegmentsHandle : public CurvePart<HostSegments> {
@@ -68,8 +64,7 @@ class SegmentsHandle : public CurvePart<HostSegments> {
     return Get("HostSegments.Item", result, [&] {
       if (index < 1 || static_cast<std::size_t>(index) > curve().SegmentCount())
         return ReportFailure(E_INVALIDARG, "no such segment");
-      const auto flat = static_cast<std::size_t>(index - 1);
-      *result = item_.Get([&] { return NewSegment(appPtr(), shape_, flat); }, flat);
+      *result = NewSegment(appPtr(), shape_, static_cast<std::size_t>(index - 1));
       return S_OK;
     }, index);
   }
@@ -87,10 +82,6 @@ class SegmentsHandle : public CurvePart<HostSegments> {
       return S_OK;
     });
   }
-
- private:
-  // Keyed by the flat index: a segment handle is that index, located in the curve on every call.
-  KeptChild<HostSegment, std::size_t> item_;
 };
 
 class SegmentHandle : public CurvePart<HostSegment> {

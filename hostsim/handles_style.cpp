@@ -1,6 +1,5 @@
 // Outlines, dash styles, fills and colours: live views onto a shape's style, or a free colour.
 #include "hostsim/handle_base.h"
-#include "hostsim/handle_kept_child.h"
 #include "hostsim/handles.h"
 
 namespace hostsim {
@@ -36,7 +35,7 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetColor(HostColor** result) override {
     return Get("HostOutline.GetColor", result, [&] {
-      *result = color_.Get([&] { return NewOutlineColor(appPtr(), shape_); });
+      *result = NewOutlineColor(appPtr(), shape_);
       return S_OK;
     });
   }
@@ -54,14 +53,10 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetStyle(HostOutlineStyle** result) override {
     return Get("HostOutline.GetStyle", result, [&] {
-      *result = style_.Get([&] { return NewOutlineStyle(appPtr(), shape_); });
+      *result = NewOutlineStyle(appPtr(), shape_);
       return S_OK;
     });
   }
-
- private:
-  KeptChild<HostColor> color_;
-  KeptChild<HostOutlineStyle> style_;
 };
 
 class OutlineStyleHandle : public StylePart<HostOutlineStyle> {
