@@ -1,6 +1,7 @@
 // Curves, their segments, nodes and sub-paths. Segment, node and sub-path handles are positions in
 // the curve, checked on every call; reading one is constant time.
 #include "hostsim/handle_base.h"
+#include "hostsim/handle_kept_child.h"
 #include "hostsim/handles.h"
 
 namespace hostsim {
@@ -29,7 +30,7 @@ class CurveHandle : public CurvePart<HostCurve> {
 
   HRESULT raw_GetSegments(HostSegments** result) override {
     return Get("HostCurve.GetSegments", result, [&] {
-      *result = NewSegments(appPtr(), shape_);
+      *result = segments_.Get([&] { return NewSegments(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -48,6 +49,9 @@ class CurveHandle : public CurvePart<HostCurve> {
   HRESULT raw_SetCurveFlag(LONG flag) override {
     return Run("HostCurve.SetCurveFlag", [] { return S_OK; }, flag);  // no effect on the model
   }
+
+ private:
+  KeptChild<HostSegments> segments_;
 };
 
 class SegmentsHandle : public CurvePart<HostSegments> {
@@ -64,7 +68,8 @@ class SegmentsHandle : public CurvePart<HostSegments> {
     return Get("HostSegments.Item", result, [&] {
       if (index < 1 || static_cast<std::size_t>(index) > curve().SegmentCount())
         return ReportFailure(E_INVALIDARG, "no such segment");
-      *result = NewSegment(appPtr(), shape_, static_cast<std::size_t>(index - 1));
+      const auto flat = static_cast<std::size_t>(index - 1);
+      *result = item_.Get([&] { return NewSegment(appPtr(), shape_, flat); }, flat);
       return S_OK;
     }, index);
   }
@@ -82,6 +87,10 @@ class SegmentsHandle : public CurvePart<HostSegments> {
       return S_OK;
     });
   }
+
+ private:
+  // Keyed by the flat index: a segment handle is that index, located in the curve on every call.
+  KeptChild<HostSegment, std::size_t> item_;
 };
 
 class SegmentHandle : public CurvePart<HostSegment> {

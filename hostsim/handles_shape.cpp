@@ -1,5 +1,6 @@
 // Shape collections, ranges and shapes (the selection shape included).
 #include "hostsim/handle_base.h"
+#include "hostsim/handle_kept_child.h"
 #include "hostsim/handles.h"
 #include "hostsim/outline_ops.h"
 
@@ -76,7 +77,8 @@ class ShapesHandle : public ComHandle<HostShapes> {
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
       const ShapeOrder* order = Order();
       if (i < 1 || static_cast<std::size_t>(i) > Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
-      *result = NewShape(appPtr(), At(order, static_cast<std::size_t>(i - 1)));
+      const std::shared_ptr<Shape>& shape = At(order, static_cast<std::size_t>(i - 1));
+      *result = item_.Get([&] { return NewShape(appPtr(), shape); }, shape.get());
       return S_OK;
     }, index);
   }
@@ -118,6 +120,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
   std::shared_ptr<Layer> layer_;
   std::shared_ptr<Shape> group_;
   SharedList list_;
+  // Keyed by the shape now at the index: the kept handle holds a count on its shape, so no other
+  // shape can take its address while it is kept.
+  KeptChild<HostShape, const Shape*> item_;
 };
 
 class RangeHandle : public ComHandle<HostShapeRange> {
@@ -294,14 +299,14 @@ class ShapeHandle : public ComHandle<HostShape> {
   }
   HRESULT raw_GetCurve(HostCurve** result) override {
     return Get("HostShape.GetCurve", result, [&] {
-      if (shape_ && shape_->kind == ShapeKind::Curve) *result = NewCurve(appPtr(), shape_);
+      if (shape_ && shape_->kind == ShapeKind::Curve) *result = curve_.Get([&] { return NewCurve(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_GetOutline(HostOutline** result) override {
     return Get("HostShape.GetOutline", result, [&] {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no outline of its own");
-      *result = NewOutline(appPtr(), shape_);
+      *result = outline_.Get([&] { return NewOutline(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -478,6 +483,8 @@ class ShapeHandle : public ComHandle<HostShape> {
     });
   }
   std::shared_ptr<Shape> shape_;
+  KeptChild<HostCurve> curve_;
+  KeptChild<HostOutline> outline_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Outlines, dash styles, fills and colours: live views onto a shape's style, or a free colour.
 #include "hostsim/handle_base.h"
+#include "hostsim/handle_kept_child.h"
 #include "hostsim/handles.h"
 
 namespace hostsim {
@@ -35,7 +36,7 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetColor(HostColor** result) override {
     return Get("HostOutline.GetColor", result, [&] {
-      *result = NewOutlineColor(appPtr(), shape_);
+      *result = color_.Get([&] { return NewOutlineColor(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -53,10 +54,14 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetStyle(HostOutlineStyle** result) override {
     return Get("HostOutline.GetStyle", result, [&] {
-      *result = NewOutlineStyle(appPtr(), shape_);
+      *result = style_.Get([&] { return NewOutlineStyle(appPtr(), shape_); });
       return S_OK;
     });
   }
+
+ private:
+  KeptChild<HostColor> color_;
+  KeptChild<HostOutlineStyle> style_;
 };
 
 class OutlineStyleHandle : public StylePart<HostOutlineStyle> {
