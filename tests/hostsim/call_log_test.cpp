@@ -187,11 +187,14 @@ TEST_F(HostFixture, CollectionsOfARangeShareItsListInsteadOfCopyingIt) {
     ASSERT_EQ(held.back()->GetCount(), 1000);
   }
   EXPECT_EQ(last.use_count(), before);
-  // Reading a shape holds it only while its handle lives.
-  {
+  // Reading a shape holds it through its handle, which the collection keeps for the next read
+  // until the collection goes: one hold, however often it is read.
+  for (int k = 0; k < 3; ++k) {
     HostShapePtr item = held.front()->Item(_variant_t(static_cast<LONG>(1000), VT_INT));
     EXPECT_EQ(last.use_count(), before + 1);
   }
+  EXPECT_EQ(last.use_count(), before + 1);
+  held.front() = nullptr;
   EXPECT_EQ(last.use_count(), before);
 }
 
