@@ -30,10 +30,7 @@ enum class CallOutcome { Run, Fail, ReturnNull };
 
 class CallLog {
  public:
-  void SetRecording(bool on) {
-    recording_ = on;
-    Update();
-  }
+  void SetRecording(bool on) { recording_ = on; }
   bool recording() const { return recording_; }
   const std::vector<CallRecord>& records() const { return records_; }
   void Clear() { records_.clear(); }
@@ -49,15 +46,12 @@ class CallLog {
   void FailCall(std::string operation, int nth, HRESULT status);
   // The n-th call of `operation` succeeds with a null interface result and does nothing else.
   void ReturnNullAt(std::string operation, int nth);
-  void ClearFailures() {
-    rules_.clear();
-    Update();
-  }
+  void ClearFailures() { rules_.clear(); }
 
   static constexpr std::size_t kNotRecorded = static_cast<std::size_t>(-1);
 
   // Nothing recorded and nothing planted: a call need not pass through Enter and Leave.
-  bool idle() const { return idle_; }
+  bool idle() const { return !recording_ && rules_.empty(); }
 
   // Called by every operation; the arguments are only formatted when recording. `record` is where
   // Leave writes the outcome (calls may nest when an operation sends events).
@@ -87,12 +81,10 @@ class CallLog {
   // Out of line, so that the check every call makes stays small enough to inline.
   std::size_t Record(const char* operation, std::string arguments);
   CallOutcome Match(std::string_view operation, HRESULT& plantedStatus);
-  void Update() { idle_ = !recording_ && rules_.empty(); }
 
   bool recording_ = false;
   std::vector<CallRecord> records_;
   std::vector<Rule> rules_;
-  bool idle_ = true;  // follows from the two above, kept as one flag for the check every call makes
 };
 
 }  // namespace hostsim
