@@ -37,13 +37,13 @@ PointUnits UnitsOf(const Point2D& p) {
 // starts on the point where the one before ends.
 bool DropsAny(const CutPath& path) {
   const std::vector<Point2D>& points = path.points();
-  const std::vector<std::uint32_t>& pieceStarts = path.pieceStarts();
+  const std::size_t pieces = path.pieceStarts().size();
   std::size_t piece = 0;  // the next piece start not yet passed
   PointUnits previous{};
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointUnits current = UnitsOf(points[i]);
     // Point i begins a piece (the first included) rather than ending a segment.
-    const bool begins = i == 0 || (piece < pieceStarts.size() && i == pieceStarts[piece] + piece + 1);
+    const bool begins = i == 0 || (piece < pieces && i == path.PieceStartPoint(piece));
     if (begins && i > 0) ++piece;
     if (!begins && (!previous.finite || !current.finite ||
                     (previous.x == current.x && previous.y == current.y))) {

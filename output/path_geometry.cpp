@@ -13,6 +13,13 @@ double WrapFullTurn(double a) {
   return a;
 }
 
+// The turn from one direction to another, at least 0 and below 360.
+double TurnBetween(double fromDirection, double toDirection) {
+  double d = toDirection - fromDirection;
+  if (d < 0.0) d += kFullTurn;
+  return WrapFullTurn(d);
+}
+
 }  // namespace
 
 double SegmentDirection(const LineSegment& s) {
@@ -25,12 +32,6 @@ double SegmentDirection(const LineSegment& s) {
 
 double TurnAngle(const LineSegment& a, const LineSegment& b) {
   return TurnBetween(SegmentDirection(a), SegmentDirection(b));
-}
-
-double TurnBetween(double fromDirection, double toDirection) {
-  double d = toDirection - fromDirection;
-  if (d < 0.0) d += kFullTurn;
-  return WrapFullTurn(d);
 }
 
 double PointDistance(const Point2D& p, const Point2D& q) {

@@ -11,8 +11,6 @@
 double SegmentDirection(const LineSegment& s);
 // Turn from a's direction to b's, at least 0 and below 360: 90 is a left turn on the page.
 double TurnAngle(const LineSegment& a, const LineSegment& b);
-// The same from two directions already measured.
-double TurnBetween(double fromDirection, double toDirection);
 // True only when b's direction is within about 26.6 degrees of a's (|cross| <= dot / 2), so
 // that TurnAngle(a, b) is below 30 or at least 330; false says nothing. Found without measuring
 // angles, for the many small turns of a flattened curve. With finite products and a normal dot

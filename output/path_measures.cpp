@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -62,10 +61,9 @@ bool IsClosedPath(const CutPath& path) {
     inner += (points[i].x - points[i].x) + (points[i].y - points[i].y);
   }
   if (inner != 0.0) return false;
-  const std::vector<std::uint32_t>& pieceStarts = path.pieceStarts();
-  for (std::size_t j = 0; j < pieceStarts.size(); ++j) {
-    const Point2D& end = points[pieceStarts[j] + j];  // the end of the piece before
-    const Point2D& start = points[pieceStarts[j] + j + 1];
+  for (std::size_t j = 0; j < path.pieceStarts().size(); ++j) {
+    const Point2D& start = points[path.PieceStartPoint(j)];
+    const Point2D& end = points[path.PieceStartPoint(j) - 1];  // the end of the piece before
     if (!JointEqual(start.x, end.x) || !JointEqual(start.y, end.y)) return false;
   }
   return true;

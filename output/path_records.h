@@ -128,6 +128,9 @@ class CutPath {
   }
   // The segments that begin a piece other than the first, in order.
   const std::vector<std::uint32_t>& pieceStarts() const { return pieceStarts_; }
+  // Where in points() the piece that pieceStarts()[j] begins has its first point; the end of the
+  // piece before is the point just before it.
+  std::size_t PieceStartPoint(std::size_t j) const { return pieceStarts_[j] + j + 1; }
 
   // The same segments with the same style (coordinates compared as numbers).
   friend bool operator==(const CutPath& a, const CutPath& b);
