@@ -42,15 +42,15 @@ ShapeList LiveOnce(const ShapeList& shapes) {
 
 ShapeOrder& Siblings(Shape& shape) { return shape.group ? shape.group->EditMembers() : shape.layer->shapes; }
 
-void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) { DeleteShapes(app, {shape}); }
+void DeleteShape(Application& app, const std::shared_ptr<Shape>& shape) {
+  if (!Alive(shape)) return;
+  const std::shared_ptr<Shape> keep = shape;
+  Detach(*keep);
+  if (keep->MarkDeleted()) app.LeaveSelection(*keep);
+}
 
 void DeleteShapes(Application& app, const ShapeList& shapes) {
-  for (const auto& shape : shapes) {
-    if (!Alive(shape)) continue;
-    const std::shared_ptr<Shape> keep = shape;
-    Detach(*keep);
-    if (keep->MarkDeleted()) app.LeaveSelection(*keep);
-  }
+  for (const auto& shape : shapes) DeleteShape(app, shape);
 }
 
 void DeleteLayer(Application& app, const std::shared_ptr<Layer>& layer) {

@@ -10,6 +10,7 @@ namespace {
 
 ShapeList LiveOnly(const ShapeList& shapes) {
   ShapeList live;
+  live.reserve(shapes.size());
   for (const auto& s : shapes)
     if (!s->deleted) live.push_back(s);
   return live;
@@ -418,7 +419,11 @@ class ShapeHandle : public ComHandle<HostShape> {
   }
   HRESULT raw_Delete() override {
     return Run("HostShape.Delete", [&] {
-      DeleteShapes(app(), Targets());
+      // A shape is deleted by itself: a list of one would cost a block for every piece a job removes.
+      if (shape_)
+        DeleteShape(app(), shape_);
+      else
+        DeleteShapes(app(), Targets());
       return S_OK;
     });
   }
