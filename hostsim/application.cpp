@@ -96,7 +96,22 @@ void Application::CloseSelectionHoles() const {
   live_.Reset(list.size());
 }
 
-void Application::Select(const std::shared_ptr<Shape>& shape) { SetSelection({shape}); }
+// Every new shape becomes the sole selection: an unshared list is reused instead of made anew.
+void Application::Select(const std::shared_ptr<Shape>& shape) {
+  if (selection_.use_count() > 1) {
+    SetSelection({shape});
+    return;
+  }
+  std::shared_ptr<Shape> chosen = shape;  // `shape` may be an entry of the list cleared here
+  auto& list = *selection_;
+  for (const auto& s : list)
+    if (s) s->selected = false;
+  list.clear();
+  chosen->selected = true;
+  chosen->selectionSlot = 0;
+  list.push_back(std::move(chosen));
+  live_.Reset(1);
+}
 
 void Application::AddToSelection(const std::shared_ptr<Shape>& shape) {
   if (shape->selected) return;
@@ -127,16 +142,22 @@ void Application::RemoveFromSelection(const std::vector<std::shared_ptr<Shape>>&
 void Application::SetSelection(std::vector<std::shared_ptr<Shape>> shapes) {
   for (const auto& s : *selection_)
     if (s) s->selected = false;
-  // A new list: a snapshot that shares the old one keeps it.
-  auto chosen = std::make_shared<std::vector<std::shared_ptr<Shape>>>();
-  chosen->reserve(shapes.size());
-  for (auto& s : shapes) {
-    if (s->selected) continue;
-    s->selected = true;
-    s->selectionSlot = chosen->size();
-    chosen->push_back(std::move(s));
+  // The given list becomes the selection, each shape once; a snapshot that shares the old list
+  // keeps it.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    Shape& s = *shapes[i];
+    if (s.selected) continue;
+    s.selected = true;
+    s.selectionSlot = kept;
+    if (kept != i) shapes[kept] = std::move(shapes[i]);
+    ++kept;
   }
-  selection_ = std::move(chosen);
+  shapes.resize(kept);
+  if (selection_.use_count() > 1)
+    selection_ = std::make_shared<std::vector<std::shared_ptr<Shape>>>(std::move(shapes));
+  else
+    *selection_ = std::move(shapes);
   live_.Reset(selection_->size());
 }
 

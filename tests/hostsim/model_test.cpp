@@ -181,6 +181,39 @@ TEST_F(HostFixture, RangesAreSnapshotsAndCollectionsAreLive) {
   EXPECT_TRUE(app->selection().empty());
 }
 
+// A new shape replaces the selection in its list where nothing else holds the list; a range taken
+// of the selection before still lists what was selected then.
+TEST_F(HostFixture, ARangeOfTheSelectionKeepsItsShapesWhenANewShapeIsSelected) {
+  HostLayerPtr layer = ActiveLayer();
+  HostShapePtr a = layer->CreateLineSegment(0, 0, 1, 0);
+  HostShapePtr b = layer->CreateLineSegment(1, 0, 1, 1);
+  a->AddToSelection();
+  HostShapeRangePtr before = host->GetActiveSelection()->GetChildShapes()->GetAll();
+  HostShapePtr c = layer->CreateLineSegment(0, 0, 2, 2);
+  ASSERT_EQ(before->GetCount(), 2);
+  EXPECT_EQ(hostsim::ShapeOf(before->Item(1)), hostsim::ShapeOf(b));
+  EXPECT_EQ(hostsim::ShapeOf(before->Item(2)), hostsim::ShapeOf(a));
+  ASSERT_EQ(app->selection().size(), 1u);
+  EXPECT_EQ(app->selection()[0], hostsim::ShapeOf(c));
+  EXPECT_FALSE(hostsim::ShapeOf(a)->selected || hostsim::ShapeOf(b)->selected);
+  HostShapePtr d = layer->CreateLineSegment(0, 0, 3, 3);
+  EXPECT_EQ(before->GetCount(), 2);
+  EXPECT_EQ(app->selection(), (std::vector<std::shared_ptr<hostsim::Shape>>{hostsim::ShapeOf(d)}));
+}
+
+// The shape to select may be held by nothing but the selection it replaces.
+TEST(Selection, SelectingTheSoleSelectedShapeAgainKeepsIt) {
+  auto app = hostsim::Application::Create();
+  app->Select(hostsim::Shape::Line({0, 0}, {1, 1}));
+  app->Select(app->selection()[0]);
+  ASSERT_EQ(app->selection().size(), 1u);
+  EXPECT_TRUE(app->selection()[0]->selected);
+  EXPECT_EQ(app->selection()[0]->selectionSlot, 0u);
+  app->SetSelection({app->selection()[0], app->selection()[0]});
+  ASSERT_EQ(app->selection().size(), 1u);  // once, however often it is given
+  EXPECT_TRUE(app->selection()[0]->selected);
+}
+
 // --- order and geometry (decisions 3 and 4) --------------------------------------------------
 
 TEST_F(HostFixture, ShapesKeepCreationOrderAndCombineTakesTheFirstInputsPlace) {
