@@ -5,6 +5,7 @@
 // vertical pieces apart, so straight runs join before corners, then all together.
 //
 // Each shape's ends are read from the host once a pass, and again only after it is turned.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -48,7 +49,13 @@ struct LayerShapes {
 LayerShapes ReadLayer(HostLayer& layer, bool classify) {
   LayerShapes read;
   read.work.resize(classify ? 2 : 1);
-  for (LONG i = 1; i <= layer.GetShapes()->GetCount(); ++i) {
+  // The count is read before every shape, as the loop always has; the first read sizes the lists.
+  LONG count = layer.GetShapes()->GetCount();
+  const std::size_t expected = static_cast<std::size_t>(std::max<LONG>(count, 0));
+  read.all.reserve(expected);
+  read.ends.reserve(expected);
+  if (!classify) read.work.front().reserve(expected);
+  for (LONG i = 1; i <= count; ++i, count = layer.GetShapes()->GetCount()) {
     HostShapePtr shape = layer.GetShapes()->Item(_variant_t(i, VT_INT));
     if (shape->GetType() != kCurveType) shape->ConvertToCurves();
     const ChainEnds ends = ReadEnds(*shape);
