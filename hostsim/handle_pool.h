@@ -45,7 +45,7 @@ class HandlePool {
     }
     const std::size_t grains = (size + kGrain - 1) / kGrain;
     Kept& kept = kept_[grains];
-    if (kept.count == kKeptPerSize) {
+    if (kept.count == kept.room && !Grow(kept)) {
       ::operator delete(block);
       return;
     }
@@ -56,14 +56,18 @@ class HandlePool {
   }
 
  private:
-  // More kept blocks than any caller holds at once; beyond that a block goes back.
-  static constexpr std::size_t kKeptPerSize = 4096;
-  // The kept blocks' addresses stay outside the blocks: the leak checker follows no pointer that
-  // lies in poisoned memory. Untouched slots cost no memory.
+  // As many blocks are kept as were ever released at once: a job that holds a handle for every
+  // piece of a sheet gets them all back for its next pass, instead of fresh memory for those
+  // beyond a fixed number. The kept blocks' addresses stay outside the blocks, in a list that
+  // doubles as needed and is never given back: the leak checker follows no pointer that lies in
+  // poisoned memory.
   struct Kept {
     std::size_t count = 0;
-    std::array<void*, kKeptPerSize> blocks{};
+    std::size_t room = 0;
+    void** blocks = nullptr;
   };
+  // Room for more addresses; false when there is no memory for it, and the block goes back.
+  static bool Grow(Kept& kept) noexcept;
   std::array<Kept, kLargestPooled / kGrain + 1> kept_{};
 };
 

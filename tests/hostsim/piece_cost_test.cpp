@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "hostsim/handles.h"
 #include "support/counting_new.h"
@@ -43,6 +44,29 @@ TEST(PieceCost, CopyingALineAndDeletingTheCopyCostsTheCopysBlocksAlone) {
   EXPECT_LE(blocks, kCopies * kBlocksOfALineCopy + 8) << blocks << " blocks for " << kCopies << " copies";
   EXPECT_EQ(page.doc->activePage->activeLayer->shapes.size(), 1u);
   EXPECT_TRUE(page.app->selection().empty());
+}
+
+// A pass that holds a handle for every shape of a layer, as a clean-up does while it orders the
+// pieces, lets them all go at its end; the next pass gets the same memory back, however many
+// pieces there are.
+TEST(PieceCost, HandlesHeldForEveryPieceAreReusedByTheNextPass) {
+  constexpr LONG kPieces = 10000;
+  LayerOnHost page;
+  for (LONG k = 0; k < kPieces; ++k) page.layer->CreateLineSegment(k, 0, k, 1);
+  std::vector<HostShapePtr> held;
+  held.reserve(kPieces);
+  const auto readAll = [&] {
+    HostShapesPtr shapes = page.layer->GetShapes();
+    for (LONG i = 1; i <= kPieces; ++i) held.push_back(shapes->Item(_variant_t(i, VT_INT)));
+  };
+  readAll();
+  held.clear();
+  const std::size_t before = allocations;
+  readAll();
+  const std::size_t blocks = allocations - before;
+  // 5,904 while no more than 4,096 released blocks of a size were kept.
+  EXPECT_LE(blocks, 4u) << blocks << " blocks for a second read of " << kPieces << " shapes";
+  held.clear();
 }
 
 }  // namespace
