@@ -14,25 +14,20 @@ class ChordTolerance {
     }
   }
 
-  // r² < tol²·S·(1 - 2^-40), its four products each rounded once, puts |r| / sqrt(S) below
-  // tol·(1 - 2^-41 + 2^-52); the root and the division move the quotient by less than 2^-51
-  // more, so it stays below tol; above with (1 + 2^-40) likewise. That needs S and tol in the
-  // ranges below, so that every product is normal; an r² that underflows can then only be
-  // clear below and one that overflows only clear above, both rightly. Within the margin, or
-  // with S zero, out of range, infinite or not a number, the quotient itself decides.
+  // Rounding never reverses an order, so r² rounded below (tol²·(1 - 2^-40))·S rounded means
+  // r² below it exactly, underflow and overflow included; with tol in range that bound carries
+  // two roundings of 2^-53, and |r| / sqrt(S) lies below tol·(1 - 2^-41 + 2^-51): the quotient,
+  // rounded, stays below tol. Above with (1 + 2^-40) likewise. Inside the margin, or with a
+  // square that is not a number, the quotient itself decides.
   bool ReachedBy(double cross, double squaredChord) const {
-    if (squaredChord >= kLowestSquare && squaredChord <= kHighestSquare) {
-      const double crossSquared = cross * cross;
-      if (crossSquared < below_ * squaredChord) return false;
-      if (crossSquared > above_ * squaredChord) return true;
-    }
+    const double crossSquared = cross * cross;
+    if (crossSquared < below_ * squaredChord) return false;
+    if (crossSquared > above_ * squaredChord) return true;
     return !(std::fabs(cross) / std::sqrt(squaredChord) < tolerance_);
   }
 
  private:
   static constexpr double kMargin = 0x1p-40;
-  static constexpr double kLowestSquare = 0x1p-400;
-  static constexpr double kHighestSquare = 0x1p400;
   static constexpr double kLowestTolerance = 0x1p-200;
   static constexpr double kHighestTolerance = 0x1p200;
 
