@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/chord_tolerance.h"
+
 namespace {
 
 // The cubic's points, lane by lane exactly the operations of BezierPoint (the differences of
@@ -36,22 +38,28 @@ class PackedBezier {
   Lanes toControl1_, toControl2_, toEnd_;
 };
 
-// Distance of m from the line through p and q; not a number when p and q coincide. The lanes
-// take the operations of |(p - m) x (q - m)| / |q - p| in the order of the scalar form.
-double DistanceFromLine(Lanes m, Lanes p, Lanes q) {
+// The cross product (p - m) x (q - m), twice the area of the triangle, and the squared length
+// of q - p: with them the distance of m from the line through p and q is |cross| / sqrt(S).
+// The lanes take the operations in the order of the scalar form.
+struct ChordDeviation {
+  double cross;
+  double squaredChord;
+};
+
+ChordDeviation DeviationFromLine(Lanes m, Lanes p, Lanes q) {
   const Lanes fromM = p - m;
   const Lanes toM = q - m;
   const Lanes products = fromM * __builtin_shufflevector(toM, toM, 1, 0);
   const Lanes chord = q - p;
   const Lanes squares = chord * chord;
-  return std::fabs(products[0] - products[1]) / std::sqrt(squares[0] + squares[1]);
+  return {products[0] - products[1], squares[0] + squares[1]};
 }
 
 void AppendChord(CutPath& out, Lanes from, Lanes to) { out.push_back({from[0], from[1], to[0], to[1]}); }
 
 // Appends the chords of c to out.
-void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenStepRange accepted,
-                  CutPath& out) {
+void AppendChords(const CurveSegment& c, double step, const ChordTolerance& tolerance,
+                  FlattenStepRange accepted, CutPath& out) {
   if (!(step >= accepted.lowest && step <= accepted.highest)) return;
   if (c.control1 == c.start && c.control2 == c.end) {
     out.push_back({c.start.x, c.start.y, c.end.x, c.end.y});
@@ -68,8 +76,8 @@ void AppendChords(const CurveSegment& c, double step, double tolerance, FlattenS
     const double tn = t + step;
     const Lanes m = curve.At((t + s + step) * 0.5);
     const Lanes q = curve.At(std::min(tn, 1.0));
-    const double d = DistanceFromLine(m, p, q);
-    if (!(d < tolerance)) {
+    const ChordDeviation d = DeviationFromLine(m, p, q);
+    if (tolerance.ReachedBy(d.cross, d.squaredChord)) {
       AppendChord(out, p, tn < 1.0 ? atT : curve.At(1.0));
       s = t;
       p = atT;
@@ -87,7 +95,7 @@ CutPath FlattenCurves(const CurveSegment& c, double step, double tolerance,
                       FlattenStepRange accepted) {
   CutPath chords;
   chords.style = c.style;
-  AppendChords(c, step, tolerance, accepted, chords);
+  AppendChords(c, step, ChordTolerance(tolerance), accepted, chords);
   return chords;
 }
 

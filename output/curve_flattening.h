@@ -1,6 +1,7 @@
 #pragma once
 // Curve segments into straight chords: a straight segment stays one line, a cubic becomes
 // chords grown step by step while the curve's midpoint stays within the tolerance of them.
+#include "output/chord_tolerance.h"
 #include "output/path_records.h"
 
 // The parameter steps an edition accepts, both ends included.
@@ -26,7 +27,7 @@ class CurvePathFlattener {
 
  private:
   double step_;
-  double tolerance_;
+  ChordTolerance tolerance_;
   FlattenStepRange accepted_;
   CutPath scratch_;  // the chords of the path in hand, kept for the next path's use
 };

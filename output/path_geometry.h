@@ -4,6 +4,7 @@
 // cubic's point at a parameter.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "output/path_records.h"
 
@@ -26,12 +27,18 @@ inline bool TurnsSlightly(const LineSegment& a, const LineSegment& b) {
   return dot >= 1e-290 && dot <= 1.7e308 && std::fabs(cross) <= 0.5 * dot;
 }
 double PointDistance(const Point2D& p, const Point2D& q);
-inline double SegmentLength(const LineSegment& s) {
-  return std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
+inline double SquaredLength(const LineSegment& s) {
+  return (s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1);
 }
+inline double SegmentLength(const LineSegment& s) { return std::sqrt(SquaredLength(s)); }
 // True when a segment of this length has a usable direction: the length is finite and positive.
 inline bool GivesDirection(double length) { return std::isfinite(length) && length > 0.0; }
-inline bool HasDirection(const LineSegment& s) { return GivesDirection(SegmentLength(s)); }
+// GivesDirection(SegmentLength(s)) without the root: the root of a sum of squares is positive
+// and finite exactly when the sum is (that of the least subnormal is 2^-537).
+inline bool HasDirection(const LineSegment& s) {
+  const double squared = SquaredLength(s);
+  return squared > 0.0 && squared <= std::numeric_limits<double>::max();
+}
 
 // s moved by d along its own direction (negative d moves it backwards). A segment without a
 // direction comes back unchanged, so no value that is not a number can come out. Inline: the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -127,7 +129,9 @@ double ScalarDistance(Point2D m, Point2D p, Point2D q) {
   return std::fabs(cross) / std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
 }
 
-std::vector<LineSegment> ScalarWalk(const CurveSegment& c, double step, double tolerance) {
+// The walk's chords; with distances given, every step's distance is recorded in it as well.
+std::vector<LineSegment> ScalarWalk(const CurveSegment& c, double step, double tolerance,
+                                    std::vector<double>* distances = nullptr) {
   auto at = [&c](double t) { return ScalarAt(c, t); };
   auto distance = ScalarDistance;
   std::vector<LineSegment> chords;
@@ -136,7 +140,9 @@ std::vector<LineSegment> ScalarWalk(const CurveSegment& c, double step, double t
   do {
     const double tn = t + step;
     const Point2D m = at((t + s + step) * 0.5), q = at(std::min(tn, 1.0));
-    if (!(distance(m, p, q) < tolerance)) {
+    const double d = distance(m, p, q);
+    if (distances != nullptr) distances->push_back(d);
+    if (!(d < tolerance)) {
       const Point2D e = tn < 1.0 ? atT : at(1.0);
       chords.push_back({p.x, p.y, e.x, e.y});
       s = t;
@@ -190,25 +196,97 @@ bool SameBits(const std::vector<LineSegment>& a, const std::vector<LineSegment>&
          });
 }
 
-TEST(FlattenCurves, TheFirstStepsDistanceDecidesToItsLastBit) {
-  // With the tolerance set to the first step's own distance that step must end a chord, and one
-  // bit above it must not: a distance that differs from the plain form in any bit shows.
+TEST(FlattenCurves, AStepsOwnDistanceDecidesToItsLastBit) {
+  // The tolerance is set to the distance of a step of a first walk, one of those that leave
+  // every earlier step's decision as it was, so that the step lies exactly on the tolerance: at
+  // it and one bit either side the chords must match the plain walk. The first walks end a
+  // chord at every step or after several; the curves are of page size or scaled by powers of
+  // two to where squared distances leave the range of a plain comparison, underflow or
+  // overflow.
   std::mt19937_64 random(1217);
   std::uniform_real_distribution<double> page(-40.0, 40.0);
-  int decided = 0;
-  for (int curve = 0; curve < 2000; ++curve) {
-    const CurveSegment c = Curve({page(random), page(random)}, {page(random), page(random)},
-                                 {page(random), page(random)}, {page(random), page(random)});
-    const double step = 0.0125;
-    const double d = ScalarDistance(ScalarAt(c, step * 0.5), ScalarAt(c, 0.0), ScalarAt(c, step));
-    if (!(d > 0.0)) continue;
-    for (double tolerance : {d, std::nextafter(d, 1.0)}) {
-      const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance);
-      ASSERT_TRUE(SameBits(Segments(FlattenCurves(c, step, tolerance)), expected)) << "curve " << curve;
+  const int scales[] = {0, 0, 0, -530, -205, -200, -190, 190, 200, 205, 500};
+  const double steps[] = {0.005, 0.0125, 0.05};
+  const double firstTolerances[] = {0.0, 0.001, 0.01, 0.3};  // before scaling
+  int onTheTolerance = 0;
+  int tried = 0;
+  for (int curve = 0; curve < 6000; ++curve) {
+    const int scale = scales[curve % std::size(scales)];
+    auto coordinate = [&] { return std::ldexp(page(random), scale); };
+    const CurveSegment c = Curve({coordinate(), coordinate()}, {coordinate(), coordinate()},
+                                 {coordinate(), coordinate()}, {coordinate(), coordinate()});
+    const double step = steps[curve % std::size(steps)];
+    const double first = std::ldexp(firstTolerances[curve % std::size(firstTolerances)], scale);
+    std::vector<double> distances;
+    ScalarWalk(c, step, first, &distances);
+    std::vector<double> candidates;
+    double highestBelow = -std::numeric_limits<double>::infinity();
+    double lowestReached = std::numeric_limits<double>::infinity();
+    for (double d : distances) {
+      if (d > 0.0 && d > highestBelow && d <= lowestReached) candidates.push_back(d);
+      if (d < first) {
+        highestBelow = std::max(highestBelow, d);
+      } else if (d < lowestReached) {
+        lowestReached = d;
+      }
     }
-    ++decided;
+    if (candidates.empty()) continue;
+    // The first step and two more, chosen at random.
+    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+    for (double d : {candidates.front(), candidates[pick(random)], candidates[pick(random)]}) {
+      for (double tolerance : {std::nextafter(d, 0.0), d, std::nextafter(d, std::numeric_limits<double>::infinity())}) {
+        std::vector<double> walked;
+        const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance, &walked);
+        ASSERT_TRUE(SameBits(Segments(FlattenCurves(c, step, tolerance)), expected))
+            << "curve " << curve << " scale 2^" << scale << " step " << step << std::hexfloat
+            << " tolerance " << tolerance;
+        if (tolerance == d) {
+          ++tried;
+          onTheTolerance += std::count(walked.begin(), walked.end(), d) > 0;
+        }
+      }
+    }
   }
-  EXPECT_GT(decided, 1900);
+  EXPECT_GT(tried, 15000);
+  EXPECT_EQ(onTheTolerance, tried);
+}
+
+bool SameValue(double a, double b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
+
+TEST(FlattenCurves, DegenerateAndNonFiniteCurvesMatchThePlainWalk) {
+  // Chords whose ends coincide (a closed loop, points that round together far from the origin,
+  // subnormal coordinates whose products vanish), squares that overflow, and points that are
+  // infinite or not a number; tolerances from zero and subnormal to infinite and not a number.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double far = 0x1p53;
+  const CurveSegment curves[] = {
+      Curve({0, 0}, {1, 1}, {-1, 1}, {0, 0}),
+      Curve({far, far}, {far + 4, far + 8}, {far - 4, far + 8}, {far, far}),
+      Curve({far, far}, {far + 2, far}, {far + 2, far + 2}, {far + 4, far + 2}),
+      Curve({0, 0}, {3e-320, 1e-320}, {1e-320, 4e-320}, {5e-320, 0}),
+      Curve({-1e300, 0}, {1e300, 1e300}, {-1e300, 1e300}, {1e300, 0}),
+      Curve({1e-160, 0}, {1e-160, 3e-160}, {2e-160, 3e-160}, {3e-160, 0}),
+      Curve({0, 0}, {1, nan}, {2, 1}, {3, 0}),
+      Curve({0, 0}, {inf, 1}, {2, 1}, {3, 0}),
+      Curve({0, 0}, {1, 1}, {2, -inf}, {3, 0}),
+      Curve({nan, 0}, {1, 1}, {2, 1}, {3, 0}),
+  };
+  const double tolerances[] = {0.0, -1.0, 4e-320, 1e-300, kTolerance, 1.0, 1e300, inf, nan};
+  for (std::size_t i = 0; i < std::size(curves); ++i) {
+    for (double step : {0.005, 0.05}) {
+      for (double tolerance : tolerances) {
+        const std::vector<LineSegment> expected = ScalarWalk(curves[i], step, tolerance);
+        const std::vector<LineSegment> got = Segments(FlattenCurves(curves[i], step, tolerance));
+        ASSERT_EQ(got.size(), expected.size()) << "curve " << i << " step " << step << " tolerance " << tolerance;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+          EXPECT_TRUE(SameValue(got[k].x1, expected[k].x1) && SameValue(got[k].y1, expected[k].y1) &&
+                      SameValue(got[k].x2, expected[k].x2) && SameValue(got[k].y2, expected[k].y2))
+              << "curve " << i << " step " << step << " tolerance " << tolerance << " chord " << k;
+        }
+      }
+    }
+  }
 }
 
 TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "path_fixtures.h"
 
@@ -133,6 +135,39 @@ TEST(Records, DashSequencesCompareByValue) {
   d = {};
   EXPECT_TRUE(d.empty());
   EXPECT_EQ(copy[1], -1);
+}
+
+TEST(HasDirection, AgreesWithTheRootOfTheSquaredLength) {
+  // A direction is a length that is finite and positive: written out with the root, against
+  // segments whose squares vanish, turn subnormal, reach the largest double exactly or
+  // overflow, and points that are infinite or not a number.
+  auto plain = [](const LineSegment& s) {
+    const double length = std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
+    return std::isfinite(length) && length > 0.0;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiniest = std::numeric_limits<double>::denorm_min();
+  const LineSegment edges[] = {
+      Seg(1, 2, 1, 2),          Seg(0, 0, -0.0, 0),      Seg(0, 0, tiniest, 0),
+      Seg(0, 0, 1e-162, 0),     Seg(0, 0, 1e-160, 0),    Seg(0, 0, 3, 4),
+      Seg(0, 0, 1e154, 0),      Seg(0, 0, 0x1p511, 0x1.bb67ae8584caap+511),  // sum of squares is the largest double
+      Seg(0, 0, 0x1p511, 0x1.bb67ae8584cabp+511), Seg(0, 0, 1.4e154, 0),     Seg(-1e308, 0, 1e308, 0),
+      Seg(0, 0, inf, 0),        Seg(inf, 0, inf, 0),     Seg(0, 0, 0, -inf),
+      Seg(nan, 0, 1, 1),        Seg(0, 0, 1, nan),
+  };
+  ASSERT_EQ(SquaredLength(edges[7]), std::numeric_limits<double>::max());
+  for (const LineSegment& s : edges) {
+    EXPECT_EQ(HasDirection(s), plain(s)) << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2;
+  }
+  std::mt19937_64 random(2612);
+  std::uniform_real_distribution<double> mantissa(-2.0, 2.0);
+  std::uniform_int_distribution<int> exponent(-1080, 1023);
+  for (int i = 0; i < 100000; ++i) {
+    auto coordinate = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    const LineSegment s = Seg(coordinate(), coordinate(), coordinate(), coordinate());
+    ASSERT_EQ(HasDirection(s), plain(s)) << std::hexfloat << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2;
+  }
 }
 
 TEST(PointDistance, IsEuclidean) { EXPECT_DOUBLE_EQ(PointDistance({1, 1}, {4, 5}), 5.0); }
