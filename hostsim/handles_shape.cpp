@@ -76,8 +76,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
       const ShapeOrder* order = Order();
-      if (i < 1 || static_cast<std::size_t>(i) > Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
-      const std::shared_ptr<Shape>& shape = At(order, static_cast<std::size_t>(i - 1));
+      const std::size_t at = static_cast<std::size_t>(i) - 1;  // 0 and below wrap past the end
+      if (at >= Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
+      const std::shared_ptr<Shape>& shape = At(order, at);
       *result = item_.Get([&] { return NewShape(appPtr(), shape); }, shape.get());
       return S_OK;
     }, index);
