@@ -123,7 +123,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
   SharedList list_;
   // Keyed by the shape now at the index: the kept handle holds a count on its shape, so no other
   // shape can take its address while it is kept.
-  KeptChild<HostShape, const Shape*> item_;
+  KeptChild<ComHandle<HostShape>, const Shape*> item_;
 };
 
 class RangeHandle : public ComHandle<HostShapeRange> {
@@ -484,8 +484,8 @@ class ShapeHandle : public ComHandle<HostShape> {
     });
   }
   std::shared_ptr<Shape> shape_;
-  KeptChild<HostCurve> curve_;
-  KeptChild<HostOutline> outline_;
+  KeptChild<ComHandle<HostCurve>> curve_;
+  KeptChild<ComHandle<HostOutline>> outline_;
 };
 
 }  // namespace
