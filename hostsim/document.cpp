@@ -52,8 +52,4 @@ std::shared_ptr<Page> Document::AddPage(double width, double height) {
   return page;
 }
 
-Point Document::OriginOffset(const Page& page) const {
-  return {page.width / 2 + originX, page.height / 2 + originY};
-}
-
 }  // namespace hostsim

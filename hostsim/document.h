@@ -78,7 +78,8 @@ class Document {
 
   // The first page added becomes the active one.
   std::shared_ptr<Page> AddPage(double width, double height);
-  Point OriginOffset(const Page& page) const;
+  // Inline: every coordinate a host object reads or writes goes through it.
+  Point OriginOffset(const Page& page) const { return {page.width / 2 + originX, page.height / 2 + originY}; }
 };
 
 }  // namespace hostsim

@@ -601,8 +601,19 @@ class Reader {
     if (value <= 0) Fail(at, "must be greater than 0");
     return value;
   }
-  // The point of field `key`, given as `value`.
+  // The point of field `key`, given as `value`. Reading a sheet reads a few points per segment: a
+  // well-formed one is read without the places its faults would be named by.
   Point PointOf(const Value* value, const Place& at, std::string_view key) const {
+    if (value && value->IsArray() && value->Size() == 2) [[likely]] {
+      const Value& x = (*value)[0];
+      const Value& y = (*value)[1];
+      if (x.IsNumber() && y.IsNumber() && std::isfinite(x.GetDouble()) && std::isfinite(y.GetDouble())) [[likely]]
+        return {x.GetDouble() * inchesPerUnit_, y.GetDouble() * inchesPerUnit_};
+    }
+    return CheckedPoint(value, at, key);
+  }
+  // The same read step by step, naming the first fault.
+  [[gnu::noinline]] Point CheckedPoint(const Value* value, const Place& at, std::string_view key) const {
     const Place where(at, key);
     const Value& j = Present(value, at, key);
     if (!j.IsArray() || j.Size() != 2) Fail(where, "must be [x, y]");

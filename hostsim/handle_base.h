@@ -74,8 +74,9 @@ class ComHandle : public Interface, public ISupportErrorInfo {
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
+  // Final: a host object that keeps another by its class counts it without a virtual call.
+  ULONG STDMETHODCALLTYPE AddRef() final { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() final {
     const ULONG left = --refs_;
     if (left == 0) delete this;
     return left;

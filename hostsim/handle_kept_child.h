@@ -3,7 +3,8 @@
 // arguments. A read walks from a kept object to the value it wants anew for every value, so the
 // same child is asked for many times in a row; making it once saves making and destroying it
 // each time. Only for children that are pure views of what they are made from (no state of their
-// own a caller could change), so a caller cannot tell the kept child from a new one.
+// own a caller could change), so a caller cannot tell the kept child from a new one. Child is the
+// child's host-object class, which make() returns as its interface.
 #include <tuple>
 
 namespace hostsim {
@@ -24,7 +25,7 @@ class KeptChild {
   template <class Make>
   Child* Get(Make make, const Key&... key) {
     if (!child_ || key_ != std::tie(key...)) {
-      Child* made = make();
+      Child* made = static_cast<Child*>(make());
       if (child_) child_->Release();
       child_ = made;
       key_ = std::tuple<Key...>(key...);

@@ -94,8 +94,8 @@ struct DocumentOptionValues {
 bool DocumentOptionsOf(HostDocumentOptions* options, DocumentOptionValues& values);
 
 // Interface coordinates = page coordinates - this offset (the document's drawing origin).
-Point OriginOffset(const Layer& layer);
-Point OriginOffset(const Shape& shape);
+inline Point OriginOffset(const Layer& layer) { return layer.page->document->OriginOffset(*layer.page); }
+inline Point OriginOffset(const Shape& shape) { return OriginOffset(*shape.layer); }
 // The shared owner of a shape's layer.
 std::shared_ptr<Layer> LayerOf(const Shape& shape);
 

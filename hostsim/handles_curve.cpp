@@ -51,7 +51,7 @@ class CurveHandle : public CurvePart<HostCurve> {
   }
 
  private:
-  KeptChild<HostSegments> segments_;
+  KeptChild<ComHandle<HostSegments>> segments_;
 };
 
 class SegmentsHandle : public CurvePart<HostSegments> {
@@ -90,7 +90,7 @@ class SegmentsHandle : public CurvePart<HostSegments> {
 
  private:
   // Keyed by the flat index: a segment handle is that index, located in the curve on every call.
-  KeptChild<HostSegment, std::size_t> item_;
+  KeptChild<ComHandle<HostSegment>, std::size_t> item_;
 };
 
 class SegmentHandle : public CurvePart<HostSegment> {

@@ -376,9 +376,6 @@ HostLayer* NewLayer(const AppPtr& app, std::shared_ptr<Layer> layer) {
   return new LayerHandle(app, std::move(layer));
 }
 
-Point OriginOffset(const Layer& layer) { return layer.page->document->OriginOffset(*layer.page); }
-Point OriginOffset(const Shape& shape) { return OriginOffset(*shape.layer); }
-
 std::shared_ptr<Layer> LayerOfHandle(HostLayer* layer) {
   auto* ours = dynamic_cast<LayerHandle*>(layer);
   return ours && !ours->layer()->deleted ? ours->layer() : nullptr;

@@ -77,8 +77,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
       const ShapeOrder* order = Order();
-      if (i < 1 || static_cast<std::size_t>(i) > Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
-      const std::shared_ptr<Shape>& shape = At(order, static_cast<std::size_t>(i - 1));
+      const std::size_t at = static_cast<std::size_t>(i) - 1;  // 0 and below wrap past the end
+      if (at >= Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
+      const std::shared_ptr<Shape>& shape = At(order, at);
       *result = item_.Get([&] { return NewShape(appPtr(), shape); }, shape.get());
       return S_OK;
     }, index);
@@ -123,7 +124,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
   SharedList list_;
   // Keyed by the shape now at the index: the kept handle holds a count on its shape, so no other
   // shape can take its address while it is kept.
-  KeptChild<HostShape, const Shape*> item_;
+  KeptChild<ComHandle<HostShape>, const Shape*> item_;
 };
 
 class RangeHandle : public ComHandle<HostShapeRange> {
@@ -488,8 +489,8 @@ class ShapeHandle : public ComHandle<HostShape> {
     });
   }
   std::shared_ptr<Shape> shape_;
-  KeptChild<HostCurve> curve_;
-  KeptChild<HostOutline> outline_;
+  KeptChild<ComHandle<HostCurve>> curve_;
+  KeptChild<ComHandle<HostOutline>> outline_;
 };
 
 }  // namespace

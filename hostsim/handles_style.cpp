@@ -60,8 +60,8 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
 
  private:
-  KeptChild<HostColor> color_;
-  KeptChild<HostOutlineStyle> style_;
+  KeptChild<ComHandle<HostColor>> color_;
+  KeptChild<ComHandle<HostOutlineStyle>> style_;
 };
 
 class OutlineStyleHandle : public StylePart<HostOutlineStyle> {

@@ -82,8 +82,7 @@ const ShapeOrder::value_type& ShapeOrder::Find(std::size_t i) const {
   if (seen_) {
     const std::size_t next = seenFirst_ + seen_->shapes.size();
     if (seen_->next && i >= next && i - next < seen_->next->shapes.size()) {
-      seen_ = seen_->next;
-      seenFirst_ = next;
+      Keep(seen_->next, next);
       return seen_->shapes[i - next];
     }
   }
@@ -98,9 +97,15 @@ const ShapeOrder::value_type& ShapeOrder::Find(std::size_t i) const {
       first += child->count;
     }
   }
-  seen_ = node;
-  seenFirst_ = first;
+  Keep(node, first);
   return node->shapes[i - first];
+}
+
+void ShapeOrder::Keep(const OrderNode* block, std::size_t first) const {
+  seen_ = block;
+  seenFirst_ = first;
+  seenShapes_ = block->shapes.data();
+  seenCount_ = block->shapes.size();
 }
 
 void ShapeOrder::push_back(std::shared_ptr<Shape> shape) {

@@ -77,7 +77,7 @@ class ShapeOrder {
   const_iterator end() const { return {}; }
   // A read in the kept block is inline: readers ask for one shape many times over.
   const value_type& operator[](std::size_t i) const {
-    if (seen_ && i >= seenFirst_ && i - seenFirst_ < seen_->shapes.size()) return seen_->shapes[i - seenFirst_];
+    if (i - seenFirst_ < seenCount_) return seenShapes_[i - seenFirst_];  // below the block wraps past it
     return Find(i);
   }
   const value_type& front() const { return (*this)[0]; }
@@ -96,12 +96,19 @@ class ShapeOrder {
   void Split(OrderNode* node);
   void Unlink(OrderNode* node);
   // Every edit moves shapes between blocks or shifts their indices: the kept block goes.
-  void Forget() { seen_ = nullptr; }
+  void Forget() {
+    seen_ = nullptr;
+    seenCount_ = 0;
+  }
+  void Keep(const OrderNode* block, std::size_t first) const;
   std::unique_ptr<OrderNode> root_;  // none while the list is empty
   OrderNode* first_ = nullptr;       // the first and last blocks
   OrderNode* last_ = nullptr;
   mutable const OrderNode* seen_ = nullptr;  // the block of the last read, or none
   mutable std::size_t seenFirst_ = 0;         // the index of its first shape
+  // Its shapes and their count (0 for none), so that a read in it is one comparison.
+  mutable const value_type* seenShapes_ = nullptr;
+  mutable std::size_t seenCount_ = 0;
 };
 
 }  // namespace hostsim
