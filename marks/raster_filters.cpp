@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,8 @@ std::size_t Index(std::int32_t x, std::int32_t y, std::int32_t width) {
 constexpr int kBlurBlock = 16;
 constexpr int kBlurStrip = 8 * kBlurBlock;
 constexpr int kBlurSpan = kBlurStrip + 2 * kBlurReach;
+// The blur's threads at most, the caller's included: a picture need not take every core of a big machine.
+constexpr unsigned kMostBlurThreads = 8;
 
 using BlurWindow = std::array<const double*, kGaussianKernelSide>;  // rows top to bottom, from the strip's left reach
 
@@ -205,16 +212,34 @@ void BlurBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int3
   if (width < kGaussianKernelSide || height < kGaussianKernelSide) return;
   const std::int32_t lastX = width - kBlurReach - 1, lastY = height - kBlurReach - 1;
   const BlurBlock blurBlock = ChooseBlurBlock();
-  for (std::int32_t left = kBlurReach; left <= lastX; left += kBlurStrip) {
-    const int columns = static_cast<int>(std::min<std::int32_t>(kBlurStrip, lastX - left + 1));
-    BlurStrip strip(source, width, left, columns);
-    for (std::int32_t y = kBlurReach; y <= lastY; ++y) {
-      const BlurWindow window = strip.Advance(y);
-      std::uint8_t* out = destination + Index(left, y, width);
-      for (int i = 0; i < columns; i += kBlurBlock)
-        blurBlock(window, kernel, i, std::min(kBlurBlock, columns - i), out + i);
+  const std::int32_t strips = (lastX - kBlurReach) / kBlurStrip + 1;
+  // A strip reads only the source and writes only its own columns, and each pixel sums alone:
+  // strips taken by several threads in any order give the bytes that one thread gives.
+  std::atomic<std::int32_t> nextStrip{0};
+  const auto blurStrips = [&] {
+    for (std::int32_t s; (s = nextStrip.fetch_add(1, std::memory_order_relaxed)) < strips;) {
+      const std::int32_t left = kBlurReach + s * kBlurStrip;
+      const int columns = static_cast<int>(std::min<std::int32_t>(kBlurStrip, lastX - left + 1));
+      BlurStrip strip(source, width, left, columns);
+      for (std::int32_t y = kBlurReach; y <= lastY; ++y) {
+        const BlurWindow window = strip.Advance(y);
+        std::uint8_t* out = destination + Index(left, y, width);
+        for (int i = 0; i < columns; i += kBlurBlock)
+          blurBlock(window, kernel, i, std::min(kBlurBlock, columns - i), out + i);
+      }
     }
+  };
+  const auto helpers = std::min<std::int32_t>(
+      strips, static_cast<std::int32_t>(std::min(std::thread::hardware_concurrency(), kMostBlurThreads))) - 1;
+  std::vector<std::thread> started;
+  try {
+    started.reserve(static_cast<std::size_t>(std::max(helpers, 0)));
+    for (std::int32_t i = 0; i < helpers; ++i) started.emplace_back(blurStrips);
+  } catch (const std::system_error&) {  // fewer threads, or this one alone, take the rest
+  } catch (const std::bad_alloc&) {
   }
+  blurStrips();
+  for (std::thread& t : started) t.join();
 }
 
 int ThresholdBitmap(const std::uint8_t* source, std::uint8_t* destination, std::int32_t width, std::int32_t height,

@@ -151,11 +151,13 @@ std::vector<double> SkewedKernel() {
 }
 
 TEST(BlurBitmap, MatchesTheFormulaByteForByte) {
-  // Odd sizes around the kernel's 15 and across several strips of columns, on random pixels; with
-  // the Gaussian kernel and with one whose mirror images differ.
+  // Odd sizes around the kernel's 15 and across several strips of columns (ten strips, shared among
+  // threads, in the widest), on random pixels; with the Gaussian kernel and with one whose mirror
+  // images differ.
   const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1},   {7, 3},    {13, 15},  {15, 13},  {15, 15},
                                                          {17, 19}, {15, 29},  {29, 15},  {31, 31},  {33, 45},
-                                                         {157, 21}, {271, 17}, {293, 37}, {17, 301}};
+                                                         {157, 21}, {271, 17}, {293, 37}, {17, 301},
+                                                         {1301, 23}};
   Kernel gaussian(MakeGaussianKernel());
   const std::vector<double> skewed = SkewedKernel();
   for (const double* kernel : {static_cast<const double*>(gaussian.get()), skewed.data()})
