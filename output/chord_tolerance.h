@@ -14,6 +14,8 @@ class ChordTolerance {
     }
   }
 
+  double Tolerance() const { return tolerance_; }
+
   // Rounding never reverses an order, so r² rounded below (tol²·(1 - 2^-40))·S rounded means
   // r² below it exactly, underflow and overflow included; with tol in range that bound carries
   // two roundings of 2^-53, and |r| / sqrt(S) lies below tol·(1 - 2^-41 + 2^-51): the quotient,

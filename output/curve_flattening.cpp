@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/chord_deviation_bound.h"
 #include "output/chord_tolerance.h"
 
 namespace {
@@ -66,26 +67,40 @@ void AppendChords(const CurveSegment& c, double step, const ChordTolerance& tole
     return;
   }
   const PackedBezier curve(c);
+  ChordDeviationBound bound(c, tolerance.Tolerance());
   // t grows by repeated addition, so the walk's count of steps follows the rounding of step.
-  // The chord's start B(s) and the point B(t) reached are kept from the steps before.
+  // The chord's start B(s) and the point B(t) reached are kept from the steps before; a step
+  // the bound passes leaves B(t) to be found when a chord ends there, from the same t.
   double t = 0.0;
   double s = 0.0;
   Lanes p = curve.At(s);
   Lanes atT = p;
+  bool atTKnown = true;
+  bound.StartChordAt(s);
   do {
-    const double tn = t + step;
+    double tn = t + step;
+    if (tn < 1.0 && bound.KeepsChord(tn - s)) {
+      do {
+        t = tn;
+        tn = t + step;
+      } while (tn < 1.0 && bound.KeepsChord(tn - s));
+      atTKnown = false;
+    }
     const Lanes m = curve.At((t + s + step) * 0.5);
     const Lanes q = curve.At(std::min(tn, 1.0));
     const ChordDeviation d = DeviationFromLine(m, p, q);
     if (tolerance.ReachedBy(d.cross, d.squaredChord)) {
+      if (!atTKnown) atT = curve.At(t);
       AppendChord(out, p, tn < 1.0 ? atT : curve.At(1.0));
       s = t;
       p = atT;
+      bound.StartChordAt(s);
     } else if (tn >= 1.0) {
       AppendChord(out, p, curve.At(1.0));
     }
     t = tn;
     atT = q;
+    atTKnown = true;
   } while (t < 1.0);
 }
 

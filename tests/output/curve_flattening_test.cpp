@@ -196,20 +196,59 @@ bool SameBits(const std::vector<LineSegment>& a, const std::vector<LineSegment>&
          });
 }
 
+// Sets the tolerance to the distance of a step of a first walk, one of those that leave every
+// earlier step's decision as it was, so that the step lies exactly on the tolerance: at it and
+// one bit either side the chords must match the plain walk. Counts the tolerances tried and
+// those that some step met exactly.
+struct OnTheTolerance {
+  int tried = 0;
+  int met = 0;
+};
+
+::testing::AssertionResult DecidesAtItsStepsDistances(const CurveSegment& c, double step, double first,
+                                                      std::mt19937_64& random, OnTheTolerance& count) {
+  std::vector<double> distances;
+  ScalarWalk(c, step, first, &distances);
+  std::vector<double> candidates;
+  double highestBelow = -std::numeric_limits<double>::infinity();
+  double lowestReached = std::numeric_limits<double>::infinity();
+  for (double d : distances) {
+    if (d > 0.0 && d > highestBelow && d <= lowestReached) candidates.push_back(d);
+    if (d < first) {
+      highestBelow = std::max(highestBelow, d);
+    } else if (d < lowestReached) {
+      lowestReached = d;
+    }
+  }
+  if (candidates.empty()) return ::testing::AssertionSuccess();
+  // The first step and two more, chosen at random.
+  std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+  for (double d : {candidates.front(), candidates[pick(random)], candidates[pick(random)]}) {
+    for (double tolerance : {std::nextafter(d, 0.0), d, std::nextafter(d, std::numeric_limits<double>::infinity())}) {
+      std::vector<double> walked;
+      const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance, &walked);
+      if (!SameBits(Segments(FlattenCurves(c, step, tolerance)), expected)) {
+        return ::testing::AssertionFailure() << "step " << step << std::hexfloat << " tolerance " << tolerance;
+      }
+      if (tolerance == d) {
+        ++count.tried;
+        count.met += std::count(walked.begin(), walked.end(), d) > 0;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FlattenCurves, AStepsOwnDistanceDecidesToItsLastBit) {
-  // The tolerance is set to the distance of a step of a first walk, one of those that leave
-  // every earlier step's decision as it was, so that the step lies exactly on the tolerance: at
-  // it and one bit either side the chords must match the plain walk. The first walks end a
-  // chord at every step or after several; the curves are of page size or scaled by powers of
-  // two to where squared distances leave the range of a plain comparison, underflow or
-  // overflow.
+  // The first walks end a chord at every step or after several; the curves are of page size or
+  // scaled by powers of two to where squared distances leave the range of a plain comparison,
+  // underflow or overflow.
   std::mt19937_64 random(1217);
   std::uniform_real_distribution<double> page(-40.0, 40.0);
   const int scales[] = {0, 0, 0, -530, -205, -200, -190, 190, 200, 205, 500};
   const double steps[] = {0.005, 0.0125, 0.05};
   const double firstTolerances[] = {0.0, 0.001, 0.01, 0.3};  // before scaling
-  int onTheTolerance = 0;
-  int tried = 0;
+  OnTheTolerance count;
   for (int curve = 0; curve < 6000; ++curve) {
     const int scale = scales[curve % std::size(scales)];
     auto coordinate = [&] { return std::ldexp(page(random), scale); };
@@ -217,46 +256,79 @@ TEST(FlattenCurves, AStepsOwnDistanceDecidesToItsLastBit) {
                                  {coordinate(), coordinate()}, {coordinate(), coordinate()});
     const double step = steps[curve % std::size(steps)];
     const double first = std::ldexp(firstTolerances[curve % std::size(firstTolerances)], scale);
-    std::vector<double> distances;
-    ScalarWalk(c, step, first, &distances);
-    std::vector<double> candidates;
-    double highestBelow = -std::numeric_limits<double>::infinity();
-    double lowestReached = std::numeric_limits<double>::infinity();
-    for (double d : distances) {
-      if (d > 0.0 && d > highestBelow && d <= lowestReached) candidates.push_back(d);
-      if (d < first) {
-        highestBelow = std::max(highestBelow, d);
-      } else if (d < lowestReached) {
-        lowestReached = d;
-      }
-    }
-    if (candidates.empty()) continue;
-    // The first step and two more, chosen at random.
-    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-    for (double d : {candidates.front(), candidates[pick(random)], candidates[pick(random)]}) {
-      for (double tolerance : {std::nextafter(d, 0.0), d, std::nextafter(d, std::numeric_limits<double>::infinity())}) {
-        std::vector<double> walked;
-        const std::vector<LineSegment> expected = ScalarWalk(c, step, tolerance, &walked);
-        ASSERT_TRUE(SameBits(Segments(FlattenCurves(c, step, tolerance)), expected))
-            << "curve " << curve << " scale 2^" << scale << " step " << step << std::hexfloat
-            << " tolerance " << tolerance;
-        if (tolerance == d) {
-          ++tried;
-          onTheTolerance += std::count(walked.begin(), walked.end(), d) > 0;
-        }
-      }
-    }
+    ASSERT_TRUE(DecidesAtItsStepsDistances(c, step, first, random, count)) << "curve " << curve << " scale 2^" << scale;
   }
-  EXPECT_GT(tried, 15000);
-  EXPECT_EQ(onTheTolerance, tried);
+  EXPECT_GT(count.tried, 15000);
+  EXPECT_EQ(count.met, count.tried);
+}
+
+// A quadratic as a cubic, through a and b with apex control k: its second derivative is the
+// same all along, so a chord's midpoint strays from it as far as the bound on the steps the walk
+// passes unseen allows, and a bound that passed one step too many would end a chord elsewhere.
+CurveSegment Quadratic(Point2D a, Point2D k, Point2D b) {
+  return Curve(a, {a.x + (k.x - a.x) * 2 / 3, a.y + (k.y - a.y) * 2 / 3},
+               {b.x + (k.x - b.x) * 2 / 3, b.y + (k.y - b.y) * 2 / 3}, b);
+}
+
+TEST(FlattenCurves, StepsPassedUnseenEndNoChordTheWalkWouldEnd) {
+  // Curves of the label sheets' sizes (inches): flat and steep parabolas, quarter arcs of a few
+  // millimetres, S-bends, cusps and loops where the curve's speed falls to nothing, curves
+  // shorter than the tolerance, and curves far enough out that their points' rounding is near
+  // the tolerance.
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_real_distribution<double> position(0.5, 12.0);
+  const double arcKappa = 0.5522847498307936;
+  auto family = [&](int which, double size) -> CurveSegment {
+    const Point2D o{position(random), position(random)};
+    auto near = [&](double x, double y) { return Point2D{o.x + x * size, o.y + y * size}; };
+    switch (which) {
+      case 0:  // a parabola, apex anywhere along it
+        return Quadratic(near(-1, 0), near(unit(random), 0.02 + std::fabs(unit(random))), near(1, 0));
+      case 1: {  // a quarter arc turned at random
+        const double a = 3.14159265358979 * unit(random);
+        const Point2D u{std::cos(a), std::sin(a)};
+        const Point2D v{-u.y, u.x};
+        return Curve(near(u.x, u.y), near(u.x + v.x * arcKappa, u.y + v.y * arcKappa),
+                     near(v.x + u.x * arcKappa, v.y + u.y * arcKappa), near(v.x, v.y));
+      }
+      case 2:  // an S-bend
+        return Curve(near(0, 0), near(1, unit(random)), near(0, 1 + unit(random)), near(1, 1));
+      case 3:  // a cusp: the controls crossed, the speed zero on the way
+        return Curve(near(0, 0), near(1, 1), near(0, 1), near(1, 0));
+      default:  // a loop back to its start
+        return Curve(near(0, 0), near(1, unit(random)), near(unit(random), 1), near(0, 0));
+    }
+  };
+  const double sizes[] = {0.12, 0.1, 2.0, 1e-4, 1e-6};
+  const double steps[] = {0.005, 0.0125, 0.05};
+  const double firstTolerances[] = {0.0125 / 25.4, 0.001, 1e-5};
+  OnTheTolerance count;
+  for (int curve = 0; curve < 3000; ++curve) {
+    const double size = sizes[curve % std::size(sizes)];
+    const double step = steps[curve % std::size(steps)];
+    const double first = firstTolerances[curve / 3 % std::size(firstTolerances)];
+    CurveSegment c = family(curve / 5 % 5, size);
+    // Far out: 2^23 tolerances, where the points still round finely, and 2^48, where their
+    // rounding alone can move a distance across the tolerance.
+    if (curve % 7 == 0 || curve % 7 == 3) {
+      const double shift = (curve % 7 == 0 ? 0x1p23 : 0x1p48) * first;
+      for (Point2D* p : {&c.start, &c.control1, &c.control2, &c.end}) p->x += shift;
+    }
+    ASSERT_TRUE(SameBits(Segments(FlattenCurves(c, step, first)), ScalarWalk(c, step, first))) << "curve " << curve;
+    ASSERT_TRUE(DecidesAtItsStepsDistances(c, step, first, random, count)) << "curve " << curve;
+  }
+  EXPECT_GT(count.tried, 3000);
+  EXPECT_EQ(count.met, count.tried);
 }
 
 bool SameValue(double a, double b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
 
 TEST(FlattenCurves, DegenerateAndNonFiniteCurvesMatchThePlainWalk) {
   // Chords whose ends coincide (a closed loop, points that round together far from the origin,
-  // subnormal coordinates whose products vanish), squares that overflow, and points that are
-  // infinite or not a number; tolerances from zero and subnormal to infinite and not a number.
+  // subnormal coordinates whose products vanish, chords too short for their squares), squares
+  // that overflow, and points that are infinite or not a number; tolerances from zero and
+  // subnormal to infinite and not a number.
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double far = 0x1p53;
@@ -267,6 +339,7 @@ TEST(FlattenCurves, DegenerateAndNonFiniteCurvesMatchThePlainWalk) {
       Curve({0, 0}, {3e-320, 1e-320}, {1e-320, 4e-320}, {5e-320, 0}),
       Curve({-1e300, 0}, {1e300, 1e300}, {-1e300, 1e300}, {1e300, 0}),
       Curve({1e-160, 0}, {1e-160, 3e-160}, {2e-160, 3e-160}, {3e-160, 0}),
+      Curve({0, 0}, {0x1p-540, 0x1p-539}, {0x1p-538, 0x1p-539}, {0x1p-537, 0}),
       Curve({0, 0}, {1, nan}, {2, 1}, {3, 0}),
       Curve({0, 0}, {inf, 1}, {2, 1}, {3, 0}),
       Curve({0, 0}, {1, 1}, {2, -inf}, {3, 0}),
