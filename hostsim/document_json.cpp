@@ -128,17 +128,21 @@ const Value& Required(const Value& object, const Place& at, std::string_view key
   return Present(Optional(object, key), at, key);
 }
 // Every field is one the object may have, and none is given twice: the value of each key, if
-// given, in one pass over the fields.
+// given, in one pass over the fields. Fields mostly come in the order of `keys`, so each is looked
+// for from the key after the last one found, round to it.
 template <std::size_t N>
 std::array<const Value*, N> AllowOnly(const Value& object, const Place& at, const std::string_view (&keys)[N]) {
+  const auto after = [](std::size_t i) { return i + 1 == N ? 0 : i + 1; };
   std::array<const Value*, N> values{};
+  std::size_t i = 0;
   for (const auto& member : object.GetObject()) {
     const std::string_view key = Name(member.name);
-    std::size_t i = 0;
-    while (i < N && !Same(key, keys[i])) ++i;
-    if (i == N) Fail(Place(at, key), "unknown field");
+    std::size_t tried = 0;
+    for (; tried < N && !Same(key, keys[i]); ++tried) i = after(i);
+    if (tried == N) Fail(Place(at, key), "unknown field");
     if (values[i]) Fail(Place(at, key), "given twice");
     values[i] = &member.value;
+    i = after(i);
   }
   return values;
 }
@@ -435,7 +439,7 @@ class Reader {
       const Place segmentAt(segmentsAt, i);
       const Value& s = segments[i];
       RequireObject(s, segmentAt);
-      const auto [toField, c1, c2] = AllowOnly(s, segmentAt, {"to", "c1", "c2"});
+      const auto [c1, c2, toField] = AllowOnly(s, segmentAt, {"c1", "c2", "to"});  // as written
       const Point from = path.nodes.back();
       const Point to = PointOf(toField, segmentAt, "to");
       if (c1 || c2)

@@ -304,6 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "/layers/0/name: given twice"},
         BadDocument{"ShapeFieldGivenTwice", WithShapes(R"({"kind": "line", "from": [0, 0], "to": [1, 1], "to": [2, 2]})"),
                     "/layers/0/shapes/0/to: given twice"},
+        // Fields in any order: each is still known, and still refused when given again.
+        BadDocument{"SegmentFieldUnknown",
+                    WithShapes(R"({"kind": "curve", "subPaths": [{"start": [0, 0], "segments": [
+                                   {"to": [1, 0], "c1": [0, 0], "c3": [1, 1]}]}]})"),
+                    "/layers/0/shapes/0/subPaths/0/segments/0/c3: unknown field"},
+        BadDocument{"SegmentFieldGivenTwiceOutOfOrder",
+                    WithShapes(R"({"kind": "curve", "subPaths": [{"start": [0, 0], "segments": [
+                                   {"to": [1, 0], "c2": [0, 0], "c1": [0, 0], "to": [1, 1]}]}]})"),
+                    "/layers/0/shapes/0/subPaths/0/segments/0/to: given twice"},
         BadDocument{"NotAnObject", "[1, 2]", "(top level): must be an object"},
         BadDocument{"MissingPage", R"({"layers": []})", "/page: missing"},
         BadDocument{"MissingLayers", "{" + kPage + "}", "/layers: missing"},
