@@ -74,6 +74,7 @@ class PieceStream {
     constexpr std::uint64_t kSpaces = 0x2020202020202020u;
     for (;;) {
       const Ch* p = current_;
+      if (p != end_ && *p == '\n') ++p;  // mostly a line's end and the next line's indentation
       while (end_ - p >= 8) {
         std::uint64_t eight;
         std::memcpy(&eight, p, 8);
