@@ -131,7 +131,8 @@ const Value& Required(const Value& object, const Place& at, std::string_view key
 // given, in one pass over the fields. Fields mostly come in the order of `keys`, so each is looked
 // for from the key after the last one found, round to it.
 template <std::size_t N>
-std::array<const Value*, N> AllowOnly(const Value& object, const Place& at, const std::string_view (&keys)[N]) {
+[[gnu::always_inline]] inline std::array<const Value*, N> AllowOnly(const Value& object, const Place& at,
+                                                              const std::string_view (&keys)[N]) {
   const auto after = [](std::size_t i) { return i + 1 == N ? 0 : i + 1; };
   std::array<const Value*, N> values{};
   std::size_t i = 0;
