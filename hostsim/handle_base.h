@@ -99,7 +99,8 @@ class ComHandle : public Interface, public ISupportErrorInfo {
 
   // An operation without result. While the call log neither records nor plants anything, a call
   // is its body and the deleted-entity check; the rest is out of line, so that the common call
-  // stays short.
+  // stays short. Bodies capture the call's arguments by value: one captured by reference would
+  // be put in memory on every call, for the logged path's sake.
   template <class Body, class... Args>
   HRESULT Run(const char* operation, Body&& body, const Args&... args) {
     if (!app_->calls.idle()) [[unlikely]] return RunLogged(operation, body, args...);

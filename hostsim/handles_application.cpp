@@ -11,61 +11,61 @@ class ApplicationHandle : public ComHandle<HostApplication> {
   explicit ApplicationHandle(std::shared_ptr<Application> app) : ComHandle(app.get()), owner_(std::move(app)) {}
 
   HRESULT raw_GetActiveDocument(HostDocument** result) override {
-    return Get("HostApplication.GetActiveDocument", result, [&] {
+    return Get("HostApplication.GetActiveDocument", result, [=, this] {
       if (auto doc = app().activeDocument()) *result = NewDocument(appPtr(), doc);
       return S_OK;
     });
   }
   HRESULT raw_GetActiveSelection(HostShape** result) override {
-    return Get("HostApplication.GetActiveSelection", result, [&] {
+    return Get("HostApplication.GetActiveSelection", result, [=, this] {
       *result = NewSelectionShape(appPtr());
       return S_OK;
     });
   }
   HRESULT raw_GetSelectionRange(HostShapeRange** result) override {
-    return Get("HostApplication.GetSelectionRange", result, [&] {
+    return Get("HostApplication.GetSelectionRange", result, [=, this] {
       *result = NewSelectionRange(appPtr());
       return S_OK;
     });
   }
   HRESULT raw_GetActiveShape(HostShape** result) override {
-    return Get("HostApplication.GetActiveShape", result, [&] {
+    return Get("HostApplication.GetActiveShape", result, [=, this] {
       if (app().SelectionCount() > 0) *result = NewShape(appPtr(), app().SelectedAt(0));
       return S_OK;
     });
   }
   HRESULT raw_GetActiveWindow(HostWindow** result) override {
-    return Get("HostApplication.GetActiveWindow", result, [&] {
+    return Get("HostApplication.GetActiveWindow", result, [=, this] {
       if (auto doc = app().activeDocument()) *result = NewWindow(appPtr(), doc);
       return S_OK;
     });
   }
   HRESULT raw_Refresh() override {
-    return Run("HostApplication.Refresh", [&] {
+    return Run("HostApplication.Refresh", [=, this] {
       ++app().refreshes;
       return S_OK;
     });
   }
   HRESULT raw_SetBatchMode(VARIANT_BOOL on) override {
-    return Run("HostApplication.SetBatchMode", [&] {
+    return Run("HostApplication.SetBatchMode", [=, this] {
       app().SetBatchMode(on != 0);
       return S_OK;
     }, on);
   }
   HRESULT raw_CreateCmykColor(LONG c, LONG m, LONG y, LONG k, HostColor** result) override {
-    return Get("HostApplication.CreateCmykColor", result, [&] {
+    return Get("HostApplication.CreateCmykColor", result, [=, this] {
       *result = NewFreeColor(appPtr(), Color::Cmyk(c, m, y, k));
       return S_OK;
     }, c, m, y, k);
   }
   HRESULT raw_CreateDocumentOptions(HostDocumentOptions** result) override {
-    return Get("HostApplication.CreateDocumentOptions", result, [&] {
+    return Get("HostApplication.CreateDocumentOptions", result, [=, this] {
       *result = NewDocumentOptions(appPtr());
       return S_OK;
     });
   }
   HRESULT raw_CreateDocument(HostDocumentOptions* options, HostDocument** result) override {
-    return Get("HostApplication.CreateDocument", result, [&] {
+    return Get("HostApplication.CreateDocument", result, [=, this] {
       DocumentOptionValues values;
       if (!DocumentOptionsOf(options, values)) return ReportFailure(E_INVALIDARG, "no document options");
       if (!(values.width > 0) || !(values.height > 0))
@@ -78,50 +78,50 @@ class ApplicationHandle : public ComHandle<HostApplication> {
     }, options);
   }
   HRESULT raw_GetCommandBars(HostCommandBars** result) override {
-    return Get("HostApplication.GetCommandBars", result, [&] {
+    return Get("HostApplication.GetCommandBars", result, [=, this] {
       *result = NewCommandBars(appPtr());
       return S_OK;
     });
   }
   HRESULT raw_GetProgramPath(BSTR* result) override {
-    return Get("HostApplication.GetProgramPath", result, [&] {
+    return Get("HostApplication.GetProgramPath", result, [=, this] {
       *result = NewBstr(app().programPath);
       return S_OK;
     });
   }
   HRESULT raw_GetMainWindowHandle(LONG* result) override {
-    return Get("HostApplication.GetMainWindowHandle", result, [&] {
+    return Get("HostApplication.GetMainWindowHandle", result, [=, this] {
       *result = app().mainWindowHandle;
       return S_OK;
     });
   }
   HRESULT raw_RegisterCommand(BSTR id, BSTR caption, BSTR tooltip) override {
-    return Run("HostApplication.RegisterCommand", [&] {
+    return Run("HostApplication.RegisterCommand", [=, this] {
       app().RegisterCommand({std::u16string(BstrText(id)), std::u16string(BstrText(caption)),
                              std::u16string(BstrText(tooltip))});
       return S_OK;
     }, id, caption, tooltip);
   }
   HRESULT raw_UnregisterCommand(BSTR id) override {
-    return Run("HostApplication.UnregisterCommand", [&] {
+    return Run("HostApplication.UnregisterCommand", [=, this] {
       app().UnregisterCommand(BstrText(id));
       return S_OK;
     }, id);
   }
   HRESULT raw_AdviseEvents(IDispatch* sink, LONG* result) override {
-    return Get("HostApplication.AdviseEvents", result, [&] {
+    return Get("HostApplication.AdviseEvents", result, [=, this] {
       if (!sink) return ReportFailure(E_POINTER, "no event sink");
       *result = app().Advise(sink);
       return S_OK;
     }, sink);
   }
   HRESULT raw_UnadviseEvents(LONG cookie) override {
-    return Run("HostApplication.UnadviseEvents", [&] {
+    return Run("HostApplication.UnadviseEvents", [=, this] {
       return app().Unadvise(cookie) ? S_OK : ReportFailure(E_INVALIDARG, "unknown event cookie");
     }, cookie);
   }
   HRESULT raw_CreateImportOptions(HostImportOptions** result) override {
-    return Get("HostApplication.CreateImportOptions", result, [&] {
+    return Get("HostApplication.CreateImportOptions", result, [=, this] {
       *result = NewImportOptions(appPtr());
       return S_OK;
     });
@@ -137,7 +137,7 @@ class WindowHandle : public ComHandle<HostWindow> {
       : ComHandle(app), document_(std::move(document)) {}
 
   HRESULT raw_RefreshWindow() override {
-    return Run("HostWindow.RefreshWindow", [&] {
+    return Run("HostWindow.RefreshWindow", [=, this] {
       ++document_->windowRefreshes;
       return S_OK;
     });
@@ -153,25 +153,25 @@ class DocumentOptionsHandle : public ComHandle<HostDocumentOptions> {
   using ComHandle::ComHandle;
 
   HRESULT raw_SetDocumentOption(LONG option) override {
-    return Run("HostDocumentOptions.SetDocumentOption", [&] {
+    return Run("HostDocumentOptions.SetDocumentOption", [=, this] {
       values.documentOption = option;
       return S_OK;
     }, option);
   }
   HRESULT raw_SetWidth(double width) override {
-    return Run("HostDocumentOptions.SetWidth", [&] {
+    return Run("HostDocumentOptions.SetWidth", [=, this] {
       values.width = width;
       return S_OK;
     }, width);
   }
   HRESULT raw_SetHeight(double height) override {
-    return Run("HostDocumentOptions.SetHeight", [&] {
+    return Run("HostDocumentOptions.SetHeight", [=, this] {
       values.height = height;
       return S_OK;
     }, height);
   }
   HRESULT raw_SetResolution(double dpi) override {
-    return Run("HostDocumentOptions.SetResolution", [&] {
+    return Run("HostDocumentOptions.SetResolution", [=, this] {
       values.resolution = dpi;
       return S_OK;
     }, dpi);

@@ -11,13 +11,13 @@ class CommandBarsHandle : public ComHandle<HostCommandBars> {
   using ComHandle::ComHandle;
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostCommandBars.GetCount", result, [&] {
+    return Get("HostCommandBars.GetCount", result, [=, this] {
       *result = static_cast<LONG>(app().commandBars.size());
       return S_OK;
     });
   }
   HRESULT raw_Item(const VARIANT& index, HostCommandBar** result) override {
-    return Get("HostCommandBars.Item", result, [&] {
+    return Get("HostCommandBars.Item", result, [this, &index, result] {
       std::shared_ptr<CommandBar> bar;
       const auto& bars = app().commandBars;
       if (index.vt == VT_BSTR) {
@@ -34,7 +34,7 @@ class CommandBarsHandle : public ComHandle<HostCommandBars> {
     }, index);
   }
   HRESULT raw_AddCommandBar(BSTR name, LONG position, VARIANT_BOOL temporary, HostCommandBar** result) override {
-    return Get("HostCommandBars.AddCommandBar", result, [&] {
+    return Get("HostCommandBars.AddCommandBar", result, [=, this] {
       *result = NewCommandBar(appPtr(), app().AddCommandBar(std::u16string(BstrText(name))));
       return S_OK;
     }, name, position, temporary);
@@ -46,13 +46,13 @@ class CommandBarHandle : public ComHandle<HostCommandBar> {
   CommandBarHandle(const AppPtr& app, std::shared_ptr<CommandBar> bar) : ComHandle(app), bar_(std::move(bar)) {}
 
   HRESULT raw_GetName(BSTR* result) override {
-    return Get("HostCommandBar.GetName", result, [&] {
+    return Get("HostCommandBar.GetName", result, [=, this] {
       *result = NewBstr(bar_->name);
       return S_OK;
     });
   }
   HRESULT raw_GetControls(HostControls** result) override {
-    return Get("HostCommandBar.GetControls", result, [&] {
+    return Get("HostCommandBar.GetControls", result, [=, this] {
       *result = NewControls(appPtr(), bar_);
       return S_OK;
     });
@@ -67,20 +67,20 @@ class ControlsHandle : public ComHandle<HostControls> {
   ControlsHandle(const AppPtr& app, std::shared_ptr<CommandBar> bar) : ComHandle(app), bar_(std::move(bar)) {}
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostControls.GetCount", result, [&] {
+    return Get("HostControls.GetCount", result, [=, this] {
       *result = static_cast<LONG>(bar_->controls.size());
       return S_OK;
     });
   }
   HRESULT raw_Item(LONG index, HostControl** result) override {
-    return Get("HostControls.Item", result, [&] {
+    return Get("HostControls.Item", result, [=, this] {
       if (!InRange(index, bar_->controls.size())) return ReportFailure(E_INVALIDARG, "no such control");
       *result = NewControl(appPtr(), bar_->controls[static_cast<std::size_t>(index - 1)]);
       return S_OK;
     }, index);
   }
   HRESULT raw_Remove(LONG index) override {
-    return Run("HostControls.Remove", [&] {
+    return Run("HostControls.Remove", [=, this] {
       if (!InRange(index, bar_->controls.size())) return ReportFailure(E_INVALIDARG, "no such control");
       bar_->controls.erase(bar_->controls.begin() + (index - 1));
       return S_OK;
@@ -88,7 +88,7 @@ class ControlsHandle : public ComHandle<HostControls> {
   }
   HRESULT raw_AddCustomButton(BSTR categoryId, BSTR commandId, LONG index, VARIANT_BOOL temporary,
                               HostControl** result) override {
-    return Get("HostControls.AddCustomButton", result, [&] {
+    return Get("HostControls.AddCustomButton", result, [=, this] {
       if (!InRange(index, bar_->controls.size() + 1)) return ReportFailure(E_INVALIDARG, "no such position");
       auto control = std::make_shared<Control>();
       control->categoryId = BstrText(categoryId);
@@ -111,13 +111,13 @@ class ControlHandle : public ComHandle<HostControl> {
   ControlHandle(const AppPtr& app, std::shared_ptr<Control> control) : ComHandle(app), control_(std::move(control)) {}
 
   HRESULT raw_GetCommandId(BSTR* result) override {
-    return Get("HostControl.GetCommandId", result, [&] {
+    return Get("HostControl.GetCommandId", result, [=, this] {
       *result = NewBstr(control_->commandId);
       return S_OK;
     });
   }
   HRESULT raw_SetIconFromFile(BSTR path) override {
-    return Run("HostControl.SetIconFromFile", [&] {
+    return Run("HostControl.SetIconFromFile", [=, this] {
       if (app().iconFileExists && !app().iconFileExists(BstrText(path)))
         return ReportFailure(E_FAIL, "the icon file cannot be read");
       control_->iconPath = BstrText(path);

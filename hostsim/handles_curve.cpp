@@ -29,19 +29,19 @@ class CurveHandle : public CurvePart<HostCurve> {
   using CurvePart::CurvePart;
 
   HRESULT raw_GetSegments(HostSegments** result) override {
-    return Get("HostCurve.GetSegments", result, [&] {
+    return Get("HostCurve.GetSegments", result, [=, this] {
       *result = segments_.Get([&] { return NewSegments(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_GetSubPaths(HostSubPaths** result) override {
-    return Get("HostCurve.GetSubPaths", result, [&] {
+    return Get("HostCurve.GetSubPaths", result, [=, this] {
       *result = NewSubPaths(appPtr(), shape_);
       return S_OK;
     });
   }
   HRESULT raw_ReverseDirection() override {
-    return Run("HostCurve.ReverseDirection", [&] {
+    return Run("HostCurve.ReverseDirection", [=, this] {
       curve().Reverse();
       return S_OK;
     });
@@ -59,13 +59,13 @@ class SegmentsHandle : public CurvePart<HostSegments> {
   using CurvePart::CurvePart;
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostSegments.GetCount", result, [&] {
+    return Get("HostSegments.GetCount", result, [=, this] {
       *result = static_cast<LONG>(curve().SegmentCount());
       return S_OK;
     });
   }
   HRESULT raw_Item(LONG index, HostSegment** result) override {
-    return Get("HostSegments.Item", result, [&] {
+    return Get("HostSegments.Item", result, [=, this] {
       if (index < 1 || static_cast<std::size_t>(index) > curve().SegmentCount())
         return ReportFailure(E_INVALIDARG, "no such segment");
       const auto flat = static_cast<std::size_t>(index - 1);
@@ -74,14 +74,14 @@ class SegmentsHandle : public CurvePart<HostSegments> {
     }, index);
   }
   HRESULT raw_GetFirstSegment(HostSegment** result) override {
-    return Get("HostSegments.GetFirstSegment", result, [&] {
+    return Get("HostSegments.GetFirstSegment", result, [=, this] {
       if (curve().SegmentCount() == 0) return ReportFailure(E_FAIL, "the curve has no segments");
       *result = NewSegment(appPtr(), shape_, 0);
       return S_OK;
     });
   }
   HRESULT raw_GetLastSegment(HostSegment** result) override {
-    return Get("HostSegments.GetLastSegment", result, [&] {
+    return Get("HostSegments.GetLastSegment", result, [=, this] {
       if (curve().SegmentCount() == 0) return ReportFailure(E_FAIL, "the curve has no segments");
       *result = NewSegment(appPtr(), shape_, curve().SegmentCount() - 1);
       return S_OK;
@@ -99,21 +99,21 @@ class SegmentHandle : public CurvePart<HostSegment> {
       : CurvePart(app, shape), flat_(flat) {}
 
   HRESULT raw_GetStartNode(HostNode** result) override {
-    return Get("HostSegment.GetStartNode", result, [&] {
+    return Get("HostSegment.GetStartNode", result, [=, this] {
       return Read([&](const SubPath&, Curve::SegmentRef at) {
         *result = NewNode(appPtr(), shape_, at.subPath, at.segment);
       });
     });
   }
   HRESULT raw_GetEndNode(HostNode** result) override {
-    return Get("HostSegment.GetEndNode", result, [&] {
+    return Get("HostSegment.GetEndNode", result, [=, this] {
       return Read([&](const SubPath& path, Curve::SegmentRef at) {
         *result = NewNode(appPtr(), shape_, at.subPath, path.EndNodeOf(at.segment));
       });
     });
   }
   HRESULT raw_GetSegmentType(LONG* result) override {
-    return Get("HostSegment.GetSegmentType", result, [&] {
+    return Get("HostSegment.GetSegmentType", result, [=, this] {
       return Read([&](const SubPath& path, Curve::SegmentRef at) {
         *result = static_cast<LONG>(path.segments[at.segment].type);
       });
@@ -142,7 +142,7 @@ class SegmentHandle : public CurvePart<HostSegment> {
   }
   template <class F>
   HRESULT Control(const char* operation, double* result, F f) {
-    return Get(operation, result, [&] {
+    return Get(operation, result, [=, this] {
       return Read([&](const SubPath& path, Curve::SegmentRef at) { *result = f(path.segments[at.segment]); });
     });
   }
@@ -155,21 +155,21 @@ class NodeHandle : public CurvePart<HostNode> {
       : CurvePart(app, shape), subPath_(subPath), node_(node) {}
 
   HRESULT raw_GetPositionX(double* result) override {
-    return Get("HostNode.GetPositionX", result, [&] {
+    return Get("HostNode.GetPositionX", result, [=, this] {
       if (!Exists()) return Gone();
       *result = Position().x - Offset().x;
       return S_OK;
     });
   }
   HRESULT raw_GetPositionY(double* result) override {
-    return Get("HostNode.GetPositionY", result, [&] {
+    return Get("HostNode.GetPositionY", result, [=, this] {
       if (!Exists()) return Gone();
       *result = Position().y - Offset().y;
       return S_OK;
     });
   }
   HRESULT raw_SetPosition(double x, double y) override {
-    return Run("HostNode.SetPosition", [&] {
+    return Run("HostNode.SetPosition", [=, this] {
       if (!Exists()) return Gone();
       curve().MoveNode(subPath_, node_, Point{x, y} + Offset());
       return S_OK;
@@ -195,13 +195,13 @@ class SubPathsHandle : public CurvePart<HostSubPaths> {
   using CurvePart::CurvePart;
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostSubPaths.GetCount", result, [&] {
+    return Get("HostSubPaths.GetCount", result, [=, this] {
       *result = static_cast<LONG>(curve().subPaths().size());
       return S_OK;
     });
   }
   HRESULT raw_GetFirstSubPath(HostSubPath** result) override {
-    return Get("HostSubPaths.GetFirstSubPath", result, [&] {
+    return Get("HostSubPaths.GetFirstSubPath", result, [=, this] {
       if (curve().subPaths().empty()) return ReportFailure(E_FAIL, "the curve has no sub-paths");
       *result = NewSubPath(appPtr(), shape_, 0);
       return S_OK;
@@ -215,21 +215,21 @@ class SubPathHandle : public CurvePart<HostSubPath> {
       : CurvePart(app, shape), subPath_(subPath) {}
 
   HRESULT raw_GetNextSubPath(HostSubPath** result) override {
-    return Get("HostSubPath.GetNextSubPath", result, [&] {
+    return Get("HostSubPath.GetNextSubPath", result, [=, this] {
       if (!Exists()) return Gone();
       if (subPath_ + 1 < curve().subPaths().size()) *result = NewSubPath(appPtr(), shape_, subPath_ + 1);
       return S_OK;
     });
   }
   HRESULT raw_GetStartNode(HostNode** result) override {
-    return Get("HostSubPath.GetStartNode", result, [&] {
+    return Get("HostSubPath.GetStartNode", result, [=, this] {
       if (!Exists()) return Gone();
       *result = NewNode(appPtr(), shape_, subPath_, 0);
       return S_OK;
     });
   }
   HRESULT raw_GetEndNode(HostNode** result) override {
-    return Get("HostSubPath.GetEndNode", result, [&] {
+    return Get("HostSubPath.GetEndNode", result, [=, this] {
       if (!Exists()) return Gone();
       const SubPath& path = curve().subPaths()[subPath_];
       *result = NewNode(appPtr(), shape_, subPath_, path.closed ? 0 : path.nodes.size() - 1);
@@ -244,7 +244,7 @@ class SubPathHandle : public CurvePart<HostSubPath> {
 };
 
 HRESULT NodeHandle::raw_JoinWith(HostNode* other) {
-  return Run("HostNode.JoinWith", [&] {
+  return Run("HostNode.JoinWith", [=, this] {
     NodeRef them;
     if (!NodeOf(other, them) || them.shape != shape_) return ReportFailure(E_INVALIDARG, "not a node of this curve");
     if (!Exists()) return Gone();

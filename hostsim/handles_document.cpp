@@ -16,19 +16,19 @@ class DocumentHandle : public ComHandle<HostDocument> {
       : ComHandle(app), document_(std::move(document)) {}
 
   HRESULT raw_GetActivePage(HostPage** result) override {
-    return Get("HostDocument.GetActivePage", result, [&] {
+    return Get("HostDocument.GetActivePage", result, [=, this] {
       if (document_->activePage) *result = NewPage(appPtr(), document_->activePage);
       return S_OK;
     });
   }
   HRESULT raw_GetPdfSettings(HostPdfSettings** result) override {
-    return Get("HostDocument.GetPdfSettings", result, [&] {
+    return Get("HostDocument.GetPdfSettings", result, [=, this] {
       *result = NewPdfSettings(appPtr(), document_);
       return S_OK;
     });
   }
   HRESULT raw_PublishToPdf(BSTR path) override {
-    return Run("HostDocument.PublishToPdf", [&] {
+    return Run("HostDocument.PublishToPdf", [=, this] {
       const std::u16string windowsPath(BstrText(path));
       const auto file = machine::ToNative(windowsPath);
       if (windowsPath.empty() || !file) return ReportFailure(E_INVALIDARG, "not a path on this machine");
@@ -42,25 +42,25 @@ class DocumentHandle : public ComHandle<HostDocument> {
     }, path);
   }
   HRESULT raw_SetUnit(LONG unit) override {
-    return Run("HostDocument.SetUnit", [&] {
+    return Run("HostDocument.SetUnit", [=, this] {
       document_->unit = unit;
       return S_OK;
     }, unit);
   }
   HRESULT raw_SetOriginX(double x) override {
-    return Run("HostDocument.SetOriginX", [&] {
+    return Run("HostDocument.SetOriginX", [=, this] {
       document_->originX = x;
       return S_OK;
     }, x);
   }
   HRESULT raw_SetOriginY(double y) override {
-    return Run("HostDocument.SetOriginY", [&] {
+    return Run("HostDocument.SetOriginY", [=, this] {
       document_->originY = y;
       return S_OK;
     }, y);
   }
   HRESULT raw_Close() override {
-    return Run("HostDocument.Close", [&] {
+    return Run("HostDocument.Close", [=, this] {
       app().CloseDocument(document_);
       return S_OK;
     });
@@ -71,7 +71,7 @@ class DocumentHandle : public ComHandle<HostDocument> {
                            LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered,
                            VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression,
                            IDispatch* paletteOptions, IDispatch* area, HostExportFilter** result) override {
-    return Get("HostDocument.ExportBitmap", result, [&] {
+    return Get("HostDocument.ExportBitmap", result, [=, this] {
       return StartExport(appPtr(), path, filter, width, height, resolutionX, result);
     }, path, filter, range, imageType, width, height, resolutionX, resolutionY, antiAliasing, dithered, transparent,
        colorProfile, layers, compression, paletteOptions, area);
@@ -90,7 +90,7 @@ class PdfSettingsHandle : public ComHandle<HostPdfSettings> {
 
 #define TAVRO_PDF_OPTION(number, Type)                                                      \
   HRESULT raw_SetPdfOption##number(Type value) override {                                   \
-    return Run("HostPdfSettings.SetPdfOption" #number, [&] { return Put(1##number - 100, value); }, value); \
+    return Run("HostPdfSettings.SetPdfOption" #number, [=, this] { return Put(1##number - 100, value); }, value); \
   }
   TAVRO_PDF_OPTION(01, LONG)
   TAVRO_PDF_OPTION(02, BSTR)
@@ -165,19 +165,19 @@ class PageHandle : public ComHandle<HostPage> {
   PageHandle(const AppPtr& app, std::shared_ptr<Page> page) : ComHandle(app), page_(std::move(page)) {}
 
   HRESULT raw_GetLayers(HostLayers** result) override {
-    return Get("HostPage.GetLayers", result, [&] {
+    return Get("HostPage.GetLayers", result, [=, this] {
       *result = NewLayers(appPtr(), page_);
       return S_OK;
     });
   }
   HRESULT raw_GetActiveLayer(HostLayer** result) override {
-    return Get("HostPage.GetActiveLayer", result, [&] {
+    return Get("HostPage.GetActiveLayer", result, [=, this] {
       if (page_->activeLayer) *result = NewLayer(appPtr(), page_->activeLayer);
       return S_OK;
     });
   }
   HRESULT raw_CreateLayer(BSTR name, HostLayer** result) override {
-    return Get("HostPage.CreateLayer", result, [&] {
+    return Get("HostPage.CreateLayer", result, [=, this] {
       *result = NewLayer(appPtr(), page_->AddLayer(std::u16string(BstrText(name))));
       return S_OK;
     }, name);
@@ -185,14 +185,14 @@ class PageHandle : public ComHandle<HostPage> {
   HRESULT raw_GetSize(double* width, double* height) override {
     if (!width || !height) return ReportFailure(E_POINTER, "HostPage.GetSize: no place for the result");
     *width = *height = 0;
-    return Run("HostPage.GetSize", [&] {
+    return Run("HostPage.GetSize", [=, this] {
       *width = page_->width;
       *height = page_->height;
       return S_OK;
     });
   }
   HRESULT raw_GetHeight(double* result) override {
-    return Get("HostPage.GetHeight", result, [&] {
+    return Get("HostPage.GetHeight", result, [=, this] {
       *result = page_->height;
       return S_OK;
     });
@@ -208,19 +208,19 @@ class LayersHandle : public ComHandle<HostLayers> {
   LayersHandle(const AppPtr& app, std::shared_ptr<Page> page) : ComHandle(app), page_(std::move(page)) {}
 
   HRESULT raw_FindLayer(BSTR name, HostLayer** result) override {
-    return Get("HostLayers.FindLayer", result, [&] {
+    return Get("HostLayers.FindLayer", result, [=, this] {
       if (auto layer = page_->FindLayer(BstrText(name))) *result = NewLayer(appPtr(), layer);
       return S_OK;
     }, name);
   }
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostLayers.GetCount", result, [&] {
+    return Get("HostLayers.GetCount", result, [=, this] {
       *result = static_cast<LONG>(page_->layers.size());
       return S_OK;
     });
   }
   HRESULT raw_GetFirstLayer(HostLayer** result) override {
-    return Get("HostLayers.GetFirstLayer", result, [&] {
+    return Get("HostLayers.GetFirstLayer", result, [=, this] {
       if (!page_->layers.empty()) *result = NewLayer(appPtr(), page_->layers.front());
       return S_OK;
     });
@@ -236,19 +236,19 @@ class LayerHandle : public ComHandle<HostLayer> {
   LayerHandle(const AppPtr& app, std::shared_ptr<Layer> layer) : ComHandle(app), layer_(std::move(layer)) {}
 
   HRESULT raw_Activate() override {
-    return Run("HostLayer.Activate", [&] {
+    return Run("HostLayer.Activate", [=, this] {
       layer_->page->activeLayer = layer_;
       return S_OK;
     });
   }
   HRESULT raw_GetName(BSTR* result) override {
-    return Get("HostLayer.GetName", result, [&] {
+    return Get("HostLayer.GetName", result, [=, this] {
       *result = NewBstr(layer_->name);
       return S_OK;
     });
   }
   HRESULT raw_GetNextLayer(LONG mode, HostLayer** result) override {
-    return Get("HostLayer.GetNextLayer", result, [&] {
+    return Get("HostLayer.GetNextLayer", result, [=, this] {
       const auto& layers = layer_->page->layers;
       const auto next = static_cast<std::size_t>(layer_->page->IndexOf(layer_.get()) + 1);
       if (next < layers.size()) *result = NewLayer(appPtr(), layers[next]);
@@ -256,55 +256,55 @@ class LayerHandle : public ComHandle<HostLayer> {
     }, mode);
   }
   HRESULT raw_GetPrintable(VARIANT_BOOL* result) override {
-    return Get("HostLayer.GetPrintable", result, [&] {
+    return Get("HostLayer.GetPrintable", result, [=, this] {
       *result = layer_->printable ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
   }
   HRESULT raw_SetPrintable(VARIANT_BOOL printable) override {
-    return Run("HostLayer.SetPrintable", [&] {
+    return Run("HostLayer.SetPrintable", [=, this] {
       layer_->printable = printable != 0;
       return S_OK;
     }, printable);
   }
   HRESULT raw_SetEditable(VARIANT_BOOL editable) override {
-    return Run("HostLayer.SetEditable", [&] {
+    return Run("HostLayer.SetEditable", [=, this] {
       layer_->editable = editable != 0;
       return S_OK;
     }, editable);
   }
   HRESULT raw_Delete() override {
-    return Run("HostLayer.Delete", [&] {
+    return Run("HostLayer.Delete", [=, this] {
       DeleteLayer(app(), layer_);
       return S_OK;
     });
   }
   HRESULT raw_GetShapes(HostShapes** result) override {
-    return Get("HostLayer.GetShapes", result, [&] {
+    return Get("HostLayer.GetShapes", result, [=, this] {
       *result = NewLayerShapes(appPtr(), layer_);
       return S_OK;
     });
   }
   HRESULT raw_ImportFile(BSTR path, LONG filter, HostImportOptions* options, HostImportFilter** result) override {
-    return Get("HostLayer.ImportFile", result, [&] { return StartImport(appPtr(), layer_, path, filter, result); },
+    return Get("HostLayer.ImportFile", result, [=, this] { return StartImport(appPtr(), layer_, path, filter, result); },
                path, filter, options);
   }
 
   const std::shared_ptr<Layer>& layer() const { return layer_; }
   HRESULT raw_CreateLineSegment(double x1, double y1, double x2, double y2, HostShape** result) override {
-    return Get("HostLayer.CreateLineSegment", result, [&] {
+    return Get("HostLayer.CreateLineSegment", result, [=, this] {
       return Place(Shape::Line(ToPage(x1, y1), ToPage(x2, y2)), result);
     }, x1, y1, x2, y2);
   }
   HRESULT raw_CreateCurveSegment(double sx, double sy, double c1x, double c1y, double c2x, double c2y, double ex,
                                  double ey, HostShape** result) override {
-    return Get("HostLayer.CreateCurveSegment", result, [&] {
+    return Get("HostLayer.CreateCurveSegment", result, [=, this] {
       Curve curve({SubPath::Cubic(ToPage(sx, sy), ToPage(c1x, c1y), ToPage(c2x, c2y), ToPage(ex, ey))});
       return Place(Shape::FromCurve(std::move(curve)), result);
     }, sx, sy, c1x, c1y, c2x, c2y, ex, ey);
   }
   HRESULT raw_CreateCurveShape(HostCurve* curve, HostShape** result) override {
-    return Get("HostLayer.CreateCurveShape", result, [&] {
+    return Get("HostLayer.CreateCurveShape", result, [=, this] {
       auto source = ShapeOfCurve(curve);
       if (!source || source->deleted || source->kind != ShapeKind::Curve)
         return ReportFailure(E_INVALIDARG, "not a curve of this host");
@@ -314,13 +314,13 @@ class LayerHandle : public ComHandle<HostLayer> {
   HRESULT raw_CreateRectangle(double left, double top, double right, double bottom, LONG cornerUL, LONG cornerUR,
                               LONG cornerLR, LONG cornerLL, HostShape** result) override {
     // Corner values other than 0 are recorded in the call log only: every rectangle has square corners.
-    return Get("HostLayer.CreateRectangle", result, [&] {
+    return Get("HostLayer.CreateRectangle", result, [=, this] {
       return Place(Shape::Rectangle(ToPage(left, top), ToPage(right, bottom)), result);
     }, left, top, right, bottom, cornerUL, cornerUR, cornerLR, cornerLL);
   }
   HRESULT raw_CreateEllipse(double cx, double cy, double rx, double ry, double startAngle, double endAngle,
                             VARIANT_BOOL pie, HostShape** result) override {
-    return Get("HostLayer.CreateEllipse", result, [&] {
+    return Get("HostLayer.CreateEllipse", result, [=, this] {
       auto shape = Shape::Ellipse(ToPage(cx, cy), rx, ry, startAngle, endAngle);
       shape->ellipse().pie = pie != 0;
       return Place(shape, result);
@@ -328,7 +328,7 @@ class LayerHandle : public ComHandle<HostLayer> {
   }
   HRESULT raw_CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL,
                                      double radiusUR, double radiusLR, double radiusLL, HostShape** result) override {
-    return Get("HostLayer.CreateRoundedRectangle", result, [&] {
+    return Get("HostLayer.CreateRoundedRectangle", result, [=, this] {
       auto shape = Shape::Rectangle(ToPage(x, y + height), ToPage(x + width, y));
       // Negative radii round nothing; too large ones are cut to half the shorter edge.
       shape->cornerRadii() = {std::max(radiusUL, 0.0), std::max(radiusUR, 0.0), std::max(radiusLR, 0.0),
@@ -338,7 +338,7 @@ class LayerHandle : public ComHandle<HostLayer> {
   }
   HRESULT raw_CreateText(double x, double y, BSTR text, LONG languageId, LONG textOption, BSTR font, float size,
                          LONG option1, LONG option2, LONG option3, LONG option4, HostShape** result) override {
-    return Get("HostLayer.CreateText", result, [&] {
+    return Get("HostLayer.CreateText", result, [=, this] {
       if (!(size > 0)) return ReportFailure(E_INVALIDARG, "the text size must be positive");
       auto shape = Shape::Text(ToPage(x, y), std::u16string(BstrText(text)), std::u16string(BstrText(font)), size);
       shape->text().languageId = languageId;

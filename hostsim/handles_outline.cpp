@@ -18,7 +18,7 @@ class EffectHandle : public ComHandle<HostEffect> {
       : ComHandle(app), shape_(std::move(shape)), rings_(std::move(rings)), color_(color) {}
 
   HRESULT raw_Separate(HostShapeRange** result) override {
-    return Get("HostEffect.Separate", result, [&] {
+    return Get("HostEffect.Separate", result, [=, this] {
       if (separated_) return ReportFailure(E_FAIL, "the contour has been separated already");
       separated_ = true;
       *result = NewRange(appPtr(), PlaceRings(rings_, LayerOf(*shape_), color_));
@@ -50,7 +50,7 @@ class TraceHandle : public ComHandle<HostTrace> {
     return Run("HostTrace.SetTraceFlag", [] { return S_OK; }, value);
   }
   HRESULT raw_Finish(HostShapeRange** result) override {
-    return Get("HostTrace.Finish", result, [&] {
+    return Get("HostTrace.Finish", result, [=, this] {
       *result = NewRange(appPtr(), TracePicture(picture_));
       return S_OK;
     });
@@ -68,7 +68,7 @@ class BitmapHandle : public ComHandle<HostBitmap> {
   HRESULT raw_Trace(LONG type, LONG smoothing, LONG detail, LONG colorCount, LONG colorMode, LONG palette,
                     VARIANT_BOOL keepOriginal, VARIANT_BOOL removeBackground, VARIANT_BOOL removeEntireBackground,
                     HostTrace** result) override {
-    return Get("HostBitmap.Trace", result, [&] {
+    return Get("HostBitmap.Trace", result, [=, this] {
       *result = new TraceHandle(appPtr(), picture_);
       return S_OK;
     }, type, smoothing, detail, colorCount, colorMode, palette, keepOriginal, removeBackground, removeEntireBackground);
@@ -101,7 +101,7 @@ class ExportFilterHandle : public ComHandle<HostExportFilter> {
 
   // The file is written here, whole or not at all.
   HRESULT raw_FinishExport() override {
-    return Run("HostExportFilter.FinishExport", [&] {
+    return Run("HostExportFilter.FinishExport", [=, this] {
       if (done_) return S_OK;
       try {
         ExportShapes(shapes_, width_, height_, dpi_, file_);
@@ -130,7 +130,7 @@ class ImportFilterHandle : public ComHandle<HostImportFilter> {
       : ComHandle(app), layer_(std::move(layer)), file_(std::move(file)), name_(std::move(name)) {}
 
   HRESULT raw_FinishImport() override {
-    return Run("HostImportFilter.FinishImport", [&] {
+    return Run("HostImportFilter.FinishImport", [=, this] {
       if (done_) return S_OK;
       if (layer_->deleted) return ReportFailure(kObjectDeleted, "the layer no longer exists");
       try {

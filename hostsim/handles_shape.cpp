@@ -67,13 +67,13 @@ class ShapesHandle : public ComHandle<HostShapes> {
       : ComHandle(app), source_(source), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostShapes.GetCount", result, [&] {
+    return Get("HostShapes.GetCount", result, [=, this] {
       *result = static_cast<LONG>(Count(Order()));
       return S_OK;
     });
   }
   HRESULT raw_Item(const VARIANT& index, HostShape** result) override {
-    return Get("HostShapes.Item", result, [&] {
+    return Get("HostShapes.Item", result, [this, &index, result] {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
       const ShapeOrder* order = Order();
@@ -85,7 +85,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
     }, index);
   }
   HRESULT raw_GetAll(HostShapeRange** result) override {
-    return Get("HostShapes.GetAll", result, [&] {
+    return Get("HostShapes.GetAll", result, [=, this] {
       if (const ShapeOrder* order = Order())
         *result = NewRange(appPtr(), order->items());
       else if (source_ == Source::Selection)
@@ -132,19 +132,19 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   RangeHandle(const AppPtr& app, SharedList shapes) : ComHandle(app), list_(std::move(shapes)), shapes_(*list_) {}
 
   HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostShapeRange.GetCount", result, [&] {
+    return Get("HostShapeRange.GetCount", result, [=, this] {
       *result = static_cast<LONG>(shapes_.size());
       return S_OK;
     });
   }
   HRESULT raw_GetShapes(HostShapes** result) override {
-    return Get("HostShapeRange.GetShapes", result, [&] {
+    return Get("HostShapeRange.GetShapes", result, [=, this] {
       *result = new ShapesHandle(appPtr(), ShapesHandle::Source::List, nullptr, nullptr, list_);
       return S_OK;
     });
   }
   HRESULT raw_Item(LONG index, HostShape** result) override {
-    return Get("HostShapeRange.Item", result, [&] {
+    return Get("HostShapeRange.Item", result, [=, this] {
       if (index < 1 || static_cast<std::size_t>(index) > shapes_.size())
         return ReportFailure(E_INVALIDARG, "no such shape in the range");
       *result = NewShape(appPtr(), shapes_[static_cast<std::size_t>(index - 1)]);
@@ -152,13 +152,13 @@ class RangeHandle : public ComHandle<HostShapeRange> {
     }, index);
   }
   HRESULT raw_Delete() override {
-    return Run("HostShapeRange.Delete", [&] {
+    return Run("HostShapeRange.Delete", [=, this] {
       DeleteShapes(app(), shapes_);
       return S_OK;
     });
   }
   HRESULT raw_Combine(HostShape** result) override {
-    return Get("HostShapeRange.Combine", result, [&] {
+    return Get("HostShapeRange.Combine", result, [=, this] {
       auto combined = hostsim::Combine(app(), shapes_);
       if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
       *result = NewShape(appPtr(), combined);
@@ -166,31 +166,31 @@ class RangeHandle : public ComHandle<HostShapeRange> {
     });
   }
   HRESULT raw_ConvertToCurves() override {
-    return Run("HostShapeRange.ConvertToCurves", [&] {
+    return Run("HostShapeRange.ConvertToCurves", [=, this] {
       for (const auto& s : LiveOnly(shapes_)) s->ConvertToCurves();
       return S_OK;
     });
   }
   HRESULT raw_UngroupAll(HostShapeRange** result) override {
-    return Get("HostShapeRange.UngroupAll", result, [&] {
+    return Get("HostShapeRange.UngroupAll", result, [=, this] {
       *result = NewRange(appPtr(), hostsim::UngroupAll(app(), shapes_));
       return S_OK;
     });
   }
   HRESULT raw_BreakApart() override {
-    return Run("HostShapeRange.BreakApart", [&] {
+    return Run("HostShapeRange.BreakApart", [=, this] {
       BreakAll();
       return S_OK;
     });
   }
   HRESULT raw_BreakApartToRange(HostShapeRange** result) override {
-    return Get("HostShapeRange.BreakApartToRange", result, [&] {
+    return Get("HostShapeRange.BreakApartToRange", result, [=, this] {
       *result = NewRange(appPtr(), BreakAll());
       return S_OK;
     });
   }
   HRESULT raw_GroupToShape(HostShape** result) override {
-    return Get("HostShapeRange.GroupToShape", result, [&] {
+    return Get("HostShapeRange.GroupToShape", result, [=, this] {
       auto group = GroupShapes(shapes_);
       if (!group) return ReportFailure(E_FAIL, "nothing to group");
       *result = NewShape(appPtr(), group);
@@ -198,37 +198,37 @@ class RangeHandle : public ComHandle<HostShapeRange> {
     });
   }
   HRESULT raw_AddToSelection() override {
-    return Run("HostShapeRange.AddToSelection", [&] {
+    return Run("HostShapeRange.AddToSelection", [=, this] {
       for (const auto& s : LiveOnly(shapes_)) app().AddToSelection(s);
       return S_OK;
     });
   }
   HRESULT raw_RemoveFromSelection() override {
-    return Run("HostShapeRange.RemoveFromSelection", [&] {
+    return Run("HostShapeRange.RemoveFromSelection", [=, this] {
       app().RemoveFromSelection(shapes_);
       return S_OK;
     });
   }
   HRESULT raw_CreateSelection() override {
-    return Run("HostShapeRange.CreateSelection", [&] {
+    return Run("HostShapeRange.CreateSelection", [=, this] {
       app().SetSelection(LiveOnly(shapes_));
       return S_OK;
     });
   }
   HRESULT raw_GetSizeWidth(double* result) override {
-    return Get("HostShapeRange.GetSizeWidth", result, [&] {
+    return Get("HostShapeRange.GetSizeWidth", result, [=, this] {
       *result = BoxOf(LiveOnly(shapes_)).Width();
       return S_OK;
     });
   }
   HRESULT raw_GetSizeHeight(double* result) override {
-    return Get("HostShapeRange.GetSizeHeight", result, [&] {
+    return Get("HostShapeRange.GetSizeHeight", result, [=, this] {
       *result = BoxOf(LiveOnly(shapes_)).Height();
       return S_OK;
     });
   }
   HRESULT raw_SetPositionAt(LONG reference, double x, double y) override {
-    return Run("HostShapeRange.SetPositionAt", [&] { return MoveTopLeftTo(LiveOnly(shapes_), reference, x, y); },
+    return Run("HostShapeRange.SetPositionAt", [=, this] { return MoveTopLeftTo(LiveOnly(shapes_), reference, x, y); },
                reference, x, y);
   }
   // Copy k of every shape moves k steps from the original. A mode of 2 steps by the range's size
@@ -237,7 +237,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   // The copies go to the end of their originals' layers and are not selected.
   HRESULT raw_StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY,
                             LONG directionY, HostShapeRange** result) override {
-    return Get("HostShapeRange.StepAndRepeat", result, [&] {
+    return Get("HostShapeRange.StepAndRepeat", result, [=, this] {
       const ShapeList originals = LiveOnly(shapes_);
       const Box box = BoxOf(originals);
       const double stepX = ((modeX == 2 ? box.Width() : 0.0) + distanceX) * (directionX == 1 ? 1 : -1);
@@ -259,7 +259,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   // active layer and the shapes stay.
   HRESULT raw_CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource,
                              HostShape** result) override {
-    return Get("HostShapeRange.CreateBoundary", result, [&] {
+    return Get("HostShapeRange.CreateBoundary", result, [=, this] {
       const ShapeList live = LiveOnly(shapes_);
       if (live.empty()) return ReportFailure(E_FAIL, "nothing to bound");
       const auto& page = live.front()->layer->page;
@@ -294,40 +294,40 @@ class ShapeHandle : public ComHandle<HostShape> {
   ShapeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle(app), shape_(shape) {}
 
   HRESULT raw_GetType(LONG* result) override {
-    return Get("HostShape.GetType", result, [&] {
+    return Get("HostShape.GetType", result, [=, this] {
       *result = shape_ ? static_cast<LONG>(shape_->kind) : 0;
       return S_OK;
     });
   }
   HRESULT raw_GetCurve(HostCurve** result) override {
-    return Get("HostShape.GetCurve", result, [&] {
+    return Get("HostShape.GetCurve", result, [=, this] {
       if (shape_ && shape_->kind == ShapeKind::Curve) *result = curve_.Get([&] { return NewCurve(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_GetOutline(HostOutline** result) override {
-    return Get("HostShape.GetOutline", result, [&] {
+    return Get("HostShape.GetOutline", result, [=, this] {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no outline of its own");
       *result = outline_.Get([&] { return NewOutline(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_GetFill(HostFill** result) override {
-    return Get("HostShape.GetFill", result, [&] {
+    return Get("HostShape.GetFill", result, [=, this] {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no fill of its own");
       *result = NewFill(appPtr(), shape_);
       return S_OK;
     });
   }
   HRESULT raw_GetLayer(HostLayer** result) override {
-    return Get("HostShape.GetLayer", result, [&] {
+    return Get("HostShape.GetLayer", result, [=, this] {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no layer of its own");
       *result = NewLayer(appPtr(), LayerOf(*shape_));
       return S_OK;
     });
   }
   HRESULT raw_GetChildShapes(HostShapes** result) override {
-    return Get("HostShape.GetChildShapes", result, [&] {
+    return Get("HostShape.GetChildShapes", result, [=, this] {
       if (!shape_)
         *result = NewSelectionShapes(appPtr());
       else if (shape_->kind == ShapeKind::Group)
@@ -356,10 +356,10 @@ class ShapeHandle : public ComHandle<HostShape> {
     return Measure("HostShape.GetSizeHeight", result, [](const Box& b, Point) { return b.Height(); });
   }
   HRESULT raw_SetPositionAt(LONG reference, double x, double y) override {
-    return Run("HostShape.SetPositionAt", [&] { return MoveTopLeftTo(Targets(), reference, x, y); }, reference, x, y);
+    return Run("HostShape.SetPositionAt", [=, this] { return MoveTopLeftTo(Targets(), reference, x, y); }, reference, x, y);
   }
   HRESULT raw_SetSize(double width, double height) override {
-    return Run("HostShape.SetSize", [&] {
+    return Run("HostShape.SetSize", [=, this] {
       const ShapeList targets = Targets();
       const Box box = BoxOf(targets);
       if (!(width > 0) || !(height > 0) || box.Width() == 0 || box.Height() == 0)
@@ -369,14 +369,14 @@ class ShapeHandle : public ComHandle<HostShape> {
     }, width, height);
   }
   HRESULT raw_Rotate(double degrees) override {
-    return Run("HostShape.Rotate", [&] {
+    return Run("HostShape.Rotate", [=, this] {
       const ShapeList targets = Targets();
       TransformAll(targets, Affine::Rotation(degrees, BoxOf(targets).Center()));
       return S_OK;
     }, degrees);
   }
   HRESULT raw_Flip(LONG axes) override {
-    return Run("HostShape.Flip", [&] {
+    return Run("HostShape.Flip", [=, this] {
       const ShapeList targets = Targets();
       const Point c = BoxOf(targets).Center();
       // 1 mirrors left to right, 2 top to bottom, 3 both.
@@ -386,13 +386,13 @@ class ShapeHandle : public ComHandle<HostShape> {
     }, axes);
   }
   HRESULT raw_AddToSelection() override {
-    return Run("HostShape.AddToSelection", [&] {
+    return Run("HostShape.AddToSelection", [=, this] {
       if (shape_) app().AddToSelection(shape_);
       return S_OK;
     });
   }
   HRESULT raw_Combine(HostShape** result) override {
-    return Get("HostShape.Combine", result, [&] {
+    return Get("HostShape.Combine", result, [=, this] {
       auto combined = hostsim::Combine(app(), Targets());
       if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
       *result = NewShape(appPtr(), combined);
@@ -400,26 +400,26 @@ class ShapeHandle : public ComHandle<HostShape> {
     });
   }
   HRESULT raw_ConvertToCurves() override {
-    return Run("HostShape.ConvertToCurves", [&] {
+    return Run("HostShape.ConvertToCurves", [=, this] {
       for (const auto& s : Targets()) s->ConvertToCurves();
       return S_OK;
     });
   }
   HRESULT raw_Ungroup() override {
-    return Run("HostShape.Ungroup", [&] {
+    return Run("HostShape.Ungroup", [=, this] {
       for (const auto& s : Targets()) hostsim::Ungroup(app(), s);
       return S_OK;
     });
   }
   HRESULT raw_ProbeShape(IDispatch** result) override {
     // Nothing to probe in the model; the answer is one more handle onto the same shape.
-    return Get("HostShape.ProbeShape", result, [&] {
+    return Get("HostShape.ProbeShape", result, [=, this] {
       *result = static_cast<HostShape*>(new ShapeHandle(appPtr(), shape_));
       return S_OK;
     });
   }
   HRESULT raw_Delete() override {
-    return Run("HostShape.Delete", [&] {
+    return Run("HostShape.Delete", [=, this] {
       // A shape is deleted by itself: a list of one would cost a block for every piece a job removes.
       if (shape_)
         DeleteShape(app(), shape_);
@@ -429,13 +429,13 @@ class ShapeHandle : public ComHandle<HostShape> {
     });
   }
   HRESULT raw_GetBitmap(HostBitmap** result) override {
-    return Get("HostShape.GetBitmap", result, [&] {
+    return Get("HostShape.GetBitmap", result, [=, this] {
       if (shape_ && shape_->kind == ShapeKind::Picture) *result = NewBitmap(appPtr(), shape_);
       return S_OK;
     });
   }
   HRESULT raw_CopyToLayer(HostLayer* layer, HostShape** result) override {
-    return Get("HostShape.CopyToLayer", result, [&] {
+    return Get("HostShape.CopyToLayer", result, [=, this] {
       auto target = LayerOfHandle(layer);
       if (!shape_ || !target) return ReportFailure(E_INVALIDARG, "a shape and a layer of this host are needed");
       *result = NewShape(appPtr(), hostsim::CopyToLayer(shape_, target));
@@ -443,7 +443,7 @@ class ShapeHandle : public ComHandle<HostShape> {
     }, layer);
   }
   HRESULT raw_MoveToLayer(HostLayer* layer) override {
-    return Run("HostShape.MoveToLayer", [&] {
+    return Run("HostShape.MoveToLayer", [=, this] {
       auto target = LayerOfHandle(layer);
       if (!shape_ || !target) return ReportFailure(E_INVALIDARG, "a shape and a layer of this host are needed");
       hostsim::MoveToLayer(shape_, target);
@@ -455,7 +455,7 @@ class ShapeHandle : public ComHandle<HostShape> {
   HRESULT raw_CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color,
                             IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType,
                             LONG cornerType, double miterLimit, HostEffect** result) override {
-    return Get("HostShape.CreateContour", result, [&] {
+    return Get("HostShape.CreateContour", result, [=, this] {
       Color outline;
       if (!shape_ || !ColorOf(color, outline))
         return ReportFailure(E_INVALIDARG, "a shape and a colour of this host are needed");
@@ -466,7 +466,7 @@ class ShapeHandle : public ComHandle<HostShape> {
        miterLimit);
   }
   HRESULT raw_Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget, HostShape** result) override {
-    return Get("HostShape.Weld", result, [&] {
+    return Get("HostShape.Weld", result, [=, this] {
       auto other = ShapeOf(target);
       if (!shape_ || !other || other->deleted) return ReportFailure(E_INVALIDARG, "two shapes of this host are needed");
       if (leaveSource || leaveTarget) return ReportFailure(E_NOTIMPL, "welding that keeps its inputs is not simulated");
@@ -482,7 +482,7 @@ class ShapeHandle : public ComHandle<HostShape> {
   ShapeList Targets() const { return shape_ ? ShapeList{shape_} : LiveOnly(app().selection()); }
   template <class F>
   HRESULT Measure(const char* operation, double* result, F f) {
-    return Get(operation, result, [&] {
+    return Get(operation, result, [=, this] {
       const ShapeList targets = Targets();
       *result = f(BoxOf(targets), OffsetOf(targets));
       return S_OK;

@@ -22,38 +22,38 @@ class OutlineHandle : public StylePart<HostOutline> {
   using StylePart::StylePart;
 
   HRESULT raw_SetWidth(double width) override {
-    return Run("HostOutline.SetWidth", [&] {
+    return Run("HostOutline.SetWidth", [=, this] {
       if (!(width >= 0)) return ReportFailure(E_INVALIDARG, "the outline width must not be negative");
       shape_->outline.width = width;
       return S_OK;
     }, width);
   }
   HRESULT raw_GetWidth(double* result) override {
-    return Get("HostOutline.GetWidth", result, [&] {
+    return Get("HostOutline.GetWidth", result, [=, this] {
       *result = shape_->outline.width;
       return S_OK;
     });
   }
   HRESULT raw_GetColor(HostColor** result) override {
-    return Get("HostOutline.GetColor", result, [&] {
+    return Get("HostOutline.GetColor", result, [=, this] {
       *result = color_.Get([&] { return NewOutlineColor(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_SetNoOutline() override {
-    return Run("HostOutline.SetNoOutline", [&] {
+    return Run("HostOutline.SetNoOutline", [=, this] {
       shape_->outline.kind = kOutlineNone;
       return S_OK;
     });
   }
   HRESULT raw_GetOutlineKind(LONG* result) override {
-    return Get("HostOutline.GetOutlineKind", result, [&] {
+    return Get("HostOutline.GetOutlineKind", result, [=, this] {
       *result = shape_->outline.kind;
       return S_OK;
     });
   }
   HRESULT raw_GetStyle(HostOutlineStyle** result) override {
-    return Get("HostOutline.GetStyle", result, [&] {
+    return Get("HostOutline.GetStyle", result, [=, this] {
       *result = style_.Get([&] { return NewOutlineStyle(appPtr(), shape_); });
       return S_OK;
     });
@@ -69,17 +69,17 @@ class OutlineStyleHandle : public StylePart<HostOutlineStyle> {
   using StylePart::StylePart;
 
   HRESULT raw_GetDashCount(LONG* result) override {
-    return Get("HostOutlineStyle.GetDashCount", result, [&] {
+    return Get("HostOutlineStyle.GetDashCount", result, [=, this] {
       *result = static_cast<LONG>(shape_->outline.dashes.size());
       return S_OK;
     });
   }
   HRESULT raw_GetDashLength(LONG index, LONG* result) override {
-    return Get("HostOutlineStyle.GetDashLength", result, [&] { return Entry(index, result, &DashEntry::dash); },
+    return Get("HostOutlineStyle.GetDashLength", result, [=, this] { return Entry(index, result, &DashEntry::dash); },
                index);
   }
   HRESULT raw_GetGapLength(LONG index, LONG* result) override {
-    return Get("HostOutlineStyle.GetGapLength", result, [&] { return Entry(index, result, &DashEntry::gap); },
+    return Get("HostOutlineStyle.GetGapLength", result, [=, this] { return Entry(index, result, &DashEntry::gap); },
                index);
   }
 
@@ -98,13 +98,13 @@ class FillHandle : public StylePart<HostFill> {
   using StylePart::StylePart;
 
   HRESULT raw_GetColor(HostColor** result) override {
-    return Get("HostFill.GetColor", result, [&] {
+    return Get("HostFill.GetColor", result, [=, this] {
       *result = NewFillColor(appPtr(), shape_);
       return S_OK;
     });
   }
   HRESULT raw_SetNoFill() override {
-    return Run("HostFill.SetNoFill", [&] {
+    return Run("HostFill.SetNoFill", [=, this] {
       shape_->fill.uniform = false;
       return S_OK;
     });
@@ -120,7 +120,7 @@ class ColorHandle : public ComHandle<HostColor> {
       : ComHandle(app), shape_(shape), slot_(slot), free_(free) {}
 
   HRESULT raw_SetCmyk(LONG c, LONG m, LONG y, LONG k) override {
-    return Run("HostColor.SetCmyk", [&] {
+    return Run("HostColor.SetCmyk", [=, this] {
       Target() = Color::Cmyk(c, m, y, k);
       if (slot_ == Slot::Fill) shape_->fill.uniform = true;  // the shape is filled with it
       return S_OK;
@@ -147,7 +147,7 @@ class ColorHandle : public ComHandle<HostColor> {
   }
   // component -1 reads the model.
   HRESULT Read(const char* operation, LONG* result, int component) {
-    return Get(operation, result, [&] {
+    return Get(operation, result, [=, this] {
       const Color& c = Target();
       *result = component < 0 ? c.model : c.components[static_cast<std::size_t>(component)];
       return S_OK;
