@@ -24,17 +24,21 @@ class KeptChild {
   // caller owns one reference.
   template <class Make>
   Child* Get(Make make, const Key&... key) {
-    if (!child_ || key_ != std::tie(key...)) {
-      Child* made = static_cast<Child*>(make());
-      if (child_) child_->Release();
-      child_ = made;
-      key_ = std::tuple<Key...>(key...);
-    }
+    if (!child_ || key_ != std::tie(key...)) [[unlikely]] Remake(make, key...);
     child_->AddRef();
     return child_;
   }
 
  private:
+  // Out of line: a call that hands the kept child out again then needs no stack frame.
+  template <class Make>
+  [[gnu::noinline]] void Remake(Make make, Key... key) {
+    Child* made = static_cast<Child*>(make());
+    if (child_) child_->Release();
+    child_ = made;
+    key_ = std::tuple<Key...>(key...);
+  }
+
   Child* child_ = nullptr;
   std::tuple<Key...> key_{};
 };

@@ -30,7 +30,7 @@ class CurveHandle : public CurvePart<HostCurve> {
 
   HRESULT raw_GetSegments(HostSegments** result) override {
     return Get("HostCurve.GetSegments", result, [=, this] {
-      *result = segments_.Get([&] { return NewSegments(appPtr(), shape_); });
+      *result = segments_.Get([this] { return NewSegments(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -69,7 +69,7 @@ class SegmentsHandle : public CurvePart<HostSegments> {
       if (index < 1 || static_cast<std::size_t>(index) > curve().SegmentCount())
         return ReportFailure(E_INVALIDARG, "no such segment");
       const auto flat = static_cast<std::size_t>(index - 1);
-      *result = item_.Get([&] { return NewSegment(appPtr(), shape_, flat); }, flat);
+      *result = item_.Get([this, flat] { return NewSegment(appPtr(), shape_, flat); }, flat);
       return S_OK;
     }, index);
   }

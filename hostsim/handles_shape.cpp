@@ -58,13 +58,16 @@ HRESULT MoveTopLeftTo(const ShapeList& shapes, LONG reference, double x, double 
 // quadratic operations fetch a range's shapes anew for every single read.
 using SharedList = std::shared_ptr<const ShapeList>;
 
-class ShapesHandle : public ComHandle<HostShapes> {
- public:
-  enum class Source { Layer, Group, Selection, List };
+enum class ShapesSource { Layer, Group, Selection, List };
 
-  ShapesHandle(const AppPtr& app, Source source, std::shared_ptr<Layer> layer, std::shared_ptr<Shape> group,
-               SharedList list)
-      : ComHandle(app), source_(source), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
+// One class per source: a call then takes no turn on which source it reads.
+template <ShapesSource source>
+class ShapesHandle final : public ComHandle<HostShapes> {
+ public:
+  using Source = ShapesSource;
+
+  ShapesHandle(const AppPtr& app, std::shared_ptr<Layer> layer, std::shared_ptr<Shape> group, SharedList list)
+      : ComHandle(app), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
 
   HRESULT raw_GetCount(LONG* result) override {
     return Get("HostShapes.GetCount", result, [=, this] {
@@ -76,11 +79,9 @@ class ShapesHandle : public ComHandle<HostShapes> {
     return Get("HostShapes.Item", result, [this, &index, result] {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
-      const ShapeOrder* order = Order();
-      const std::size_t at = static_cast<std::size_t>(i) - 1;  // 0 and below wrap past the end
-      if (at >= Count(order)) return ReportFailure(E_INVALIDARG, "no such shape");
-      const std::shared_ptr<Shape>& shape = At(order, at);
-      *result = item_.Get([&] { return NewShape(appPtr(), shape); }, shape.get());
+      const std::shared_ptr<Shape>* shape = At(static_cast<std::size_t>(i) - 1);  // 0 and below wrap past the end
+      if (!shape) return ReportFailure(E_INVALIDARG, "no such shape");
+      *result = item_.Get([this, shape] { return NewShape(appPtr(), *shape); }, shape->get());
       return S_OK;
     }, index);
   }
@@ -88,7 +89,7 @@ class ShapesHandle : public ComHandle<HostShapes> {
     return Get("HostShapes.GetAll", result, [=, this] {
       if (const ShapeOrder* order = Order())
         *result = NewRange(appPtr(), order->items());
-      else if (source_ == Source::Selection)
+      else if constexpr (source == Source::Selection)
         *result = NewSelectionRange(appPtr());
       else
         *result = NewSharedRange(list_);
@@ -100,25 +101,28 @@ class ShapesHandle : public ComHandle<HostShapes> {
   // Counting and reading one shape cost nothing of the others. The order (none for the selection
   // and lists) is looked up once per call.
   const ShapeOrder* Order() const {
-    if (source_ == Source::Layer) return &layer_->shapes;
-    if (source_ == Source::Group) return &group_->members();
+    if constexpr (source == Source::Layer) return &layer_->shapes;
+    if constexpr (source == Source::Group) return &group_->members();
     return nullptr;
   }
   std::size_t Count(const ShapeOrder* order) const {
     if (order) return order->size();
-    return source_ == Source::Selection ? app().SelectionCount() : list_->size();
+    if constexpr (source == Source::Selection) return app().SelectionCount();
+    return list_->size();
   }
-  const std::shared_ptr<Shape>& At(const ShapeOrder* order, std::size_t i) const {
-    if (order) return (*order)[i];
-    return source_ == Source::Selection ? app().SelectedAt(i) : (*list_)[i];
+  // Shape i, or null past the end.
+  const std::shared_ptr<Shape>* At(std::size_t i) const {
+    if (const ShapeOrder* order = Order()) return order->Seek(i);
+    if (i >= Count(nullptr)) return nullptr;
+    if constexpr (source == Source::Selection) return &app().SelectedAt(i);
+    return &(*list_)[i];
   }
   HostShapeRange* NewSharedRange(const SharedList& list) const;
   bool Alive() const override {
-    if (source_ == Source::Layer) return !layer_->deleted;
-    if (source_ == Source::Group) return !group_->deleted;
+    if constexpr (source == Source::Layer) return !layer_->deleted;
+    if constexpr (source == Source::Group) return !group_->deleted;
     return true;
   }
-  Source source_;
   std::shared_ptr<Layer> layer_;
   std::shared_ptr<Shape> group_;
   SharedList list_;
@@ -139,7 +143,7 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   }
   HRESULT raw_GetShapes(HostShapes** result) override {
     return Get("HostShapeRange.GetShapes", result, [=, this] {
-      *result = new ShapesHandle(appPtr(), ShapesHandle::Source::List, nullptr, nullptr, list_);
+      *result = new ShapesHandle<ShapesSource::List>(appPtr(), nullptr, nullptr, list_);
       return S_OK;
     });
   }
@@ -286,7 +290,10 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   const ShapeList& shapes_;
 };
 
-HostShapeRange* ShapesHandle::NewSharedRange(const SharedList& list) const { return new RangeHandle(appPtr(), list); }
+template <ShapesSource source>
+HostShapeRange* ShapesHandle<source>::NewSharedRange(const SharedList& list) const {
+  return new RangeHandle(appPtr(), list);
+}
 
 // A shape, or with no shape the selection taken as one shape.
 class ShapeHandle : public ComHandle<HostShape> {
@@ -301,14 +308,14 @@ class ShapeHandle : public ComHandle<HostShape> {
   }
   HRESULT raw_GetCurve(HostCurve** result) override {
     return Get("HostShape.GetCurve", result, [=, this] {
-      if (shape_ && shape_->kind == ShapeKind::Curve) *result = curve_.Get([&] { return NewCurve(appPtr(), shape_); });
+      if (shape_ && shape_->kind == ShapeKind::Curve) *result = curve_.Get([this] { return NewCurve(appPtr(), shape_); });
       return S_OK;
     });
   }
   HRESULT raw_GetOutline(HostOutline** result) override {
     return Get("HostShape.GetOutline", result, [=, this] {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no outline of its own");
-      *result = outline_.Get([&] { return NewOutline(appPtr(), shape_); });
+      *result = outline_.Get([this] { return NewOutline(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -496,16 +503,16 @@ class ShapeHandle : public ComHandle<HostShape> {
 }  // namespace
 
 HostShapes* NewLayerShapes(const AppPtr& app, std::shared_ptr<Layer> layer) {
-  return new ShapesHandle(app, ShapesHandle::Source::Layer, std::move(layer), nullptr, {});
+  return new ShapesHandle<ShapesSource::Layer>(app, std::move(layer), nullptr, {});
 }
 HostShapes* NewGroupShapes(const AppPtr& app, std::shared_ptr<Shape> group) {
-  return new ShapesHandle(app, ShapesHandle::Source::Group, nullptr, std::move(group), {});
+  return new ShapesHandle<ShapesSource::Group>(app, nullptr, std::move(group), {});
 }
 HostShapes* NewSelectionShapes(const AppPtr& app) {
-  return new ShapesHandle(app, ShapesHandle::Source::Selection, nullptr, nullptr, {});
+  return new ShapesHandle<ShapesSource::Selection>(app, nullptr, nullptr, {});
 }
 HostShapes* NewShapeList(const AppPtr& app, ShapeList shapes) {
-  return new ShapesHandle(app, ShapesHandle::Source::List, nullptr, nullptr,
+  return new ShapesHandle<ShapesSource::List>(app, nullptr, nullptr,
                           std::make_shared<const ShapeList>(std::move(shapes)));
 }
 HostShapeRange* NewRange(const AppPtr& app, ShapeList shapes) {

@@ -36,7 +36,7 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetColor(HostColor** result) override {
     return Get("HostOutline.GetColor", result, [=, this] {
-      *result = color_.Get([&] { return NewOutlineColor(appPtr(), shape_); });
+      *result = color_.Get([this] { return NewOutlineColor(appPtr(), shape_); });
       return S_OK;
     });
   }
@@ -54,7 +54,7 @@ class OutlineHandle : public StylePart<HostOutline> {
   }
   HRESULT raw_GetStyle(HostOutlineStyle** result) override {
     return Get("HostOutline.GetStyle", result, [=, this] {
-      *result = style_.Get([&] { return NewOutlineStyle(appPtr(), shape_); });
+      *result = style_.Get([this] { return NewOutlineStyle(appPtr(), shape_); });
       return S_OK;
     });
   }

@@ -80,6 +80,11 @@ class ShapeOrder {
     if (i - seenFirst_ < seenCount_) return seenShapes_[i - seenFirst_];  // below the block wraps past it
     return Find(i);
   }
+  // Shape i, or null past the end. A read in the kept block needs no check against the size.
+  const value_type* Seek(std::size_t i) const {
+    if (i - seenFirst_ < seenCount_) return &seenShapes_[i - seenFirst_];
+    return i < size() ? &Find(i) : nullptr;
+  }
   const value_type& front() const { return (*this)[0]; }
   const value_type& back() const { return (*this)[size() - 1]; }
 

@@ -34,6 +34,46 @@ TEST_F(HostFixture, SeparateFetchesReachTheSameEntity) {
   EXPECT_EQ(ActiveLayer()->GetShapes()->Item(1)->GetOutline()->GetWidth(), 0.25);
 }
 
+// Every kind of collection reads shape k at index k, by any integer variant, and refuses an index
+// past either end even right after a read of its last shape.
+TEST_F(HostFixture, EveryCollectionReadsItsShapesByIndexAndRefusesAnyOther) {
+  struct Source {
+    const char* name;
+    std::function<HostShapesPtr(const HostApplicationPtr&, const HostLayerPtr&, const HostShapeRangePtr&)> shapes;
+  };
+  const Source sources[] = {
+      {"layer", [](const HostApplicationPtr&, const HostLayerPtr& layer, const HostShapeRangePtr&) {
+         return layer->GetShapes();
+       }},
+      {"group", [](const HostApplicationPtr&, const HostLayerPtr&, const HostShapeRangePtr& made) {
+         return made->GroupToShape()->GetChildShapes();
+       }},
+      {"selection", [](const HostApplicationPtr& application, const HostLayerPtr&, const HostShapeRangePtr& made) {
+         made->CreateSelection();
+         return application->GetActiveSelection()->GetChildShapes();
+       }},
+      {"list", [](const HostApplicationPtr&, const HostLayerPtr&, const HostShapeRangePtr& made) {
+         return made->GetShapes();
+       }},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    app->CloseDocument(doc);
+    doc = app->OpenDocument(8.5, 11.0);
+    for (int k = 0; k < 3; ++k) ActiveLayer()->CreateLineSegment(k, 0, k, 1);
+    const std::vector<std::shared_ptr<hostsim::Shape>> made = ModelLayer().shapes.items();
+    const HostShapesPtr shapes = source.shapes(host, ActiveLayer(), ActiveLayer()->GetShapes()->GetAll());
+    ASSERT_EQ(shapes->GetCount(), 3);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(hostsim::ShapeOf(shapes->Item(_variant_t(k))), made[k - 1]);
+    EXPECT_EQ(hostsim::ShapeOf(shapes->Item(_variant_t(2, VT_I4))), made[1]);
+    EXPECT_EQ(hostsim::ShapeOf(shapes->Item(_variant_t(static_cast<short>(3)))), made[2]);
+    for (const _variant_t& index : {_variant_t(4), _variant_t(0), _variant_t(-1), _variant_t(1.0), _variant_t("1")}) {
+      shapes->Item(_variant_t(3));
+      ExpectComError(E_INVALIDARG, [&] { shapes->Item(index); });
+    }
+  }
+}
+
 TEST_F(HostFixture, HeldHandleStaysValidWhileItsEntityExists) {
   HostLayerPtr start = ActiveLayer();
   Page()->CreateLayer("Mark");
