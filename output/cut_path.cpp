@@ -42,5 +42,5 @@ bool operator==(const CutPath& a, const CutPath& b) {
 void CopySegments(const CutPath& path, std::vector<LineSegment>& segments) {
   segments.clear();
   segments.reserve(path.size());
-  for (const LineSegment& s : path) segments.push_back(s);
+  path.ForEachSegment([&segments](const LineSegment& s) { segments.push_back(s); });
 }

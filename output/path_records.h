@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "output/dash_sequence.h"
@@ -125,6 +126,28 @@ class CutPath {
   template <typename Change>
   void TransformPoints(Change change) {
     for (Point2D& p : points_) change(p);
+  }
+  // Calls visit with the points of each piece in order, as a span of n + 1 points for a piece
+  // of n segments; nothing for a path without segments. A walk on the pieces takes no test per
+  // segment for where the next piece begins.
+  template <typename Visit>
+  void ForEachPiece(Visit visit) const {
+    std::size_t first = 0;
+    for (std::size_t j = 0; j < pieceStarts_.size(); ++j) {
+      const std::size_t next = PieceStartPoint(j);
+      visit(std::span<const Point2D>(points_.data() + first, next - first));
+      first = next;
+    }
+    if (first < points_.size()) visit(std::span<const Point2D>(points_.data() + first, points_.size() - first));
+  }
+  // Calls visit with each segment in order.
+  template <typename Visit>
+  void ForEachSegment(Visit visit) const {
+    ForEachPiece([&visit](std::span<const Point2D> piece) {
+      for (std::size_t i = 1; i < piece.size(); ++i) {
+        visit(LineSegment{piece[i - 1].x, piece[i - 1].y, piece[i].x, piece[i].y});
+      }
+    });
   }
   // The segments that begin a piece other than the first, in order.
   const std::vector<std::uint32_t>& pieceStarts() const { return pieceStarts_; }

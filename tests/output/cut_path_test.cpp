@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "output/path_records.h"
@@ -51,6 +52,22 @@ TEST(CutPath, EverySegmentReadsBackAsAppended) {
     }
     EXPECT_TRUE(SameBits(path.front(), c.segments.front()));
     EXPECT_TRUE(SameBits(path.back(), c.segments.back()));
+    std::size_t visited = 0;
+    path.ForEachSegment([&](const LineSegment& s) {
+      EXPECT_TRUE(SameBits(s, c.segments[visited])) << "segment " << visited << " visited";
+      ++visited;
+    });
+    EXPECT_EQ(visited, c.segments.size());
+    // Each piece keeps one point more than it has segments.
+    std::size_t pieces = 0;
+    std::size_t piecePoints = 0;
+    path.ForEachPiece([&](std::span<const Point2D> piece) {
+      EXPECT_GE(piece.size(), 2u);
+      ++pieces;
+      piecePoints += piece.size();
+    });
+    EXPECT_EQ(pieces, c.points - c.segments.size());
+    EXPECT_EQ(piecePoints, c.points);
     std::vector<LineSegment> copied;
     CopySegments(path, copied);
     CutPath again;
@@ -58,6 +75,7 @@ TEST(CutPath, EverySegmentReadsBackAsAppended) {
     EXPECT_EQ(again.points().size(), c.points);
     EXPECT_EQ(again.pieceStarts(), path.pieceStarts());
   }
+  CutPath().ForEachPiece([](std::span<const Point2D>) { ADD_FAILURE() << "a path without segments has no piece"; });
 }
 
 }  // namespace
