@@ -12,7 +12,11 @@
 #include <type_traits>
 
 // value in decimal at out, as std::to_chars writes it; returns the end. out has room for 11
-// characters. The digits go two at a time from a table, the count of them found first.
+// characters. Below a million the digits come from n / 10^k as a fixed point of 32 fraction bits,
+// its leading one or two digits first and then two at a time from a table: multiplied by
+// ceil(2^32 / 10^k), n is over by n * (ceil(2^32 / 10^k) - 2^32 / 10^k), and while that stays
+// below 2^32 / 10^k (up to 400 for k = 2, up to 270,400 for k = 4 against 429,496) no digit comes
+// out wrong. Larger values go two digits at a time from the end, the count of them found first.
 inline char* WriteDecimal(char* out, std::int32_t value) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -23,8 +27,38 @@ inline char* WriteDecimal(char* out, std::int32_t value) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
-  int digits = 1;
-  for (std::uint32_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+  const auto head = [&out](std::uint64_t digits, bool two) {
+    if (two) {
+      std::memcpy(out, kPairs + 2 * digits, 2);
+      out += 2;
+    } else {
+      *out++ = static_cast<char>('0' + digits);
+    }
+  };
+  const auto pair = [&out](std::uint64_t& fixed) {
+    fixed = (fixed & 0xFFFFFFFFu) * 100;
+    std::memcpy(out, kPairs + 2 * (fixed >> 32), 2);
+    out += 2;
+  };
+  if (magnitude < 100) {
+    head(magnitude, magnitude >= 10);
+    return out;
+  }
+  if (magnitude < 10000) {
+    std::uint64_t fixed = std::uint64_t{magnitude} * 42949673u;  // n / 10^2
+    head(fixed >> 32, magnitude >= 1000);
+    pair(fixed);
+    return out;
+  }
+  if (magnitude < 1000000) {
+    std::uint64_t fixed = std::uint64_t{magnitude} * 429497u;  // n / 10^4
+    head(fixed >> 32, magnitude >= 100000);
+    pair(fixed);
+    pair(fixed);
+    return out;
+  }
+  int digits = 7;
+  for (std::uint32_t bound = 10000000; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
   char* at = out + digits;
   while (magnitude >= 100) {
     at -= 2;
@@ -71,6 +105,14 @@ class PlotTextOut {
     }
   }
 
+  // "first,second" in decimal as AppendNumber writes each: a plot point, with one test for room.
+  void AppendNumberPair(std::int32_t first, std::int32_t second) {
+    if (end_ - next_ < kNumberPairChars) Flush();
+    char* at = WriteDecimal(next_, first);
+    *at++ = ',';
+    next_ = WriteDecimal(at, second);
+  }
+
   // Hands on what the buffer holds; the text is complete only after the last Flush.
   void Flush();
   // Every byte appended so far, handed on or not.
@@ -78,6 +120,7 @@ class PlotTextOut {
 
  private:
   static constexpr std::ptrdiff_t kNumberChars = 20;  // "-9223372036854775808", "18446744073709551615"
+  static constexpr std::ptrdiff_t kNumberPairChars = 23;  // "-2147483648,-2147483648"
 
   void AppendPastChunk(std::string_view text);
 

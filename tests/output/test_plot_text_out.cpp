@@ -43,8 +43,8 @@ TEST(PlotTextOut, NothingGoesOnBeforeABufferIsFull) {
 }
 
 TEST(PlotTextOut, ManyChunksGiveTheTextAsAppended) {
-  // Pieces of every kind across the buffer's ends, numbers of every width among them, and a
-  // piece longer than a buffer; the expected text is put together apart from the chunks.
+  // Pieces of every kind across the buffer's ends, numbers and pairs of them of every width
+  // among them, and a piece longer than a buffer; the expected text is put together apart from the chunks.
   Chunks chunks;
   std::string expected;
   {
@@ -56,6 +56,10 @@ TEST(PlotTextOut, ManyChunksGiveTheTextAsAppended) {
       out.AppendNumber(number);
       out.Append(',');
       expected += "PU" + std::to_string(number) + ",";
+      const auto y = static_cast<std::int32_t>(number % 3000017);
+      const auto x = static_cast<std::int32_t>(-i * 14000);
+      out.AppendNumberPair(y, x);
+      expected += std::to_string(y) + "," + std::to_string(x);
       if (i == 70000) {
         out.Append(longPiece);
         expected += longPiece;
