@@ -12,7 +12,9 @@ enum class PenSelects {
 struct PathRunStyle {
   PenSelects pens;
   // Whether a segment starting at this coordinate continues the run from the previous end;
-  // otherwise the pen lifts and comes down again at the segment's start.
+  // otherwise the pen lifts and comes down again at the segment's start. It must hold for every
+  // finite value and itself: a segment that starts on the point before it is asked only when a
+  // coordinate there is no finite number.
   bool (*sameCoordinate)(double previousEnd, double start);
 };
 

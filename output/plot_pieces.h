@@ -18,7 +18,7 @@ class CVGAppPlugin;
 struct PlotFileFormat {
   int noMarksCode;
   PlotChains chains;
-  bool (*sameCoordinate)(double previousEnd, double start);  // a pen-down run continues
+  bool (*sameCoordinate)(double previousEnd, double start);  // a pen-down run continues, as in PathRunStyle
   SwivelArcs swivel;  // between the cut paths, with a knife offset
 };
 

@@ -2,7 +2,11 @@
 // does not start at the previous end, and the pen selects of a page without marks.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +112,51 @@ TEST(PathRuns, CoordinatesThatAreNoNumbersStillGiveWholeRuns) {
     const plotcheck::PlotReading reading = plotcheck::ReadPlotFile("MD0,0,1,1,3;IN;PA;" + runs + "PU;!PG;");
     EXPECT_TRUE(reading.file) << reading.error;
   }
+}
+
+// A coordinate's plotter units as the rounding rule gives them (v * 1016 + 0.5, cut towards
+// zero, the lowest 32-bit value where that does not fit), in the characters of snprintf.
+std::string UnitsText(double inches) {
+  const double units = inches * 1016.0 + 0.5;
+  if (!(units > -2147483649.0 && units < 2147483648.0)) return "-2147483648";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::trunc(units) + 0.0);  // + 0.0: no "-0"
+  return text;
+}
+
+TEST(PathRuns, EveryCoordinateIsWrittenAsSnprintfWritesItsUnits) {
+  // Plot-sized values, any bit pattern at all, the neighbours of the half units where the
+  // rounding turns and of the ends of the 32-bit range, zeros of both signs, the smallest and
+  // largest magnitudes, infinities and NaNs. Each segment a path of its own, so that only the
+  // numbers are under test.
+  std::vector<double> values = {0.0, -0.0, std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (const double units : {0.5, -0.5, 1.5, -1.5, 99.5, 999.5, 9999.5, 99999.5, -99999.5, 999999.5, 1e7 - 0.5,
+                             2147483646.5, 2147483647.5, -2147483647.5, -2147483648.5, -2147483649.0}) {
+    double v = units / 1016.0;
+    for (int i = 0; i < 3; ++i) v = std::nextafter(v, -1e300);
+    for (int i = 0; i < 7; ++i, v = std::nextafter(v, 1e300)) values.push_back(v);
+  }
+  std::mt19937_64 random(1217);
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(std::uniform_real_distribution<double>(-80.0, 80.0)(random));
+    values.push_back(std::bit_cast<double>(random()));
+    values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random),
+                                std::uniform_int_distribution<int>(-20, 32)(random)));
+  }
+  CutPathList paths;
+  std::string expected;
+  for (std::size_t i = 0; i + 3 < values.size(); i += 4) {
+    paths.push_back({{values[i], values[i + 1], values[i + 2], values[i + 3]}});
+    expected += "PU" + UnitsText(values[i + 1]) + "," + UnitsText(values[i]) + ";PD" + UnitsText(values[i + 3]) +
+                "," + UnitsText(values[i + 2]) + ";";
+  }
+  const std::string runs = Runs(paths, PenSelects::None);
+  ASSERT_EQ(runs.size(), expected.size());
+  EXPECT_TRUE(runs == expected) << "they part at " << FirstDifference(runs, expected);
 }
 
 TEST(PathRuns, NumbersHaveNoLeadingZerosOrPlus) {
