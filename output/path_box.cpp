@@ -3,8 +3,7 @@
 #include "output/path_measures.h"
 
 PathBox MeasurePathBox(const CutPath& path) {
-  const Point2D lo = PathMinCorner(path);
-  const Point2D hi = PathMaxCorner(path);
+  const auto [lo, hi] = PathCorners(path);
   PathBox box;
   box.left = lo.x;
   box.top = lo.y;

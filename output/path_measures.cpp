@@ -2,32 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
-namespace {
+Point2D PathMinCorner(const CutPath& path) { return PathCorners(path).min; }
 
-// The corner that `extreme` (std::min or std::max of three values) picks over all end points;
-// every point of the path is the end of one of its segments or the start of one.
-template <typename Extreme>
-Point2D PathCorner(const CutPath& path, Extreme extreme) {
-  if (path.empty()) return kEmptyCorner;
-  Point2D corner = path.points().front();
+Point2D PathMaxCorner(const CutPath& path) { return PathCorners(path).max; }
+
+// Every point of the path is the end of one of its segments or the start of one. Each
+// coordinate is taken as std::min or std::max of the corner so far and the point would take
+// it: the point only where it compares below (above) the corner, so that a NaN corner stays.
+CornerPair PathCorners(const CutPath& path) {
+  if (path.empty()) return {kEmptyCorner, kEmptyCorner};
+  Point2D lo = path.points().front();
+  Point2D hi = lo;
   for (const Point2D& p : path.points()) {
-    corner.x = extreme({corner.x, p.x});
-    corner.y = extreme({corner.y, p.y});
+    lo.x = p.x < lo.x ? p.x : lo.x;
+    lo.y = p.y < lo.y ? p.y : lo.y;
+    hi.x = hi.x < p.x ? p.x : hi.x;
+    hi.y = hi.y < p.y ? p.y : hi.y;
   }
-  return corner;
-}
-
-}  // namespace
-
-Point2D PathMinCorner(const CutPath& path) {
-  return PathCorner(path, [](std::initializer_list<double> v) { return std::min(v); });
-}
-
-Point2D PathMaxCorner(const CutPath& path) {
-  return PathCorner(path, [](std::initializer_list<double> v) { return std::max(v); });
+  return {lo, hi};
 }
 
 Point2D PathListMinCorner(const CutPathList& paths) {
@@ -56,11 +50,14 @@ bool IsClosedPath(const CutPath& path) {
   const Point2D& first = points.front();
   const Point2D& last = points.back();
   if (!JointEqual(first.x, last.x) || !JointEqual(first.y, last.y)) return false;
-  double inner = 0.0;  // 0 while every inner point is finite, NaN from the first that is not
+  // Per axis 0 while every inner point is finite, NaN from the first that is not; two sums
+  // side by side, one for each axis.
+  Point2D inner{};
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    inner += (points[i].x - points[i].x) + (points[i].y - points[i].y);
+    inner.x += points[i].x - points[i].x;
+    inner.y += points[i].y - points[i].y;
   }
-  if (inner != 0.0) return false;
+  if (inner.x + inner.y != 0.0) return false;
   for (std::size_t j = 0; j < path.pieceStarts().size(); ++j) {
     const Point2D& start = points[path.PieceStartPoint(j)];
     const Point2D& end = points[path.PieceStartPoint(j) - 1];  // the end of the piece before

@@ -9,6 +9,12 @@
 // Corners over the start and end points of all segments; the empty corner without segments.
 Point2D PathMinCorner(const CutPath& path);
 Point2D PathMaxCorner(const CutPath& path);
+// Both corners in one walk over the points, for the steps that need the path's box.
+struct CornerPair {
+  Point2D min;
+  Point2D max;
+};
+CornerPair PathCorners(const CutPath& path);
 Point2D PathListMinCorner(const CutPathList& paths);
 
 // Equal to a relative factor: min(|a|, |b|) >= |a - b| * factor. Inline: the chain asks it of

@@ -37,8 +37,7 @@ void RotateToPoint(CutPath& path, Point2D p, Segments& work) {
 
 // The start on the centre line, for a path known to be closed.
 Point2D CentreLineStart(const CutPath& path) {
-  const Point2D lo = PathMinCorner(path);
-  const Point2D hi = PathMaxCorner(path);
+  const auto [lo, hi] = PathCorners(path);
   const Point2D centre{(lo.x + hi.x) / 2.0, (lo.y + hi.y) / 2.0};
 
   Point2D start{path.front().x1, path.front().y1};

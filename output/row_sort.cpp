@@ -27,11 +27,10 @@ RowKeys MeasureRows(const CutPathList& paths) {
   keys.maxY.reserve(paths.size());
   keys.empty.reserve(paths.size());
   for (const CutPath& path : paths) {
-    const Point2D lo = PathMinCorner(path);
-    const Point2D hi = PathMaxCorner(path);
-    keys.minX.push_back(lo.x);
-    keys.minY.push_back(lo.y);
-    keys.maxY.push_back(hi.y);
+    const CornerPair corners = PathCorners(path);
+    keys.minX.push_back(corners.min.x);
+    keys.minY.push_back(corners.min.y);
+    keys.maxY.push_back(corners.max.y);
     keys.empty.push_back(path.empty());
   }
   return keys;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
@@ -22,6 +23,31 @@ TEST(Corners, OverAllEndPointsAndPathsWithSegmentsOnly) {
   EXPECT_EQ(PathMinCorner(p), (Point2D{1, 2}));
   EXPECT_EQ(PathMaxCorner(p), (Point2D{3, 6}));
   EXPECT_EQ(PathListMinCorner({{}, p, Polyline({{5, 1.5}, {6, 9}})}), (Point2D{1, 1.5}));
+}
+
+TEST(Corners, EachCoordinateAsStdMinAndMaxTakeIt) {
+  // std::min and std::max keep the corner so far unless the point compares below (above) it:
+  // a NaN at the first point stays, a later one is passed over, and of two zeros the first
+  // one's sign stays.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const CutPath nanFirst = Polyline({{nan, 1}, {-3, 2}, {4, nan}});
+  EXPECT_TRUE(std::isnan(PathMinCorner(nanFirst).x));
+  EXPECT_TRUE(std::isnan(PathMaxCorner(nanFirst).x));
+  EXPECT_EQ(PathMinCorner(nanFirst).y, 1);
+  EXPECT_EQ(PathMaxCorner(nanFirst).y, 2);
+
+  const CutPath zeros = Polyline({{-0.0, 0.0}, {0.0, -0.0}, {inf, -inf}});
+  const Point2D lo = PathMinCorner(zeros);
+  const Point2D hi = PathMaxCorner(zeros);
+  EXPECT_TRUE(lo.x == 0 && std::signbit(lo.x));
+  EXPECT_EQ(lo.y, -inf);
+  EXPECT_EQ(hi.x, inf);
+  EXPECT_TRUE(hi.y == 0 && !std::signbit(hi.y));
+
+  const CornerPair both = PathCorners(Polyline({{3, 4}, {1, nan}, {2, 2}, {5, 7}}));
+  EXPECT_EQ(both.min, (Point2D{1, 2}));
+  EXPECT_EQ(both.max, (Point2D{5, 7}));
 }
 
 TEST(NearlyEqual, RelativeToTheSmallerMagnitude) {
