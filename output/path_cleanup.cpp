@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <span>
 
 #include "output/path_geometry.h"
 #include "output/path_measures.h"
@@ -36,22 +37,20 @@ PointUnits UnitsOf(const Point2D& p) {
 // Whether any segment is Dropped, each point's units worked out once: inside a piece a segment
 // starts on the point where the one before ends.
 bool DropsAny(const CutPath& path) {
-  const std::vector<Point2D>& points = path.points();
-  const std::size_t pieces = path.pieceStarts().size();
-  std::size_t piece = 0;  // the next piece start not yet passed
-  PointUnits previous{};
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PointUnits current = UnitsOf(points[i]);
-    // Point i begins a piece (the first included) rather than ending a segment.
-    const bool begins = i == 0 || (piece < pieces && i == path.PieceStartPoint(piece));
-    if (begins && i > 0) ++piece;
-    if (!begins && (!previous.finite || !current.finite ||
-                    (previous.x == current.x && previous.y == current.y))) {
-      return true;
+  bool drops = false;
+  path.ForEachPiece([&drops](std::span<const Point2D> piece) {
+    if (drops) return;
+    PointUnits previous = UnitsOf(piece[0]);
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+      const PointUnits current = UnitsOf(piece[i]);
+      if (!previous.finite || !current.finite || (previous.x == current.x && previous.y == current.y)) {
+        drops = true;
+        return;
+      }
+      previous = current;
     }
-    previous = current;
-  }
-  return false;
+  });
+  return drops;
 }
 
 using Segments = std::vector<LineSegment>;
@@ -104,9 +103,11 @@ void RemoveZeroSegmentsOf(Segments& path) {
     droppedSinceKept = false;
   }
   path.erase(path.begin() + static_cast<std::ptrdiff_t>(kept), path.end());
-  // A closed path that lost a piece at its start or end closes on its first kept segment.
+  // A closed path that lost a piece at its start or end closes on its first kept segment. Its
+  // kept segments are joined (a kept start after dropped ones was moved onto the end before
+  // it), so only its ends can have parted.
   if (closed) {
-    while (!path.empty() && !IsClosedRun(path)) {
+    while (!path.empty() && !SegmentsJoin(path.back(), path.front())) {
       path.front().x1 = path.back().x2;
       path.front().y1 = path.back().y2;
       if (!WithinOnePlotterUnit(path.front())) break;
