@@ -116,6 +116,13 @@ class CutPath {
     points_ = other.points_;
     pieceStarts_ = other.pieceStarts_;
   }
+  // Appends the segments through the points in order (none for fewer than two), as push_back
+  // would: each after the first starts on the point before it.
+  void AppendPiece(std::span<const Point2D> points) {
+    if (points.size() < 2) return;
+    push_back({points[0].x, points[0].y, points[1].x, points[1].y});
+    points_.insert(points_.end(), points.begin() + 2, points.end());
+  }
   void clear();
   // Room for this many points (a piece of n segments takes n + 1).
   void reserve(std::size_t points) { points_.reserve(points); }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "ordering_reference.h"
 #include "output/path_measures.h"
@@ -151,6 +153,49 @@ TEST(RotatePathToPoint, AtACornerNeedsNoRealSplit) {
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(StartOf(out.front()), (Point2D{2, 0}));
   EXPECT_EQ(out.back(), square.front());
+}
+
+TEST(RotatePathToPoint, APathOfSeveralPiecesTurnsRoundWhole) {
+  // An octagon whose joints are nudged by a part in 10^9 now and then: still closed, but its
+  // segments fall into pieces. Turned to the middle of each segment in turn, it must be the
+  // segments from that one on, then those before it, the held one split at the point: every
+  // segment bit for bit, and the pieces where the starts part from the ends before them.
+  std::vector<LineSegment> ring;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * 0.7853981633974483;
+    const double b = (i + 1) * 0.7853981633974483;
+    ring.push_back({3 + std::cos(a), 3 + std::sin(a), 3 + std::cos(b), 3 + std::sin(b)});
+  }
+  ring.back().x2 = ring.front().x1;
+  ring.back().y2 = ring.front().y1;
+  for (int i : {2, 3, 6}) ring[i].x1 *= 1 + 1e-9;
+  CutPath path;
+  for (const LineSegment& s : ring) path.push_back(s);
+  ASSERT_TRUE(IsClosedPath(path));
+  ASSERT_EQ(path.pieceStarts().size(), 3u);
+
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    SCOPED_TRACE(k);
+    const LineSegment& held = ring[k];
+    const Point2D middle{(held.x1 + held.x2) / 2, (held.y1 + held.y2) / 2};
+    std::vector<LineSegment> expected(ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
+    expected.insert(expected.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k));
+    expected.front().x1 = middle.x;
+    expected.front().y1 = middle.y;
+    expected.push_back({held.x1, held.y1, middle.x, middle.y});
+
+    const CutPath out = RotatePathToPoint(path, middle);
+    ASSERT_EQ(out.size(), expected.size());
+    std::size_t i = 0;
+    for (const LineSegment& s : out) {
+      EXPECT_EQ(std::memcmp(&s, &expected[i], sizeof s), 0) << "segment " << i;
+      ++i;
+    }
+    CutPath rebuilt;
+    for (const LineSegment& s : expected) rebuilt.push_back(s);
+    EXPECT_EQ(out.pieceStarts(), rebuilt.pieceStarts());
+    EXPECT_EQ(out.points().size(), rebuilt.points().size());
+  }
 }
 
 TEST(RotateClosedPathStarts, KeepsOrderAndOpenPaths) {
