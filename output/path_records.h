@@ -116,6 +116,8 @@ class CutPath {
     points_ = other.points_;
     pieceStarts_ = other.pieceStarts_;
   }
+  // Appends the segment from the last point to end; the path has a segment.
+  void ContinueTo(Point2D end) { points_.push_back(end); }
   // Appends the segments through the points in order (none for fewer than two), as push_back
   // would: each after the first starts on the point before it.
   void AppendPiece(std::span<const Point2D> points) {

@@ -1,8 +1,6 @@
 #include "output/tool_offsets.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 #include "output/path_geometry.h"
@@ -55,6 +53,12 @@ void AppendOvercut(Segments& path, double close) {
   }
 }
 
+// SegmentsJoin for segments with a direction, whose coordinates are all finite: a finite
+// coordinate meets an equal one, so only a start apart from the end before needs the tolerance.
+bool DirectedSegmentsJoin(const LineSegment& a, const LineSegment& b) {
+  return (b.x1 == a.x2 && b.y1 == a.y2) || SegmentsJoin(a, b);
+}
+
 template <typename Path>
 void AppendAll(Path& to, const CutPath& from) {
   for (const LineSegment& s : from) to.push_back(s);
@@ -97,7 +101,9 @@ void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scr
   CutPath& tool = scratch.tool;
   work.clear();
   work.reserve(path.size());
-  std::copy_if(path.begin(), path.end(), std::back_inserter(work), HasDirection);
+  path.ForEachSegment([&work](const LineSegment& s) {
+    if (HasDirection(s)) work.push_back(s);
+  });
   if (work.empty()) return;
   if (closed && close > 0.0) AppendOvercut(work, close);
 
@@ -107,18 +113,14 @@ void OffsetInPlace(CutPath& path, double knife, double close, OffsetScratch& scr
   tool.push_back(shiftedPrevious);
   for (std::size_t i = 1; i < work.size(); ++i) {
     LineSegment shifted = ShiftSegment(work[i], knife);
-    if (!SegmentsJoin(work[i - 1], work[i])) {
+    if (!DirectedSegmentsJoin(work[i - 1], work[i])) {
       tool.push_back(shifted);  // a gap stays a gap
     } else if (const std::int32_t arc = CornerArcSegments(shiftedPrevious, shifted); arc > 0) {
       AppendAll(tool, ArcPolyline(shiftedPrevious, shifted, arc));
       tool.push_back(shifted);
     } else {
-      LineSegment join = shiftedPrevious;
-      join.x1 = join.x2;
-      join.y1 = join.y2;
-      join.x2 = shifted.x2;
-      join.y2 = shifted.y2;
-      tool.push_back(join);
+      // From the end of the previous shifted segment, which the tool path ends on.
+      tool.ContinueTo({shifted.x2, shifted.y2});
     }
     shiftedPrevious = shifted;
   }

@@ -181,6 +181,22 @@ TEST(OffsetPathCorners, ShallowJointIsOneStraightSegment) {
   EXPECT_DOUBLE_EQ(out[1].y2, second.y2);
 }
 
+TEST(OffsetPathCorners, AJointApartByAMillionthOrLessStillTurnsWithAnArc) {
+  // A corner of 135 degrees, well inside the band of six arc segments. The second segment
+  // starts a part in 10^9 or 10^7 from where the first ends (another piece of the path, the
+  // same joint to the tolerance): its corner gets the arc as the exact joint does. A thousandth
+  // apart it is a gap.
+  struct Case {
+    double apart;
+    std::size_t segments;
+  };
+  for (const Case& c : {Case{0.0, 8}, Case{1e-9, 8}, Case{1e-7, 8}, Case{1e-3, 2}}) {
+    SCOPED_TRACE(c.apart);
+    const CutPath corner = {Seg(0, 0, 1, 0), Seg(1 + c.apart, 0, 0, 1)};
+    EXPECT_EQ(OffsetPathCorners(corner, kKnife, 0).size(), c.segments);
+  }
+}
+
 TEST(OffsetPathCorners, AGapIsOnlyShifted) {
   const CutPath gapped = {Seg(0, 0, 1, 0), Seg(1, 1, 1, 2)};
   const CutPath out = OffsetPathCorners(gapped, kKnife, 0);
