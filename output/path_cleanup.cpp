@@ -66,15 +66,14 @@ bool KeepsAPlotterUnit(const Segments& path) {
   return false;
 }
 
-// Compacts the path's segments in place.
-void RemoveZeroSegmentsOf(Segments& path) {
+// Compacts the path's segments in place; closed says whether they are a closed path.
+void RemoveZeroSegmentsOf(Segments& path, bool closed) {
   // A speck that keeps less than one plotter unit of length is not joined up into a ring of its
   // own: the overcut would walk round it again and again.
   if (!KeepsAPlotterUnit(path)) {
     std::erase_if(path, Dropped);
     return;
   }
-  const bool closed = IsClosedRun(path);
   std::size_t kept = 0;
   // Whether the walk is still joined to the end of the last kept segment, through dropped ones.
   bool joinedToKept = false;
@@ -216,8 +215,9 @@ CutPathList RemoveZeroSegments(CutPathList paths) {
   for (CutPath& path : paths) {
     // A path that loses no segment stays as it is.
     if (!DropsAny(path)) continue;
+    const bool closed = IsClosedPath(path);  // on the points, before they are taken out
     CopySegments(path, work);
-    RemoveZeroSegmentsOf(work);
+    RemoveZeroSegmentsOf(work, closed);
     path.assign(work);
   }
   return paths;

@@ -66,17 +66,6 @@ bool IsClosedPath(const CutPath& path) {
   return true;
 }
 
-bool IsClosedRun(std::span<const LineSegment> segments) {
-  if (segments.empty()) return false;
-  const LineSegment& first = segments.front();
-  const LineSegment& last = segments.back();
-  if (!JointEqual(first.x1, last.x2) || !JointEqual(first.y1, last.y2)) return false;
-  for (std::size_t i = 1; i < segments.size(); ++i) {
-    if (!SegmentsJoin(segments[i - 1], segments[i])) return false;
-  }
-  return true;
-}
-
 CutPath ReversePath(CutPath path) {
   std::vector<LineSegment> segments;
   CopySegments(path, segments);

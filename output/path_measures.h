@@ -2,7 +2,6 @@
 // Small measures on cut paths that the ordering, offset, strip and plot steps share.
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "output/path_records.h"
 
@@ -35,7 +34,5 @@ inline bool SegmentsJoin(const LineSegment& a, const LineSegment& b) {
 
 // A path is closed when it has segments, every joint meets and its end returns to its start.
 bool IsClosedPath(const CutPath& path);
-// The same for a path's segments taken out to be reworked.
-bool IsClosedRun(std::span<const LineSegment> segments);
 // The segments in reverse order, each run backwards; the style is kept as it is.
 CutPath ReversePath(CutPath path);
