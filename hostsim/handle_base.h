@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "hostsim/application.h"
@@ -103,37 +104,48 @@ class ComHandle : public Interface, public ISupportErrorInfo {
   // be put in memory on every call, for the logged path's sake.
   template <class Body, class... Args>
   HRESULT Run(const char* operation, Body&& body, const Args&... args) {
-    if (!app_->calls.idle()) [[unlikely]] return RunLogged(operation, body, args...);
-    return Perform(operation, body);
+    return Dispatch(operation, body, NoResult{}, args...);
   }
 
-  // An operation with one result: cleared first, so failures and planted nulls leave it null.
+  // An operation with one result: cleared first, so failures and planted nulls leave it null. The
+  // body is handed the result rather than capturing it: a body of three words or more would be
+  // put in memory on every call, for the logged path's sake.
   template <class Out, class Body, class... Args>
   HRESULT Get(const char* operation, Out* result, Body&& body, const Args&... args) {
     if (!result) [[unlikely]] return NoPlaceForResult(operation);
     *result = Out{};
-    return Run(operation, std::forward<Body>(body), args...);
+    return Dispatch(operation, body, result, args...);
   }
 
  private:
-  template <class Body>
-  HRESULT Perform(const char* operation, Body& body) {
+  struct NoResult {};
+
+  template <class Body, class Place, class... Args>
+  HRESULT Dispatch(const char* operation, Body& body, Place place, const Args&... args) {
+    if (!app_->calls.idle()) [[unlikely]] return RunLogged(operation, body, place, args...);
+    return Perform(operation, body, place);
+  }
+  template <class Body, class Place>
+  HRESULT Perform(const char* operation, Body& body, Place place) {
     if (!Alive()) [[unlikely]] return DeletedEntity(operation);
     try {
-      return body();
+      if constexpr (std::is_same_v<Place, NoResult>)
+        return body();
+      else
+        return body(place);
     } catch (...) {
       return CaughtFailure(operation);
     }
   }
   // The body comes by value: its captures are then only put in memory on this path.
-  template <class Body, class... Args>
-  [[gnu::noinline]] HRESULT RunLogged(const char* operation, Body body, const Args&... args) {
+  template <class Body, class Place, class... Args>
+  [[gnu::noinline]] HRESULT RunLogged(const char* operation, Body body, Place place, const Args&... args) {
     CallLog& log = app_->calls;
     HRESULT planted = S_OK;
     std::size_t record = CallLog::kNotRecorded;
     const CallOutcome outcome = log.Enter(operation, [&] { return FormatArguments(args...); }, planted, record);
     const HRESULT hr =
-        outcome == CallOutcome::Run ? Perform(operation, body) : PlantedOutcome(operation, outcome, planted);
+        outcome == CallOutcome::Run ? Perform(operation, body, place) : PlantedOutcome(operation, outcome, planted);
     log.Leave(record, hr, outcome != CallOutcome::Run);
     return hr;
   }

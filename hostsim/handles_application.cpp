@@ -10,32 +10,32 @@ class ApplicationHandle : public ComHandle<HostApplication> {
  public:
   explicit ApplicationHandle(std::shared_ptr<Application> app) : ComHandle(app.get()), owner_(std::move(app)) {}
 
-  HRESULT raw_GetActiveDocument(HostDocument** result) override {
-    return Get("HostApplication.GetActiveDocument", result, [=, this] {
+  HRESULT raw_GetActiveDocument(HostDocument** place) override {
+    return Get("HostApplication.GetActiveDocument", place, [=, this](auto* result) {
       if (auto doc = app().activeDocument()) *result = NewDocument(appPtr(), doc);
       return S_OK;
     });
   }
-  HRESULT raw_GetActiveSelection(HostShape** result) override {
-    return Get("HostApplication.GetActiveSelection", result, [=, this] {
+  HRESULT raw_GetActiveSelection(HostShape** place) override {
+    return Get("HostApplication.GetActiveSelection", place, [=, this](auto* result) {
       *result = NewSelectionShape(appPtr());
       return S_OK;
     });
   }
-  HRESULT raw_GetSelectionRange(HostShapeRange** result) override {
-    return Get("HostApplication.GetSelectionRange", result, [=, this] {
+  HRESULT raw_GetSelectionRange(HostShapeRange** place) override {
+    return Get("HostApplication.GetSelectionRange", place, [=, this](auto* result) {
       *result = NewSelectionRange(appPtr());
       return S_OK;
     });
   }
-  HRESULT raw_GetActiveShape(HostShape** result) override {
-    return Get("HostApplication.GetActiveShape", result, [=, this] {
+  HRESULT raw_GetActiveShape(HostShape** place) override {
+    return Get("HostApplication.GetActiveShape", place, [=, this](auto* result) {
       if (app().SelectionCount() > 0) *result = NewShape(appPtr(), app().SelectedAt(0));
       return S_OK;
     });
   }
-  HRESULT raw_GetActiveWindow(HostWindow** result) override {
-    return Get("HostApplication.GetActiveWindow", result, [=, this] {
+  HRESULT raw_GetActiveWindow(HostWindow** place) override {
+    return Get("HostApplication.GetActiveWindow", place, [=, this](auto* result) {
       if (auto doc = app().activeDocument()) *result = NewWindow(appPtr(), doc);
       return S_OK;
     });
@@ -52,20 +52,20 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return S_OK;
     }, on);
   }
-  HRESULT raw_CreateCmykColor(LONG c, LONG m, LONG y, LONG k, HostColor** result) override {
-    return Get("HostApplication.CreateCmykColor", result, [=, this] {
+  HRESULT raw_CreateCmykColor(LONG c, LONG m, LONG y, LONG k, HostColor** place) override {
+    return Get("HostApplication.CreateCmykColor", place, [=, this](auto* result) {
       *result = NewFreeColor(appPtr(), Color::Cmyk(c, m, y, k));
       return S_OK;
     }, c, m, y, k);
   }
-  HRESULT raw_CreateDocumentOptions(HostDocumentOptions** result) override {
-    return Get("HostApplication.CreateDocumentOptions", result, [=, this] {
+  HRESULT raw_CreateDocumentOptions(HostDocumentOptions** place) override {
+    return Get("HostApplication.CreateDocumentOptions", place, [=, this](auto* result) {
       *result = NewDocumentOptions(appPtr());
       return S_OK;
     });
   }
-  HRESULT raw_CreateDocument(HostDocumentOptions* options, HostDocument** result) override {
-    return Get("HostApplication.CreateDocument", result, [=, this] {
+  HRESULT raw_CreateDocument(HostDocumentOptions* options, HostDocument** place) override {
+    return Get("HostApplication.CreateDocument", place, [=, this](auto* result) {
       DocumentOptionValues values;
       if (!DocumentOptionsOf(options, values)) return ReportFailure(E_INVALIDARG, "no document options");
       if (!(values.width > 0) || !(values.height > 0))
@@ -77,20 +77,20 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return S_OK;
     }, options);
   }
-  HRESULT raw_GetCommandBars(HostCommandBars** result) override {
-    return Get("HostApplication.GetCommandBars", result, [=, this] {
+  HRESULT raw_GetCommandBars(HostCommandBars** place) override {
+    return Get("HostApplication.GetCommandBars", place, [=, this](auto* result) {
       *result = NewCommandBars(appPtr());
       return S_OK;
     });
   }
-  HRESULT raw_GetProgramPath(BSTR* result) override {
-    return Get("HostApplication.GetProgramPath", result, [=, this] {
+  HRESULT raw_GetProgramPath(BSTR* place) override {
+    return Get("HostApplication.GetProgramPath", place, [=, this](auto* result) {
       *result = NewBstr(app().programPath);
       return S_OK;
     });
   }
-  HRESULT raw_GetMainWindowHandle(LONG* result) override {
-    return Get("HostApplication.GetMainWindowHandle", result, [=, this] {
+  HRESULT raw_GetMainWindowHandle(LONG* place) override {
+    return Get("HostApplication.GetMainWindowHandle", place, [=, this](auto* result) {
       *result = app().mainWindowHandle;
       return S_OK;
     });
@@ -108,8 +108,8 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return S_OK;
     }, id);
   }
-  HRESULT raw_AdviseEvents(IDispatch* sink, LONG* result) override {
-    return Get("HostApplication.AdviseEvents", result, [=, this] {
+  HRESULT raw_AdviseEvents(IDispatch* sink, LONG* place) override {
+    return Get("HostApplication.AdviseEvents", place, [=, this](auto* result) {
       if (!sink) return ReportFailure(E_POINTER, "no event sink");
       *result = app().Advise(sink);
       return S_OK;
@@ -120,8 +120,8 @@ class ApplicationHandle : public ComHandle<HostApplication> {
       return app().Unadvise(cookie) ? S_OK : ReportFailure(E_INVALIDARG, "unknown event cookie");
     }, cookie);
   }
-  HRESULT raw_CreateImportOptions(HostImportOptions** result) override {
-    return Get("HostApplication.CreateImportOptions", result, [=, this] {
+  HRESULT raw_CreateImportOptions(HostImportOptions** place) override {
+    return Get("HostApplication.CreateImportOptions", place, [=, this](auto* result) {
       *result = NewImportOptions(appPtr());
       return S_OK;
     });

@@ -10,14 +10,14 @@ class CommandBarsHandle : public ComHandle<HostCommandBars> {
  public:
   using ComHandle::ComHandle;
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostCommandBars.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostCommandBars.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(app().commandBars.size());
       return S_OK;
     });
   }
-  HRESULT raw_Item(const VARIANT& index, HostCommandBar** result) override {
-    return Get("HostCommandBars.Item", result, [this, &index, result] {
+  HRESULT raw_Item(const VARIANT& index, HostCommandBar** place) override {
+    return Get("HostCommandBars.Item", place, [this, &index](auto* result) {
       std::shared_ptr<CommandBar> bar;
       const auto& bars = app().commandBars;
       if (index.vt == VT_BSTR) {
@@ -33,8 +33,8 @@ class CommandBarsHandle : public ComHandle<HostCommandBars> {
       return S_OK;
     }, index);
   }
-  HRESULT raw_AddCommandBar(BSTR name, LONG position, VARIANT_BOOL temporary, HostCommandBar** result) override {
-    return Get("HostCommandBars.AddCommandBar", result, [=, this] {
+  HRESULT raw_AddCommandBar(BSTR name, LONG position, VARIANT_BOOL temporary, HostCommandBar** place) override {
+    return Get("HostCommandBars.AddCommandBar", place, [=, this](auto* result) {
       *result = NewCommandBar(appPtr(), app().AddCommandBar(std::u16string(BstrText(name))));
       return S_OK;
     }, name, position, temporary);
@@ -45,14 +45,14 @@ class CommandBarHandle : public ComHandle<HostCommandBar> {
  public:
   CommandBarHandle(const AppPtr& app, std::shared_ptr<CommandBar> bar) : ComHandle(app), bar_(std::move(bar)) {}
 
-  HRESULT raw_GetName(BSTR* result) override {
-    return Get("HostCommandBar.GetName", result, [=, this] {
+  HRESULT raw_GetName(BSTR* place) override {
+    return Get("HostCommandBar.GetName", place, [=, this](auto* result) {
       *result = NewBstr(bar_->name);
       return S_OK;
     });
   }
-  HRESULT raw_GetControls(HostControls** result) override {
-    return Get("HostCommandBar.GetControls", result, [=, this] {
+  HRESULT raw_GetControls(HostControls** place) override {
+    return Get("HostCommandBar.GetControls", place, [=, this](auto* result) {
       *result = NewControls(appPtr(), bar_);
       return S_OK;
     });
@@ -66,14 +66,14 @@ class ControlsHandle : public ComHandle<HostControls> {
  public:
   ControlsHandle(const AppPtr& app, std::shared_ptr<CommandBar> bar) : ComHandle(app), bar_(std::move(bar)) {}
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostControls.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostControls.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(bar_->controls.size());
       return S_OK;
     });
   }
-  HRESULT raw_Item(LONG index, HostControl** result) override {
-    return Get("HostControls.Item", result, [=, this] {
+  HRESULT raw_Item(LONG index, HostControl** place) override {
+    return Get("HostControls.Item", place, [=, this](auto* result) {
       if (!InRange(index, bar_->controls.size())) return ReportFailure(E_INVALIDARG, "no such control");
       *result = NewControl(appPtr(), bar_->controls[static_cast<std::size_t>(index - 1)]);
       return S_OK;
@@ -87,8 +87,8 @@ class ControlsHandle : public ComHandle<HostControls> {
     }, index);
   }
   HRESULT raw_AddCustomButton(BSTR categoryId, BSTR commandId, LONG index, VARIANT_BOOL temporary,
-                              HostControl** result) override {
-    return Get("HostControls.AddCustomButton", result, [=, this] {
+                              HostControl** place) override {
+    return Get("HostControls.AddCustomButton", place, [=, this](auto* result) {
       if (!InRange(index, bar_->controls.size() + 1)) return ReportFailure(E_INVALIDARG, "no such position");
       auto control = std::make_shared<Control>();
       control->categoryId = BstrText(categoryId);
@@ -110,8 +110,8 @@ class ControlHandle : public ComHandle<HostControl> {
  public:
   ControlHandle(const AppPtr& app, std::shared_ptr<Control> control) : ComHandle(app), control_(std::move(control)) {}
 
-  HRESULT raw_GetCommandId(BSTR* result) override {
-    return Get("HostControl.GetCommandId", result, [=, this] {
+  HRESULT raw_GetCommandId(BSTR* place) override {
+    return Get("HostControl.GetCommandId", place, [=, this](auto* result) {
       *result = NewBstr(control_->commandId);
       return S_OK;
     });

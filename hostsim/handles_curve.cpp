@@ -28,14 +28,14 @@ class CurveHandle : public CurvePart<HostCurve> {
  public:
   using CurvePart::CurvePart;
 
-  HRESULT raw_GetSegments(HostSegments** result) override {
-    return Get("HostCurve.GetSegments", result, [=, this] {
+  HRESULT raw_GetSegments(HostSegments** place) override {
+    return Get("HostCurve.GetSegments", place, [=, this](auto* result) {
       *result = segments_.Get([this] { return NewSegments(appPtr(), shape_); });
       return S_OK;
     });
   }
-  HRESULT raw_GetSubPaths(HostSubPaths** result) override {
-    return Get("HostCurve.GetSubPaths", result, [=, this] {
+  HRESULT raw_GetSubPaths(HostSubPaths** place) override {
+    return Get("HostCurve.GetSubPaths", place, [=, this](auto* result) {
       *result = NewSubPaths(appPtr(), shape_);
       return S_OK;
     });
@@ -58,14 +58,14 @@ class SegmentsHandle : public CurvePart<HostSegments> {
  public:
   using CurvePart::CurvePart;
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostSegments.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostSegments.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(curve().SegmentCount());
       return S_OK;
     });
   }
-  HRESULT raw_Item(LONG index, HostSegment** result) override {
-    return Get("HostSegments.Item", result, [=, this] {
+  HRESULT raw_Item(LONG index, HostSegment** place) override {
+    return Get("HostSegments.Item", place, [=, this](auto* result) {
       if (index < 1 || static_cast<std::size_t>(index) > curve().SegmentCount())
         return ReportFailure(E_INVALIDARG, "no such segment");
       const auto flat = static_cast<std::size_t>(index - 1);
@@ -73,15 +73,15 @@ class SegmentsHandle : public CurvePart<HostSegments> {
       return S_OK;
     }, index);
   }
-  HRESULT raw_GetFirstSegment(HostSegment** result) override {
-    return Get("HostSegments.GetFirstSegment", result, [=, this] {
+  HRESULT raw_GetFirstSegment(HostSegment** place) override {
+    return Get("HostSegments.GetFirstSegment", place, [=, this](auto* result) {
       if (curve().SegmentCount() == 0) return ReportFailure(E_FAIL, "the curve has no segments");
       *result = NewSegment(appPtr(), shape_, 0);
       return S_OK;
     });
   }
-  HRESULT raw_GetLastSegment(HostSegment** result) override {
-    return Get("HostSegments.GetLastSegment", result, [=, this] {
+  HRESULT raw_GetLastSegment(HostSegment** place) override {
+    return Get("HostSegments.GetLastSegment", place, [=, this](auto* result) {
       if (curve().SegmentCount() == 0) return ReportFailure(E_FAIL, "the curve has no segments");
       *result = NewSegment(appPtr(), shape_, curve().SegmentCount() - 1);
       return S_OK;
@@ -98,22 +98,22 @@ class SegmentHandle : public CurvePart<HostSegment> {
   SegmentHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t flat)
       : CurvePart(app, shape), flat_(flat) {}
 
-  HRESULT raw_GetStartNode(HostNode** result) override {
-    return Get("HostSegment.GetStartNode", result, [=, this] {
+  HRESULT raw_GetStartNode(HostNode** place) override {
+    return Get("HostSegment.GetStartNode", place, [=, this](auto* result) {
       return Read([&](const SubPath&, Curve::SegmentRef at) {
         *result = NewNode(appPtr(), shape_, at.subPath, at.segment);
       });
     });
   }
-  HRESULT raw_GetEndNode(HostNode** result) override {
-    return Get("HostSegment.GetEndNode", result, [=, this] {
+  HRESULT raw_GetEndNode(HostNode** place) override {
+    return Get("HostSegment.GetEndNode", place, [=, this](auto* result) {
       return Read([&](const SubPath& path, Curve::SegmentRef at) {
         *result = NewNode(appPtr(), shape_, at.subPath, path.EndNodeOf(at.segment));
       });
     });
   }
-  HRESULT raw_GetSegmentType(LONG* result) override {
-    return Get("HostSegment.GetSegmentType", result, [=, this] {
+  HRESULT raw_GetSegmentType(LONG* place) override {
+    return Get("HostSegment.GetSegmentType", place, [=, this](auto* result) {
       return Read([&](const SubPath& path, Curve::SegmentRef at) {
         *result = static_cast<LONG>(path.segments[at.segment].type);
       });
@@ -141,8 +141,8 @@ class SegmentHandle : public CurvePart<HostSegment> {
     return S_OK;
   }
   template <class F>
-  HRESULT Control(const char* operation, double* result, F f) {
-    return Get(operation, result, [=, this] {
+  HRESULT Control(const char* operation, double* place, F f) {
+    return Get(operation, place, [=, this](auto* result) {
       return Read([&](const SubPath& path, Curve::SegmentRef at) { *result = f(path.segments[at.segment]); });
     });
   }
@@ -154,15 +154,15 @@ class NodeHandle : public CurvePart<HostNode> {
   NodeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath, std::size_t node)
       : CurvePart(app, shape), subPath_(subPath), node_(node) {}
 
-  HRESULT raw_GetPositionX(double* result) override {
-    return Get("HostNode.GetPositionX", result, [=, this] {
+  HRESULT raw_GetPositionX(double* place) override {
+    return Get("HostNode.GetPositionX", place, [=, this](auto* result) {
       if (!Exists()) return Gone();
       *result = Position().x - Offset().x;
       return S_OK;
     });
   }
-  HRESULT raw_GetPositionY(double* result) override {
-    return Get("HostNode.GetPositionY", result, [=, this] {
+  HRESULT raw_GetPositionY(double* place) override {
+    return Get("HostNode.GetPositionY", place, [=, this](auto* result) {
       if (!Exists()) return Gone();
       *result = Position().y - Offset().y;
       return S_OK;
@@ -194,14 +194,14 @@ class SubPathsHandle : public CurvePart<HostSubPaths> {
  public:
   using CurvePart::CurvePart;
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostSubPaths.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostSubPaths.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(curve().subPaths().size());
       return S_OK;
     });
   }
-  HRESULT raw_GetFirstSubPath(HostSubPath** result) override {
-    return Get("HostSubPaths.GetFirstSubPath", result, [=, this] {
+  HRESULT raw_GetFirstSubPath(HostSubPath** place) override {
+    return Get("HostSubPaths.GetFirstSubPath", place, [=, this](auto* result) {
       if (curve().subPaths().empty()) return ReportFailure(E_FAIL, "the curve has no sub-paths");
       *result = NewSubPath(appPtr(), shape_, 0);
       return S_OK;
@@ -214,22 +214,22 @@ class SubPathHandle : public CurvePart<HostSubPath> {
   SubPathHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape, std::size_t subPath)
       : CurvePart(app, shape), subPath_(subPath) {}
 
-  HRESULT raw_GetNextSubPath(HostSubPath** result) override {
-    return Get("HostSubPath.GetNextSubPath", result, [=, this] {
+  HRESULT raw_GetNextSubPath(HostSubPath** place) override {
+    return Get("HostSubPath.GetNextSubPath", place, [=, this](auto* result) {
       if (!Exists()) return Gone();
       if (subPath_ + 1 < curve().subPaths().size()) *result = NewSubPath(appPtr(), shape_, subPath_ + 1);
       return S_OK;
     });
   }
-  HRESULT raw_GetStartNode(HostNode** result) override {
-    return Get("HostSubPath.GetStartNode", result, [=, this] {
+  HRESULT raw_GetStartNode(HostNode** place) override {
+    return Get("HostSubPath.GetStartNode", place, [=, this](auto* result) {
       if (!Exists()) return Gone();
       *result = NewNode(appPtr(), shape_, subPath_, 0);
       return S_OK;
     });
   }
-  HRESULT raw_GetEndNode(HostNode** result) override {
-    return Get("HostSubPath.GetEndNode", result, [=, this] {
+  HRESULT raw_GetEndNode(HostNode** place) override {
+    return Get("HostSubPath.GetEndNode", place, [=, this](auto* result) {
       if (!Exists()) return Gone();
       const SubPath& path = curve().subPaths()[subPath_];
       *result = NewNode(appPtr(), shape_, subPath_, path.closed ? 0 : path.nodes.size() - 1);

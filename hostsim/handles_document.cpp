@@ -15,14 +15,14 @@ class DocumentHandle : public ComHandle<HostDocument> {
   DocumentHandle(const AppPtr& app, std::shared_ptr<Document> document)
       : ComHandle(app), document_(std::move(document)) {}
 
-  HRESULT raw_GetActivePage(HostPage** result) override {
-    return Get("HostDocument.GetActivePage", result, [=, this] {
+  HRESULT raw_GetActivePage(HostPage** place) override {
+    return Get("HostDocument.GetActivePage", place, [=, this](auto* result) {
       if (document_->activePage) *result = NewPage(appPtr(), document_->activePage);
       return S_OK;
     });
   }
-  HRESULT raw_GetPdfSettings(HostPdfSettings** result) override {
-    return Get("HostDocument.GetPdfSettings", result, [=, this] {
+  HRESULT raw_GetPdfSettings(HostPdfSettings** place) override {
+    return Get("HostDocument.GetPdfSettings", place, [=, this](auto* result) {
       *result = NewPdfSettings(appPtr(), document_);
       return S_OK;
     });
@@ -70,8 +70,8 @@ class DocumentHandle : public ComHandle<HostDocument> {
   HRESULT raw_ExportBitmap(BSTR path, LONG filter, LONG range, LONG imageType, LONG width, LONG height,
                            LONG resolutionX, LONG resolutionY, LONG antiAliasing, VARIANT_BOOL dithered,
                            VARIANT_BOOL transparent, VARIANT_BOOL colorProfile, VARIANT_BOOL layers, LONG compression,
-                           IDispatch* paletteOptions, IDispatch* area, HostExportFilter** result) override {
-    return Get("HostDocument.ExportBitmap", result, [=, this] {
+                           IDispatch* paletteOptions, IDispatch* area, HostExportFilter** place) override {
+    return Get("HostDocument.ExportBitmap", place, [=, this](auto* result) {
       return StartExport(appPtr(), path, filter, width, height, resolutionX, result);
     }, path, filter, range, imageType, width, height, resolutionX, resolutionY, antiAliasing, dithered, transparent,
        colorProfile, layers, compression, paletteOptions, area);
@@ -164,20 +164,20 @@ class PageHandle : public ComHandle<HostPage> {
  public:
   PageHandle(const AppPtr& app, std::shared_ptr<Page> page) : ComHandle(app), page_(std::move(page)) {}
 
-  HRESULT raw_GetLayers(HostLayers** result) override {
-    return Get("HostPage.GetLayers", result, [=, this] {
+  HRESULT raw_GetLayers(HostLayers** place) override {
+    return Get("HostPage.GetLayers", place, [=, this](auto* result) {
       *result = NewLayers(appPtr(), page_);
       return S_OK;
     });
   }
-  HRESULT raw_GetActiveLayer(HostLayer** result) override {
-    return Get("HostPage.GetActiveLayer", result, [=, this] {
+  HRESULT raw_GetActiveLayer(HostLayer** place) override {
+    return Get("HostPage.GetActiveLayer", place, [=, this](auto* result) {
       if (page_->activeLayer) *result = NewLayer(appPtr(), page_->activeLayer);
       return S_OK;
     });
   }
-  HRESULT raw_CreateLayer(BSTR name, HostLayer** result) override {
-    return Get("HostPage.CreateLayer", result, [=, this] {
+  HRESULT raw_CreateLayer(BSTR name, HostLayer** place) override {
+    return Get("HostPage.CreateLayer", place, [=, this](auto* result) {
       *result = NewLayer(appPtr(), page_->AddLayer(std::u16string(BstrText(name))));
       return S_OK;
     }, name);
@@ -191,8 +191,8 @@ class PageHandle : public ComHandle<HostPage> {
       return S_OK;
     });
   }
-  HRESULT raw_GetHeight(double* result) override {
-    return Get("HostPage.GetHeight", result, [=, this] {
+  HRESULT raw_GetHeight(double* place) override {
+    return Get("HostPage.GetHeight", place, [=, this](auto* result) {
       *result = page_->height;
       return S_OK;
     });
@@ -207,20 +207,20 @@ class LayersHandle : public ComHandle<HostLayers> {
  public:
   LayersHandle(const AppPtr& app, std::shared_ptr<Page> page) : ComHandle(app), page_(std::move(page)) {}
 
-  HRESULT raw_FindLayer(BSTR name, HostLayer** result) override {
-    return Get("HostLayers.FindLayer", result, [=, this] {
+  HRESULT raw_FindLayer(BSTR name, HostLayer** place) override {
+    return Get("HostLayers.FindLayer", place, [=, this](auto* result) {
       if (auto layer = page_->FindLayer(BstrText(name))) *result = NewLayer(appPtr(), layer);
       return S_OK;
     }, name);
   }
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostLayers.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostLayers.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(page_->layers.size());
       return S_OK;
     });
   }
-  HRESULT raw_GetFirstLayer(HostLayer** result) override {
-    return Get("HostLayers.GetFirstLayer", result, [=, this] {
+  HRESULT raw_GetFirstLayer(HostLayer** place) override {
+    return Get("HostLayers.GetFirstLayer", place, [=, this](auto* result) {
       if (!page_->layers.empty()) *result = NewLayer(appPtr(), page_->layers.front());
       return S_OK;
     });
@@ -241,22 +241,22 @@ class LayerHandle : public ComHandle<HostLayer> {
       return S_OK;
     });
   }
-  HRESULT raw_GetName(BSTR* result) override {
-    return Get("HostLayer.GetName", result, [=, this] {
+  HRESULT raw_GetName(BSTR* place) override {
+    return Get("HostLayer.GetName", place, [=, this](auto* result) {
       *result = NewBstr(layer_->name);
       return S_OK;
     });
   }
-  HRESULT raw_GetNextLayer(LONG mode, HostLayer** result) override {
-    return Get("HostLayer.GetNextLayer", result, [=, this] {
+  HRESULT raw_GetNextLayer(LONG mode, HostLayer** place) override {
+    return Get("HostLayer.GetNextLayer", place, [=, this](auto* result) {
       const auto& layers = layer_->page->layers;
       const auto next = static_cast<std::size_t>(layer_->page->IndexOf(layer_.get()) + 1);
       if (next < layers.size()) *result = NewLayer(appPtr(), layers[next]);
       return S_OK;
     }, mode);
   }
-  HRESULT raw_GetPrintable(VARIANT_BOOL* result) override {
-    return Get("HostLayer.GetPrintable", result, [=, this] {
+  HRESULT raw_GetPrintable(VARIANT_BOOL* place) override {
+    return Get("HostLayer.GetPrintable", place, [=, this](auto* result) {
       *result = layer_->printable ? VARIANT_TRUE : VARIANT_FALSE;
       return S_OK;
     });
@@ -279,32 +279,32 @@ class LayerHandle : public ComHandle<HostLayer> {
       return S_OK;
     });
   }
-  HRESULT raw_GetShapes(HostShapes** result) override {
-    return Get("HostLayer.GetShapes", result, [=, this] {
+  HRESULT raw_GetShapes(HostShapes** place) override {
+    return Get("HostLayer.GetShapes", place, [=, this](auto* result) {
       *result = NewLayerShapes(appPtr(), layer_);
       return S_OK;
     });
   }
-  HRESULT raw_ImportFile(BSTR path, LONG filter, HostImportOptions* options, HostImportFilter** result) override {
-    return Get("HostLayer.ImportFile", result, [=, this] { return StartImport(appPtr(), layer_, path, filter, result); },
+  HRESULT raw_ImportFile(BSTR path, LONG filter, HostImportOptions* options, HostImportFilter** place) override {
+    return Get("HostLayer.ImportFile", place, [=, this](auto* result) { return StartImport(appPtr(), layer_, path, filter, result); },
                path, filter, options);
   }
 
   const std::shared_ptr<Layer>& layer() const { return layer_; }
-  HRESULT raw_CreateLineSegment(double x1, double y1, double x2, double y2, HostShape** result) override {
-    return Get("HostLayer.CreateLineSegment", result, [=, this] {
+  HRESULT raw_CreateLineSegment(double x1, double y1, double x2, double y2, HostShape** place) override {
+    return Get("HostLayer.CreateLineSegment", place, [=, this](auto* result) {
       return Place(Shape::Line(ToPage(x1, y1), ToPage(x2, y2)), result);
     }, x1, y1, x2, y2);
   }
   HRESULT raw_CreateCurveSegment(double sx, double sy, double c1x, double c1y, double c2x, double c2y, double ex,
-                                 double ey, HostShape** result) override {
-    return Get("HostLayer.CreateCurveSegment", result, [=, this] {
+                                 double ey, HostShape** place) override {
+    return Get("HostLayer.CreateCurveSegment", place, [=, this](auto* result) {
       Curve curve({SubPath::Cubic(ToPage(sx, sy), ToPage(c1x, c1y), ToPage(c2x, c2y), ToPage(ex, ey))});
       return Place(Shape::FromCurve(std::move(curve)), result);
     }, sx, sy, c1x, c1y, c2x, c2y, ex, ey);
   }
-  HRESULT raw_CreateCurveShape(HostCurve* curve, HostShape** result) override {
-    return Get("HostLayer.CreateCurveShape", result, [=, this] {
+  HRESULT raw_CreateCurveShape(HostCurve* curve, HostShape** place) override {
+    return Get("HostLayer.CreateCurveShape", place, [=, this](auto* result) {
       auto source = ShapeOfCurve(curve);
       if (!source || source->deleted || source->kind != ShapeKind::Curve)
         return ReportFailure(E_INVALIDARG, "not a curve of this host");
@@ -312,23 +312,23 @@ class LayerHandle : public ComHandle<HostLayer> {
     }, curve);
   }
   HRESULT raw_CreateRectangle(double left, double top, double right, double bottom, LONG cornerUL, LONG cornerUR,
-                              LONG cornerLR, LONG cornerLL, HostShape** result) override {
+                              LONG cornerLR, LONG cornerLL, HostShape** place) override {
     // Corner values other than 0 are recorded in the call log only: every rectangle has square corners.
-    return Get("HostLayer.CreateRectangle", result, [=, this] {
+    return Get("HostLayer.CreateRectangle", place, [=, this](auto* result) {
       return Place(Shape::Rectangle(ToPage(left, top), ToPage(right, bottom)), result);
     }, left, top, right, bottom, cornerUL, cornerUR, cornerLR, cornerLL);
   }
   HRESULT raw_CreateEllipse(double cx, double cy, double rx, double ry, double startAngle, double endAngle,
-                            VARIANT_BOOL pie, HostShape** result) override {
-    return Get("HostLayer.CreateEllipse", result, [=, this] {
+                            VARIANT_BOOL pie, HostShape** place) override {
+    return Get("HostLayer.CreateEllipse", place, [=, this](auto* result) {
       auto shape = Shape::Ellipse(ToPage(cx, cy), rx, ry, startAngle, endAngle);
       shape->ellipse().pie = pie != 0;
       return Place(shape, result);
     }, cx, cy, rx, ry, startAngle, endAngle, pie);
   }
   HRESULT raw_CreateRoundedRectangle(double x, double y, double width, double height, double radiusUL,
-                                     double radiusUR, double radiusLR, double radiusLL, HostShape** result) override {
-    return Get("HostLayer.CreateRoundedRectangle", result, [=, this] {
+                                     double radiusUR, double radiusLR, double radiusLL, HostShape** place) override {
+    return Get("HostLayer.CreateRoundedRectangle", place, [=, this](auto* result) {
       auto shape = Shape::Rectangle(ToPage(x, y + height), ToPage(x + width, y));
       // Negative radii round nothing; too large ones are cut to half the shorter edge.
       shape->cornerRadii() = {std::max(radiusUL, 0.0), std::max(radiusUR, 0.0), std::max(radiusLR, 0.0),
@@ -337,8 +337,8 @@ class LayerHandle : public ComHandle<HostLayer> {
     }, x, y, width, height, radiusUL, radiusUR, radiusLR, radiusLL);
   }
   HRESULT raw_CreateText(double x, double y, BSTR text, LONG languageId, LONG textOption, BSTR font, float size,
-                         LONG option1, LONG option2, LONG option3, LONG option4, HostShape** result) override {
-    return Get("HostLayer.CreateText", result, [=, this] {
+                         LONG option1, LONG option2, LONG option3, LONG option4, HostShape** place) override {
+    return Get("HostLayer.CreateText", place, [=, this](auto* result) {
       if (!(size > 0)) return ReportFailure(E_INVALIDARG, "the text size must be positive");
       auto shape = Shape::Text(ToPage(x, y), std::u16string(BstrText(text)), std::u16string(BstrText(font)), size);
       shape->text().languageId = languageId;

@@ -17,8 +17,8 @@ class EffectHandle : public ComHandle<HostEffect> {
   EffectHandle(const AppPtr& app, std::shared_ptr<Shape> shape, std::vector<Ring> rings, Color color)
       : ComHandle(app), shape_(std::move(shape)), rings_(std::move(rings)), color_(color) {}
 
-  HRESULT raw_Separate(HostShapeRange** result) override {
-    return Get("HostEffect.Separate", result, [=, this] {
+  HRESULT raw_Separate(HostShapeRange** place) override {
+    return Get("HostEffect.Separate", place, [=, this](auto* result) {
       if (separated_) return ReportFailure(E_FAIL, "the contour has been separated already");
       separated_ = true;
       *result = NewRange(appPtr(), PlaceRings(rings_, LayerOf(*shape_), color_));
@@ -49,8 +49,8 @@ class TraceHandle : public ComHandle<HostTrace> {
   HRESULT raw_SetTraceFlag(VARIANT_BOOL value) override {
     return Run("HostTrace.SetTraceFlag", [] { return S_OK; }, value);
   }
-  HRESULT raw_Finish(HostShapeRange** result) override {
-    return Get("HostTrace.Finish", result, [=, this] {
+  HRESULT raw_Finish(HostShapeRange** place) override {
+    return Get("HostTrace.Finish", place, [=, this](auto* result) {
       *result = NewRange(appPtr(), TracePicture(picture_));
       return S_OK;
     });
@@ -67,8 +67,8 @@ class BitmapHandle : public ComHandle<HostBitmap> {
 
   HRESULT raw_Trace(LONG type, LONG smoothing, LONG detail, LONG colorCount, LONG colorMode, LONG palette,
                     VARIANT_BOOL keepOriginal, VARIANT_BOOL removeBackground, VARIANT_BOOL removeEntireBackground,
-                    HostTrace** result) override {
-    return Get("HostBitmap.Trace", result, [=, this] {
+                    HostTrace** place) override {
+    return Get("HostBitmap.Trace", place, [=, this](auto* result) {
       *result = new TraceHandle(appPtr(), picture_);
       return S_OK;
     }, type, smoothing, detail, colorCount, colorMode, palette, keepOriginal, removeBackground, removeEntireBackground);

@@ -69,14 +69,14 @@ class ShapesHandle final : public ComHandle<HostShapes> {
   ShapesHandle(const AppPtr& app, std::shared_ptr<Layer> layer, std::shared_ptr<Shape> group, SharedList list)
       : ComHandle(app), layer_(std::move(layer)), group_(std::move(group)), list_(std::move(list)) {}
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostShapes.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostShapes.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(Count(Order()));
       return S_OK;
     });
   }
-  HRESULT raw_Item(const VARIANT& index, HostShape** result) override {
-    return Get("HostShapes.Item", result, [this, &index, result] {
+  HRESULT raw_Item(const VARIANT& index, HostShape** place) override {
+    return Get("HostShapes.Item", place, [this, &index](auto* result) {
       LONG i = 0;
       if (!ReadIndex(index, i)) return ReportFailure(E_INVALIDARG, "the index must be an integer");
       const std::shared_ptr<Shape>* shape = At(static_cast<std::size_t>(i) - 1);  // 0 and below wrap past the end
@@ -85,8 +85,8 @@ class ShapesHandle final : public ComHandle<HostShapes> {
       return S_OK;
     }, index);
   }
-  HRESULT raw_GetAll(HostShapeRange** result) override {
-    return Get("HostShapes.GetAll", result, [=, this] {
+  HRESULT raw_GetAll(HostShapeRange** place) override {
+    return Get("HostShapes.GetAll", place, [=, this](auto* result) {
       if (const ShapeOrder* order = Order())
         *result = NewRange(appPtr(), order->items());
       else if constexpr (source == Source::Selection)
@@ -135,20 +135,20 @@ class RangeHandle : public ComHandle<HostShapeRange> {
  public:
   RangeHandle(const AppPtr& app, SharedList shapes) : ComHandle(app), list_(std::move(shapes)), shapes_(*list_) {}
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("HostShapeRange.GetCount", result, [=, this] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("HostShapeRange.GetCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(shapes_.size());
       return S_OK;
     });
   }
-  HRESULT raw_GetShapes(HostShapes** result) override {
-    return Get("HostShapeRange.GetShapes", result, [=, this] {
+  HRESULT raw_GetShapes(HostShapes** place) override {
+    return Get("HostShapeRange.GetShapes", place, [=, this](auto* result) {
       *result = new ShapesHandle<ShapesSource::List>(appPtr(), nullptr, nullptr, list_);
       return S_OK;
     });
   }
-  HRESULT raw_Item(LONG index, HostShape** result) override {
-    return Get("HostShapeRange.Item", result, [=, this] {
+  HRESULT raw_Item(LONG index, HostShape** place) override {
+    return Get("HostShapeRange.Item", place, [=, this](auto* result) {
       if (index < 1 || static_cast<std::size_t>(index) > shapes_.size())
         return ReportFailure(E_INVALIDARG, "no such shape in the range");
       *result = NewShape(appPtr(), shapes_[static_cast<std::size_t>(index - 1)]);
@@ -161,8 +161,8 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       return S_OK;
     });
   }
-  HRESULT raw_Combine(HostShape** result) override {
-    return Get("HostShapeRange.Combine", result, [=, this] {
+  HRESULT raw_Combine(HostShape** place) override {
+    return Get("HostShapeRange.Combine", place, [=, this](auto* result) {
       auto combined = hostsim::Combine(app(), shapes_);
       if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
       *result = NewShape(appPtr(), combined);
@@ -175,8 +175,8 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       return S_OK;
     });
   }
-  HRESULT raw_UngroupAll(HostShapeRange** result) override {
-    return Get("HostShapeRange.UngroupAll", result, [=, this] {
+  HRESULT raw_UngroupAll(HostShapeRange** place) override {
+    return Get("HostShapeRange.UngroupAll", place, [=, this](auto* result) {
       *result = NewRange(appPtr(), hostsim::UngroupAll(app(), shapes_));
       return S_OK;
     });
@@ -187,14 +187,14 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       return S_OK;
     });
   }
-  HRESULT raw_BreakApartToRange(HostShapeRange** result) override {
-    return Get("HostShapeRange.BreakApartToRange", result, [=, this] {
+  HRESULT raw_BreakApartToRange(HostShapeRange** place) override {
+    return Get("HostShapeRange.BreakApartToRange", place, [=, this](auto* result) {
       *result = NewRange(appPtr(), BreakAll());
       return S_OK;
     });
   }
-  HRESULT raw_GroupToShape(HostShape** result) override {
-    return Get("HostShapeRange.GroupToShape", result, [=, this] {
+  HRESULT raw_GroupToShape(HostShape** place) override {
+    return Get("HostShapeRange.GroupToShape", place, [=, this](auto* result) {
       auto group = GroupShapes(shapes_);
       if (!group) return ReportFailure(E_FAIL, "nothing to group");
       *result = NewShape(appPtr(), group);
@@ -219,14 +219,14 @@ class RangeHandle : public ComHandle<HostShapeRange> {
       return S_OK;
     });
   }
-  HRESULT raw_GetSizeWidth(double* result) override {
-    return Get("HostShapeRange.GetSizeWidth", result, [=, this] {
+  HRESULT raw_GetSizeWidth(double* place) override {
+    return Get("HostShapeRange.GetSizeWidth", place, [=, this](auto* result) {
       *result = BoxOf(LiveOnly(shapes_)).Width();
       return S_OK;
     });
   }
-  HRESULT raw_GetSizeHeight(double* result) override {
-    return Get("HostShapeRange.GetSizeHeight", result, [=, this] {
+  HRESULT raw_GetSizeHeight(double* place) override {
+    return Get("HostShapeRange.GetSizeHeight", place, [=, this](auto* result) {
       *result = BoxOf(LiveOnly(shapes_)).Height();
       return S_OK;
     });
@@ -240,8 +240,8 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   // alone; X direction 1 steps right, any other left; Y direction 3 steps down, any other up.
   // The copies go to the end of their originals' layers and are not selected.
   HRESULT raw_StepAndRepeat(LONG copies, double distanceX, double distanceY, LONG modeX, LONG directionX, LONG modeY,
-                            LONG directionY, HostShapeRange** result) override {
-    return Get("HostShapeRange.StepAndRepeat", result, [=, this] {
+                            LONG directionY, HostShapeRange** place) override {
+    return Get("HostShapeRange.StepAndRepeat", place, [=, this](auto* result) {
       const ShapeList originals = LiveOnly(shapes_);
       const Box box = BoxOf(originals);
       const double stepX = ((modeX == 2 ? box.Width() : 0.0) + distanceX) * (directionX == 1 ? 1 : -1);
@@ -262,8 +262,8 @@ class RangeHandle : public ComHandle<HostShapeRange> {
   // The position, order and source flags are the host's own: the boundary goes on top of the
   // active layer and the shapes stay.
   HRESULT raw_CreateBoundary(double x, double y, LONG placeOnTop, VARIANT_BOOL deleteSource,
-                             HostShape** result) override {
-    return Get("HostShapeRange.CreateBoundary", result, [=, this] {
+                             HostShape** place) override {
+    return Get("HostShapeRange.CreateBoundary", place, [=, this](auto* result) {
       const ShapeList live = LiveOnly(shapes_);
       if (live.empty()) return ReportFailure(E_FAIL, "nothing to bound");
       const auto& page = live.front()->layer->page;
@@ -300,41 +300,41 @@ class ShapeHandle : public ComHandle<HostShape> {
  public:
   ShapeHandle(const AppPtr& app, const std::shared_ptr<Shape>& shape) : ComHandle(app), shape_(shape) {}
 
-  HRESULT raw_GetType(LONG* result) override {
-    return Get("HostShape.GetType", result, [=, this] {
+  HRESULT raw_GetType(LONG* place) override {
+    return Get("HostShape.GetType", place, [=, this](auto* result) {
       *result = shape_ ? static_cast<LONG>(shape_->kind) : 0;
       return S_OK;
     });
   }
-  HRESULT raw_GetCurve(HostCurve** result) override {
-    return Get("HostShape.GetCurve", result, [=, this] {
+  HRESULT raw_GetCurve(HostCurve** place) override {
+    return Get("HostShape.GetCurve", place, [=, this](auto* result) {
       if (shape_ && shape_->kind == ShapeKind::Curve) *result = curve_.Get([this] { return NewCurve(appPtr(), shape_); });
       return S_OK;
     });
   }
-  HRESULT raw_GetOutline(HostOutline** result) override {
-    return Get("HostShape.GetOutline", result, [=, this] {
+  HRESULT raw_GetOutline(HostOutline** place) override {
+    return Get("HostShape.GetOutline", place, [=, this](auto* result) {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no outline of its own");
       *result = outline_.Get([this] { return NewOutline(appPtr(), shape_); });
       return S_OK;
     });
   }
-  HRESULT raw_GetFill(HostFill** result) override {
-    return Get("HostShape.GetFill", result, [=, this] {
+  HRESULT raw_GetFill(HostFill** place) override {
+    return Get("HostShape.GetFill", place, [=, this](auto* result) {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no fill of its own");
       *result = NewFill(appPtr(), shape_);
       return S_OK;
     });
   }
-  HRESULT raw_GetLayer(HostLayer** result) override {
-    return Get("HostShape.GetLayer", result, [=, this] {
+  HRESULT raw_GetLayer(HostLayer** place) override {
+    return Get("HostShape.GetLayer", place, [=, this](auto* result) {
       if (!shape_) return ReportFailure(E_NOTIMPL, "the selection has no layer of its own");
       *result = NewLayer(appPtr(), LayerOf(*shape_));
       return S_OK;
     });
   }
-  HRESULT raw_GetChildShapes(HostShapes** result) override {
-    return Get("HostShape.GetChildShapes", result, [=, this] {
+  HRESULT raw_GetChildShapes(HostShapes** place) override {
+    return Get("HostShape.GetChildShapes", place, [=, this](auto* result) {
       if (!shape_)
         *result = NewSelectionShapes(appPtr());
       else if (shape_->kind == ShapeKind::Group)
@@ -398,8 +398,8 @@ class ShapeHandle : public ComHandle<HostShape> {
       return S_OK;
     });
   }
-  HRESULT raw_Combine(HostShape** result) override {
-    return Get("HostShape.Combine", result, [=, this] {
+  HRESULT raw_Combine(HostShape** place) override {
+    return Get("HostShape.Combine", place, [=, this](auto* result) {
       auto combined = hostsim::Combine(app(), Targets());
       if (!combined) return ReportFailure(E_FAIL, "nothing to combine");
       *result = NewShape(appPtr(), combined);
@@ -418,9 +418,9 @@ class ShapeHandle : public ComHandle<HostShape> {
       return S_OK;
     });
   }
-  HRESULT raw_ProbeShape(IDispatch** result) override {
+  HRESULT raw_ProbeShape(IDispatch** place) override {
     // Nothing to probe in the model; the answer is one more handle onto the same shape.
-    return Get("HostShape.ProbeShape", result, [=, this] {
+    return Get("HostShape.ProbeShape", place, [=, this](auto* result) {
       *result = static_cast<HostShape*>(new ShapeHandle(appPtr(), shape_));
       return S_OK;
     });
@@ -435,14 +435,14 @@ class ShapeHandle : public ComHandle<HostShape> {
       return S_OK;
     });
   }
-  HRESULT raw_GetBitmap(HostBitmap** result) override {
-    return Get("HostShape.GetBitmap", result, [=, this] {
+  HRESULT raw_GetBitmap(HostBitmap** place) override {
+    return Get("HostShape.GetBitmap", place, [=, this](auto* result) {
       if (shape_ && shape_->kind == ShapeKind::Picture) *result = NewBitmap(appPtr(), shape_);
       return S_OK;
     });
   }
-  HRESULT raw_CopyToLayer(HostLayer* layer, HostShape** result) override {
-    return Get("HostShape.CopyToLayer", result, [=, this] {
+  HRESULT raw_CopyToLayer(HostLayer* layer, HostShape** place) override {
+    return Get("HostShape.CopyToLayer", place, [=, this](auto* result) {
       auto target = LayerOfHandle(layer);
       if (!shape_ || !target) return ReportFailure(E_INVALIDARG, "a shape and a layer of this host are needed");
       *result = NewShape(appPtr(), hostsim::CopyToLayer(shape_, target));
@@ -461,8 +461,8 @@ class ShapeHandle : public ComHandle<HostShape> {
   // host's own and only recorded.
   HRESULT raw_CreateContour(LONG direction, double distance, LONG steps, LONG blend, HostColor* color,
                             IDispatch* fillColor, IDispatch* endColor, LONG spacing, LONG acceleration, LONG endCapType,
-                            LONG cornerType, double miterLimit, HostEffect** result) override {
-    return Get("HostShape.CreateContour", result, [=, this] {
+                            LONG cornerType, double miterLimit, HostEffect** place) override {
+    return Get("HostShape.CreateContour", place, [=, this](auto* result) {
       Color outline;
       if (!shape_ || !ColorOf(color, outline))
         return ReportFailure(E_INVALIDARG, "a shape and a colour of this host are needed");
@@ -472,8 +472,8 @@ class ShapeHandle : public ComHandle<HostShape> {
     }, direction, distance, steps, blend, color, fillColor, endColor, spacing, acceleration, endCapType, cornerType,
        miterLimit);
   }
-  HRESULT raw_Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget, HostShape** result) override {
-    return Get("HostShape.Weld", result, [=, this] {
+  HRESULT raw_Weld(HostShape* target, VARIANT_BOOL leaveSource, VARIANT_BOOL leaveTarget, HostShape** place) override {
+    return Get("HostShape.Weld", place, [=, this](auto* result) {
       auto other = ShapeOf(target);
       if (!shape_ || !other || other->deleted) return ReportFailure(E_INVALIDARG, "two shapes of this host are needed");
       if (leaveSource || leaveTarget) return ReportFailure(E_NOTIMPL, "welding that keeps its inputs is not simulated");
@@ -488,8 +488,8 @@ class ShapeHandle : public ComHandle<HostShape> {
   bool Alive() const override { return !shape_ || !shape_->deleted; }
   ShapeList Targets() const { return shape_ ? ShapeList{shape_} : LiveOnly(app().selection()); }
   template <class F>
-  HRESULT Measure(const char* operation, double* result, F f) {
-    return Get(operation, result, [=, this] {
+  HRESULT Measure(const char* operation, double* place, F f) {
+    return Get(operation, place, [=, this](auto* result) {
       const ShapeList targets = Targets();
       *result = f(BoxOf(targets), OffsetOf(targets));
       return S_OK;

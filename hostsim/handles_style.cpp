@@ -28,14 +28,14 @@ class OutlineHandle : public StylePart<HostOutline> {
       return S_OK;
     }, width);
   }
-  HRESULT raw_GetWidth(double* result) override {
-    return Get("HostOutline.GetWidth", result, [=, this] {
+  HRESULT raw_GetWidth(double* place) override {
+    return Get("HostOutline.GetWidth", place, [=, this](auto* result) {
       *result = shape_->outline.width;
       return S_OK;
     });
   }
-  HRESULT raw_GetColor(HostColor** result) override {
-    return Get("HostOutline.GetColor", result, [=, this] {
+  HRESULT raw_GetColor(HostColor** place) override {
+    return Get("HostOutline.GetColor", place, [=, this](auto* result) {
       *result = color_.Get([this] { return NewOutlineColor(appPtr(), shape_); });
       return S_OK;
     });
@@ -46,14 +46,14 @@ class OutlineHandle : public StylePart<HostOutline> {
       return S_OK;
     });
   }
-  HRESULT raw_GetOutlineKind(LONG* result) override {
-    return Get("HostOutline.GetOutlineKind", result, [=, this] {
+  HRESULT raw_GetOutlineKind(LONG* place) override {
+    return Get("HostOutline.GetOutlineKind", place, [=, this](auto* result) {
       *result = shape_->outline.kind;
       return S_OK;
     });
   }
-  HRESULT raw_GetStyle(HostOutlineStyle** result) override {
-    return Get("HostOutline.GetStyle", result, [=, this] {
+  HRESULT raw_GetStyle(HostOutlineStyle** place) override {
+    return Get("HostOutline.GetStyle", place, [=, this](auto* result) {
       *result = style_.Get([this] { return NewOutlineStyle(appPtr(), shape_); });
       return S_OK;
     });
@@ -68,18 +68,18 @@ class OutlineStyleHandle : public StylePart<HostOutlineStyle> {
  public:
   using StylePart::StylePart;
 
-  HRESULT raw_GetDashCount(LONG* result) override {
-    return Get("HostOutlineStyle.GetDashCount", result, [=, this] {
+  HRESULT raw_GetDashCount(LONG* place) override {
+    return Get("HostOutlineStyle.GetDashCount", place, [=, this](auto* result) {
       *result = static_cast<LONG>(shape_->outline.dashes.size());
       return S_OK;
     });
   }
-  HRESULT raw_GetDashLength(LONG index, LONG* result) override {
-    return Get("HostOutlineStyle.GetDashLength", result, [=, this] { return Entry(index, result, &DashEntry::dash); },
+  HRESULT raw_GetDashLength(LONG index, LONG* place) override {
+    return Get("HostOutlineStyle.GetDashLength", place, [=, this](auto* result) { return Entry(index, result, &DashEntry::dash); },
                index);
   }
-  HRESULT raw_GetGapLength(LONG index, LONG* result) override {
-    return Get("HostOutlineStyle.GetGapLength", result, [=, this] { return Entry(index, result, &DashEntry::gap); },
+  HRESULT raw_GetGapLength(LONG index, LONG* place) override {
+    return Get("HostOutlineStyle.GetGapLength", place, [=, this](auto* result) { return Entry(index, result, &DashEntry::gap); },
                index);
   }
 
@@ -97,8 +97,8 @@ class FillHandle : public StylePart<HostFill> {
  public:
   using StylePart::StylePart;
 
-  HRESULT raw_GetColor(HostColor** result) override {
-    return Get("HostFill.GetColor", result, [=, this] {
+  HRESULT raw_GetColor(HostColor** place) override {
+    return Get("HostFill.GetColor", place, [=, this](auto* result) {
       *result = NewFillColor(appPtr(), shape_);
       return S_OK;
     });
@@ -146,8 +146,8 @@ class ColorHandle : public ComHandle<HostColor> {
     return free_;
   }
   // component -1 reads the model.
-  HRESULT Read(const char* operation, LONG* result, int component) {
-    return Get(operation, result, [=, this] {
+  HRESULT Read(const char* operation, LONG* place, int component) {
+    return Get(operation, place, [=, this](auto* result) {
       const Color& c = Target();
       *result = component < 0 ? c.model : c.components[static_cast<std::size_t>(component)];
       return S_OK;

@@ -21,8 +21,8 @@ class Probe : public hostsim::ComHandle<HostLayers> {
   Probe(hostsim::AppPtr app, std::function<void()> body, bool alive)
       : ComHandle(app), body_(std::move(body)), alive_(alive) {}
 
-  HRESULT raw_GetCount(LONG* result) override {
-    return Get("Probe.GetCount", result, [&] {
+  HRESULT raw_GetCount(LONG* place) override {
+    return Get("Probe.GetCount", place, [&](auto* result) {
       body_();
       *result = 7;
       return S_OK;
