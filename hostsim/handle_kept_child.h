@@ -24,7 +24,7 @@ class KeptChild {
   // caller owns one reference.
   template <class Make>
   Child* Get(Make make, const Key&... key) {
-    if (!child_ || key_ != std::tie(key...)) [[unlikely]] Remake(make, key...);
+    if (!child_ || key_ != std::tie(key...)) [[unlikely]] return Remake(make, key...);
     child_->AddRef();
     return child_;
   }
@@ -32,11 +32,13 @@ class KeptChild {
  private:
   // Out of line: a call that hands the kept child out again then needs no stack frame.
   template <class Make>
-  [[gnu::noinline]] void Remake(Make make, Key... key) {
+  [[gnu::noinline]] Child* Remake(Make make, Key... key) {
     Child* made = static_cast<Child*>(make());
     if (child_) child_->Release();
     child_ = made;
     key_ = std::tuple<Key...>(key...);
+    child_->AddRef();
+    return child_;
   }
 
   Child* child_ = nullptr;
