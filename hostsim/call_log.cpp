@@ -34,10 +34,12 @@ void CallLog::Write(std::ostream& out) const {
 
 void CallLog::FailCall(std::string operation, int nth, HRESULT status) {
   rules_.push_back({std::move(operation), nth, status, false});
+  UpdateIdle();
 }
 
 void CallLog::ReturnNullAt(std::string operation, int nth) {
   rules_.push_back({std::move(operation), nth, S_OK, true});
+  UpdateIdle();
 }
 
 std::size_t CallLog::Record(const char* operation, std::string arguments) {

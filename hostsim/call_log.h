@@ -30,7 +30,10 @@ enum class CallOutcome { Run, Fail, ReturnNull };
 
 class CallLog {
  public:
-  void SetRecording(bool on) { recording_ = on; }
+  void SetRecording(bool on) {
+    recording_ = on;
+    UpdateIdle();
+  }
   bool recording() const { return recording_; }
   const std::vector<CallRecord>& records() const { return records_; }
   void Clear() { records_.clear(); }
@@ -46,12 +49,15 @@ class CallLog {
   void FailCall(std::string operation, int nth, HRESULT status);
   // The n-th call of `operation` succeeds with a null interface result and does nothing else.
   void ReturnNullAt(std::string operation, int nth);
-  void ClearFailures() { rules_.clear(); }
+  void ClearFailures() {
+    rules_.clear();
+    UpdateIdle();
+  }
 
   static constexpr std::size_t kNotRecorded = static_cast<std::size_t>(-1);
 
   // Nothing recorded and nothing planted: a call need not pass through Enter and Leave.
-  bool idle() const { return !recording_ && rules_.empty(); }
+  bool idle() const { return idle_; }
 
   // Called by every operation; the arguments are only formatted when recording. `record` is where
   // Leave writes the outcome (calls may nest when an operation sends events).
@@ -81,10 +87,13 @@ class CallLog {
   // Out of line, so that the check every call makes stays small enough to inline.
   std::size_t Record(const char* operation, std::string arguments);
   CallOutcome Match(std::string_view operation, HRESULT& plantedStatus);
+  // Kept as one flag: every call reads it, and only these setters change what it stands for.
+  void UpdateIdle() { idle_ = !recording_ && rules_.empty(); }
 
   bool recording_ = false;
   std::vector<CallRecord> records_;
   std::vector<Rule> rules_;
+  bool idle_ = true;
 };
 
 }  // namespace hostsim

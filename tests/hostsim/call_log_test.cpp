@@ -127,6 +127,33 @@ TEST(CallLog, AHostRecordsNothingUntilAskedWhilePlantsWorkEitherWay) {
   EXPECT_EQ(a->calls.Operations(), std::vector<std::string>{"HostPage.GetHeight"});
 }
 
+// Whether a call passes through the log at all follows every switch, in any order.
+TEST(CallLog, EachSwitchDecidesWhetherTheNextCallIsRecordedOrPlanted) {
+  auto a = hostsim::Application::Create();
+  a->OpenDocument(8, 8);
+  HostApplicationPtr h = hostsim::MakeApplicationHandle(a);
+  HostPagePtr page = h->GetActiveDocument()->GetActivePage();
+  auto recorded = [&] { return a->calls.Count("HostPage.GetHeight"); };
+
+  a->calls.FailCall("HostPage.GetHeight", 1, E_ABORT);
+  a->calls.ClearFailures();
+  EXPECT_EQ(page->GetHeight(), 8.0);  // cleared before it was reached
+  a->calls.SetRecording(true);
+  a->calls.ClearFailures();  // nothing planted: still recording
+  page->GetHeight();
+  EXPECT_EQ(recorded(), 1u);
+  a->calls.SetRecording(false);
+  page->GetHeight();
+  EXPECT_EQ(recorded(), 1u);
+  a->calls.ReturnNullAt("HostDocument.GetActivePage", 1);
+  EXPECT_FALSE(h->GetActiveDocument()->GetActivePage());
+  a->calls.SetRecording(true);
+  a->calls.SetRecording(false);  // off again, with nothing planted left
+  page->GetHeight();
+  EXPECT_EQ(recorded(), 1u);
+  EXPECT_TRUE(h->GetActiveDocument()->GetActivePage());
+}
+
 TEST_F(HostFixture, WrittenLogHasOneCallALineWithFailuresMarked) {
   app->calls.Clear();
   app->calls.FailCall("HostLayers.FindLayer", 1, E_ACCESSDENIED);
