@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/chord_tolerance.h"
+#include "output/path_geometry.h"
 #include "output/path_records.h"
 
 class ChordDeviationBound {
  public:
   ChordDeviationBound(const CurveSegment& c, double tolerance) {
-    if (!(tolerance >= kLowestTolerance && tolerance <= kHighestTolerance)) return;
+    if (!(tolerance >= ChordTolerance::kLowestTolerance && tolerance <= ChordTolerance::kHighestTolerance)) return;
     const double largest = tolerance * kCoordinateRoom;
     for (const Point2D& p : {c.start, c.control1, c.control2, c.end}) {
       if (!(std::fabs(p.x) <= largest && std::fabs(p.y) <= largest)) return;  // NaN too
@@ -34,8 +36,8 @@ class ChordDeviationBound {
     // B'' runs linearly between its ends, so its largest length is at one of them. A square
     // that underflows belongs to a length far below the pad whenever a chord can reach its
     // floor (the coordinates are then above 2^-204).
-    const double atStart = Length(Minus(toControl2_, toControl1_));
-    const double atEnd = Length(Minus(toEnd_, toControl2_));
+    const double atStart = PointDistance(toControl1_, toControl2_);
+    const double atEnd = PointDistance(toControl2_, toEnd_);
     curvature_ = 6.0 * (std::max(atStart, atEnd) + coordinatePad_);
     chordFloor_ = 1.01 * tolerance;
     // The longest span whose midpoint stays within 0.89 of the tolerance; a step never spans 1.
@@ -72,14 +74,8 @@ class ChordDeviationBound {
   bool KeepsChord(double h) const { return h >= shortest_ && h <= longest_; }
 
  private:
-  static constexpr double kLowestTolerance = 0x1p-200;
-  static constexpr double kHighestTolerance = 0x1p200;
   static constexpr double kCoordinateRoom = 0x1p24;
   static constexpr double kRoundingPad = 0x1p-44;
-
-  static Point2D Minus(Point2D p, Point2D q) { return {p.x - q.x, p.y - q.y}; }
-  static double Length(Point2D p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-  static Point2D Lerp(Point2D p, Point2D q, double t) { return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; }
 
   // No chord that spans h from the chord's start is shorter.
   double ChordFloor(double h) const { return h * speedFloor_ - h * h * (curvature_ * 0.5); }

@@ -6,6 +6,11 @@
 
 class ChordTolerance {
  public:
+  // The tolerances compared through squares: their squares are normal numbers, far from
+  // underflow and overflow.
+  static constexpr double kLowestTolerance = 0x1p-200;
+  static constexpr double kHighestTolerance = 0x1p200;
+
   explicit ChordTolerance(double tolerance) : tolerance_(tolerance) {
     if (tolerance >= kLowestTolerance && tolerance <= kHighestTolerance) {
       const double squared = tolerance * tolerance;
@@ -30,8 +35,6 @@ class ChordTolerance {
 
  private:
   static constexpr double kMargin = 0x1p-40;
-  static constexpr double kLowestTolerance = 0x1p-200;
-  static constexpr double kHighestTolerance = 0x1p200;
 
   double tolerance_;
   // Without a usable tolerance no square compares below 0 or above infinity.

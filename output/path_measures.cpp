@@ -6,8 +6,6 @@
 
 Point2D PathMinCorner(const CutPath& path) { return PathCorners(path).min; }
 
-Point2D PathMaxCorner(const CutPath& path) { return PathCorners(path).max; }
-
 // Every point of the path is the end of one of its segments or the start of one. Each
 // coordinate is taken as std::min or std::max of the corner so far and the point would take
 // it: the point only where it compares below (above) the corner, so that a NaN corner stays.

@@ -7,7 +7,6 @@
 
 // Corners over the start and end points of all segments; the empty corner without segments.
 Point2D PathMinCorner(const CutPath& path);
-Point2D PathMaxCorner(const CutPath& path);
 // Both corners in one walk over the points, for the steps that need the path's box.
 struct CornerPair {
   Point2D min;

@@ -10,7 +10,7 @@ namespace {
 
 double MinX(const CutPath& p) { return PathMinCorner(p).x; }
 double MinY(const CutPath& p) { return PathMinCorner(p).y; }
-double MaxY(const CutPath& p) { return PathMaxCorner(p).y; }
+double MaxY(const CutPath& p) { return PathCorners(p).max.y; }
 
 template <typename Exchange>
 void Sweeps(CutPathList& paths, Exchange exchange) {
@@ -35,7 +35,7 @@ struct Box {
 
 Box BoxOf(const CutPath& p) {
   const Point2D lo = PathMinCorner(p);
-  const Point2D hi = PathMaxCorner(p);
+  const Point2D hi = PathCorners(p).max;
   Box b{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   if (b.w <= 0) b.w = 1.0 / 1016.0;
   if (b.h <= 0) b.h = 1.0 / 1016.0;

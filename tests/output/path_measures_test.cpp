@@ -13,7 +13,7 @@ namespace {
 
 TEST(Corners, EmptyPathsAndListsHaveTheEmptyCorner) {
   EXPECT_EQ(PathMinCorner({}), kEmptyCorner);
-  EXPECT_EQ(PathMaxCorner({}), kEmptyCorner);
+  EXPECT_EQ(PathCorners({}).max, kEmptyCorner);
   EXPECT_EQ(PathListMinCorner({{}, {}}), kEmptyCorner);
   EXPECT_EQ(kEmptyCorner, (Point2D{-2147483648.0, -2147483648.0}));
 }
@@ -21,7 +21,7 @@ TEST(Corners, EmptyPathsAndListsHaveTheEmptyCorner) {
 TEST(Corners, OverAllEndPointsAndPathsWithSegmentsOnly) {
   const CutPath p = Polyline({{3, 4}, {1, 6}, {2, 2}});
   EXPECT_EQ(PathMinCorner(p), (Point2D{1, 2}));
-  EXPECT_EQ(PathMaxCorner(p), (Point2D{3, 6}));
+  EXPECT_EQ(PathCorners(p).max, (Point2D{3, 6}));
   EXPECT_EQ(PathListMinCorner({{}, p, Polyline({{5, 1.5}, {6, 9}})}), (Point2D{1, 1.5}));
 }
 
@@ -33,13 +33,13 @@ TEST(Corners, EachCoordinateAsStdMinAndMaxTakeIt) {
   const double inf = std::numeric_limits<double>::infinity();
   const CutPath nanFirst = Polyline({{nan, 1}, {-3, 2}, {4, nan}});
   EXPECT_TRUE(std::isnan(PathMinCorner(nanFirst).x));
-  EXPECT_TRUE(std::isnan(PathMaxCorner(nanFirst).x));
+  EXPECT_TRUE(std::isnan(PathCorners(nanFirst).max.x));
   EXPECT_EQ(PathMinCorner(nanFirst).y, 1);
-  EXPECT_EQ(PathMaxCorner(nanFirst).y, 2);
+  EXPECT_EQ(PathCorners(nanFirst).max.y, 2);
 
   const CutPath zeros = Polyline({{-0.0, 0.0}, {0.0, -0.0}, {inf, -inf}});
   const Point2D lo = PathMinCorner(zeros);
-  const Point2D hi = PathMaxCorner(zeros);
+  const Point2D hi = PathCorners(zeros).max;
   EXPECT_TRUE(lo.x == 0 && std::signbit(lo.x));
   EXPECT_EQ(lo.y, -inf);
   EXPECT_EQ(hi.x, inf);
