@@ -106,28 +106,26 @@ void BoxIndex::Remove(std::size_t entry) {
   for (std::uint32_t n = leafOf_[entry]; n != kNoParent; n = nodes_[n].parent) --nodes_[n].alive;
 }
 
-template <typename Visit>
-std::vector<std::size_t> BoxIndex::Collect(Visit visitNode) const {
-  std::vector<std::size_t> found;
-  if (!hasRoot_) return found;
-  std::vector<std::uint32_t> stack{root_};
-  while (!stack.empty()) {
-    const Node& node = nodes_[stack.back()];
-    stack.pop_back();
-    if (node.alive == 0 || !visitNode(node.bounds)) continue;
+void BoxIndex::Meeting(const PathBox& box, std::vector<std::size_t>& found) {
+  found.clear();
+  if (!hasRoot_) return;
+  const auto meets = [this, &box](std::uint32_t n) {
+    const Node& node = nodes_[n];
+    const PathBox& b = node.bounds;
+    return node.alive != 0 && b.left <= box.right && box.left <= b.right && b.top <= box.bottom &&
+           box.top <= b.bottom;
+  };
+  if (!meets(root_)) return;
+  stack_.assign(1, root_);
+  while (!stack_.empty()) {
+    const Node& node = nodes_[stack_.back()];
+    stack_.pop_back();
     for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
       if (!node.leaf) {
-        stack.push_back(children_[i]);
+        if (meets(children_[i])) stack_.push_back(children_[i]);
       } else if (present_[entries_[i]]) {
         found.push_back(entries_[i]);
       }
     }
   }
-  return found;
-}
-
-std::vector<std::size_t> BoxIndex::Meeting(const PathBox& box) const {
-  return Collect([&box](const PathBox& b) {
-    return b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom;
-  });
 }

@@ -14,8 +14,8 @@ class BoxIndex {
   BoxIndex(const std::vector<PathBox>& boxes, const std::vector<bool>& indexed);
 
   void Remove(std::size_t entry);
-  // Entries whose box meets box (edges touching count).
-  std::vector<std::size_t> Meeting(const PathBox& box) const;
+  // Fills found (emptied first) with the entries whose box meets box (edges touching count).
+  void Meeting(const PathBox& box, std::vector<std::size_t>& found);
 
  private:
   struct Node {
@@ -27,10 +27,6 @@ class BoxIndex {
     bool leaf = true;
   };
 
-  template <typename Visit>
-  std::vector<std::size_t> Collect(Visit visitNode) const;
-  std::uint32_t Build(std::vector<std::uint32_t> items, bool leaves);
-
   const std::vector<PathBox>& boxes_;
   std::vector<std::uint32_t> entries_;    // entry numbers, grouped by leaf
   std::vector<std::uint32_t> children_;   // node numbers, grouped by inner node
@@ -39,4 +35,5 @@ class BoxIndex {
   std::vector<Node> nodes_;
   std::uint32_t root_ = 0;
   bool hasRoot_ = false;
+  std::vector<std::uint32_t> stack_;  // kept between questions, so that asking allocates nothing
 };

@@ -27,6 +27,7 @@ std::vector<std::size_t> GroupAroundContainers(const CutPathList& paths,
   std::vector<bool> taken(paths.size(), false);
 
   std::list<std::size_t> grouped;
+  std::vector<std::size_t> related;
   for (std::size_t p = 0; p < paths.size(); ++p) {
     if (taken[p]) continue;
     taken[p] = true;
@@ -37,7 +38,7 @@ std::vector<std::size_t> GroupAroundContainers(const CutPathList& paths,
     // Every waiting path with a box within p's or holding it meets p's box; taken in waiting
     // order. A path equal to p cannot have been grouped before p (it would have been taken
     // with p), so p starts as the first path equal to it.
-    std::vector<std::size_t> related = waiting.Meeting(boxes[p]);
+    waiting.Meeting(boxes[p], related);
     std::sort(related.begin(), related.end());
 
     auto firstEqualToP = std::prev(grouped.end());
