@@ -1,8 +1,9 @@
 // Golden plot texts on pages whose marks Add Mark Circle placed: the row sort, the nesting
 // order and the start points of closed paths, the close offset's overcut and corner arcs, the
-// knife offset, strips between the rows of the segmented layout with a knife, and a curve cut into
-// chords. Every expected text is worked out by hand below, in millimetres from the first mark (40
-// units to the mm); the curve's chords come from golden_curve_reference.py beside this file.
+// knife offset, strips between the rows of the segmented layout with a knife, a curve cut into
+// chords, and the header's QR centre and mark diameter. Every expected text is worked out by hand
+// below, in millimetres from the first mark (40 units to the mm); the curve's chords come from
+// golden_curve_reference.py beside this file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -97,6 +98,21 @@ std::vector<GoldenCase> Cases() {
        "MD0,0,4000,7680,1;IN;PA;SP1;SP2;PU12,3640;PD1652,3640;PU4000,0;PG;"
        "MD0,0,3160,7680,2;IN;PA;SP1;SP2;PU3160,0;PG;"
        "PU;!PG;"},
+      {"a job number on a page whose left blank differs from its top one: the QR centre's y is the mark's",
+       [](PlotPage& p) {
+         p.plugin->LEFT_BLANK = Inches(15);
+         AddMarkCircle(p);  // the first mark 15 mm from the left and 9 from the top, the last at (201, 288)
+         p.Layer(u"QR:50000001");
+       },
+       // The QR centre: 9 + 0 mm down, 2.5 + 15 + 0.5 + 5 = 23 mm across; the frame 279 mm high
+       // and 186 mm wide.
+       "PS11880,8400,360,600,5,200,50000001,400,360,920;MD0,0,11160,7440,5;IN;PA;SP1;SP2;PU;!PG;"},
+      {"a mark 5.02 mm across: its 200.8 units are cut to 200, not rounded",
+       [](PlotPage& p) {
+         p.plugin->DIAMETER = Inches(5.02);  // past the load's snap to 3.5 or 5 mm
+         AddMarkCircle(p);
+       },
+       header + "PU;!PG;"},
       {"curve: a line, a cubic cut into chords within 0.0125 mm, a line, as one run",
        [](PlotPage& p) {
          AddMarkCircle(p);
