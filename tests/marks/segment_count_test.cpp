@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"A4 with the defaults: 100, 100 and 79 mm", 279, 100, 3},
         CountCase{"a remainder of 29.9 mm joins the last segment", 329.9, 100, 3},
         CountCase{"a remainder of 30.1 mm is a segment of its own", 330.1, 100, 4},
+        // 80 / 25.4 - 50 / 25.4 is 30 / 25.4 to the last bit: at the threshold, not above it.
+        CountCase{"a remainder of exactly 30 mm joins the last segment", 80, 50, 1},
+        CountCase{"a frame of exactly 30 mm has no segment", 30, 100, 0},
         CountCase{"an exact multiple gives no short segment", 200, 100, 2},
         CountCase{"an exact multiple not exact in inches", 459, 51, 9},
         CountCase{"a frame between 30 mm and the segment length", 182, 250, 1},
