@@ -362,6 +362,21 @@ TEST(FlattenCurves, DegenerateAndNonFiniteCurvesMatchThePlainWalk) {
   }
 }
 
+TEST(FlattenCurves, AHandleOnItsEndPointStillLeavesACurve) {
+  // Only both handles on their end points make a segment straight: with one of them off the
+  // chord the segment bends, and the walk cuts it like any other curve.
+  const CurveSegment curves[] = {
+      Curve({0, 0}, {0, 0}, {0.5, 0.5}, {1, 0}),  // the first handle on the start
+      Curve({0, 0}, {0.5, 0.5}, {1, 0}, {1, 0}),  // the second handle on the end
+  };
+  for (const CurveSegment& c : curves) {
+    SCOPED_TRACE(c.control1 == c.start ? "first handle on the start" : "second handle on the end");
+    const CutPath path = FlattenCurves(c, 0.0125, kTolerance);
+    EXPECT_GT(path.size(), 1u);
+    EXPECT_TRUE(SameBits(Segments(path), ScalarWalk(c, 0.0125, kTolerance)));
+  }
+}
+
 TEST(FlattenCurvePaths, OneCutPathPerCurvePathInOrder) {
   CurvePath shape{Curve({0, 0}, {0, 0}, {1, 0}, {1, 0}), QuarterArc(),
                   Curve({0, 1}, {0, 1}, {0, 2}, {0, 2})};
