@@ -25,16 +25,26 @@ std::string UnguessableName() {
   throw std::system_error(error, std::generic_category(), path.string());
 }
 
+// A new entry beside `target` under an unguessable name, made by `make`, which fails as the
+// system's calls do (false, errno set). A name that is taken is tried again under another.
+template <typename Make>
+std::filesystem::path MakeBeside(const std::filesystem::path& target, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path path = target.parent_path() / UnguessableName();
+    if (make(path)) return path;
+    if (errno != EEXIST) Throw(errno, target);
+  }
+  Throw(EEXIST, target);
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) : target_(target) {
   // O_EXCL fails on any name that is taken, a link included: nothing is opened through it.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    path_ = target.parent_path() / UnguessableName();
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) Throw(errno, target_);
-  }
-  if (fd_ < 0) Throw(EEXIST, target_);
+  path_ = MakeBeside(target, [this](const std::filesystem::path& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  });
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -67,6 +77,16 @@ void ReplacementFile::Commit() {
   // rename replaces the name itself: a link standing at the target is replaced, not followed.
   if (std::rename(path_.c_str(), target_.c_str()) != 0) Throw(errno, target_);
   committed_ = true;
+}
+
+void ReplaceWithLink(const std::filesystem::path& target, const std::filesystem::path& destination) {
+  const std::filesystem::path link = MakeBeside(
+      target, [&](const std::filesystem::path& path) { return symlink(destination.c_str(), path.c_str()) == 0; });
+  if (std::rename(link.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    unlink(link.c_str());
+    Throw(error, target);
+  }
 }
 
 }  // namespace hostsim

@@ -2,7 +2,7 @@
 // hostsim's own files are written whole or not at all: into a new file beside the target, which
 // then takes the target's name. The new file is created exclusively under a name no one can
 // guess, so a link or file planted beside the target is never written through, nor moved into
-// the target's place.
+// the target's place. A link is replaced the same way.
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
@@ -34,5 +34,9 @@ class ReplacementFile {
   int writeError_ = 0;
   bool committed_ = false;
 };
+
+// Puts a symbolic link to `destination` in the place of `target` by a rename: a reader finds
+// what stood there or the new link, never nothing. Throws std::system_error with the reason.
+void ReplaceWithLink(const std::filesystem::path& target, const std::filesystem::path& destination);
 
 }  // namespace hostsim

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "hostsim/replacement_file.h"
 #include "platform/machine.h"
 #include "platform/utf8.h"
 
@@ -44,12 +45,17 @@ fs::path PrepareMachine(const fs::path& root, const std::u16string& programPath,
   for (const auto& entry : fs::directory_iterator(pluginsDir, ec)) {
     if (!entry.is_regular_file()) continue;
     const fs::path link = plugins / entry.path().filename();
-    // What an earlier run linked there; its removal failing is the reason the link fails.
-    fs::remove(link, ec);
-    if (ec) Fail("cannot replace", link, ec);
     // Linked, not copied: a rebuilt plug-in is picked up without preparing the root again.
-    fs::create_symlink(fs::absolute(entry.path()), link, ec);
-    if (ec) Fail("cannot link", link, ec);
+    const fs::path product = fs::absolute(entry.path());
+    // Another run on this root may be loading from the folder now: what is right stays, and the
+    // rest is replaced by a rename, so that no file is ever missing there.
+    std::error_code notALink;
+    if (fs::read_symlink(link, notALink) == product) continue;
+    try {
+      hostsim::ReplaceWithLink(link, product);
+    } catch (const std::system_error& e) {
+      Fail("cannot replace", link, e.code());
+    }
   }
   if (ec) Fail("cannot list", pluginsDir, ec);
   return plugins;

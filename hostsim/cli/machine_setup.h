@@ -11,8 +11,10 @@
 namespace hostsim_cli {
 
 // Sets the machine's root (created when missing) and links every file of `pluginsDir` into
-// "<programPath>Plugins64\", replacing what an earlier run left there. Returns the native path of
-// that Plugins64 folder. Throws std::runtime_error naming the folder or file that failed.
+// "<programPath>Plugins64\": a link that is right is left alone, anything else an earlier run left
+// there is replaced by a rename, so that a run on the same root at the same time never finds a
+// file missing. Returns the native path of that Plugins64 folder. Throws std::runtime_error
+// naming the folder or file that failed.
 std::filesystem::path PrepareMachine(const std::filesystem::path& root, const std::u16string& programPath,
                                      const std::filesystem::path& pluginsDir);
 

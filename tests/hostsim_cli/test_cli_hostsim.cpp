@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -415,22 +418,92 @@ TEST_F(HostsimTest, AMachineThatCannotTakeThePlugInsSaysWhy) {
   fs::create_directories(plugins / "Velmora.cpg" / "inside");  // a folder in the way of a link
   run = Hostsim(SheetArguments());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.Messages(), "hostsim: cannot replace " + (plugins / "Velmora.cpg").string() + ": Directory not empty\n");
+  EXPECT_EQ(run.Messages(), "hostsim: cannot replace " + (plugins / "Velmora.cpg").string() + ": Is a directory\n");
+  for (const auto& entry : fs::directory_iterator(plugins))  // the link made to take its place
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".hostsim-")) << entry.path();
 
   // A program folder the run may not change, after a run that linked the plug-ins: read-only for
-  // a user; immutable for root, whom permissions do not stop.
+  // a user; immutable for root, whom permissions do not stop. Links that are right need no change;
+  // a wrong one cannot be replaced.
   fs::remove_all(plugins / "Velmora.cpg");
   ASSERT_EQ(Hostsim(SheetArguments()).status, 0);
   const bool root = geteuid() == 0;
-  if (root && Start("chattr", {"+i", plugins.string()}).status != 0) GTEST_SKIP() << "no immutable folders here";
-  if (!root) fs::permissions(plugins, fs::perms::owner_read | fs::perms::owner_exec);
-  run = Hostsim(SheetArguments());
-  if (root) Start("chattr", {"-i", plugins.string()});
-  fs::permissions(plugins, fs::perms::owner_all);
+  const auto runReadOnly = [&] {
+    if (root && Start("chattr", {"+i", plugins.string()}).status != 0) return ProgramRun{};
+    if (!root) fs::permissions(plugins, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramRun readOnly = Hostsim(SheetArguments());
+    if (root) Start("chattr", {"-i", plugins.string()});
+    fs::permissions(plugins, fs::perms::owner_all);
+    return readOnly;
+  };
+  run = runReadOnly();
+  if (run.status == -1) GTEST_SKIP() << "no immutable folders here";
+  EXPECT_EQ(run.status, 0) << run.err;
+  fs::remove(plugins / "Velmora.cpg");
+  fs::create_symlink(dir_ / "elsewhere.cpg", plugins / "Velmora.cpg");
+  run = runReadOnly();
   EXPECT_EQ(run.status, 1);
-  const std::string message = run.Messages();
-  EXPECT_TRUE(message.starts_with("hostsim: cannot replace " + plugins.string() + "/")) << message;
-  EXPECT_TRUE(message.ends_with(root ? ": Operation not permitted\n" : ": Permission denied\n")) << message;
+  EXPECT_EQ(run.Messages(), "hostsim: cannot replace " + (plugins / "Velmora.cpg").string() + ": " +
+                                (root ? "Operation not permitted" : "Permission denied") + "\n");
+}
+
+// Another run on the same root may be loading from Plugins64 while this one starts: a link that
+// is right stays as it is, and anything else is replaced by a rename, never removed first.
+TEST_F(HostsimTest, PreparingTheMachineNeverLeavesAPlugInFileMissing) {
+  const std::vector<std::string> arguments{"--root", (dir_ / "machine").string(), "--document", Example().string()};
+  ASSERT_EQ(Hostsim(arguments).status, 0);
+  const fs::path plugins = dir_ / "machine" / "C" / "Program Files" / "Tavro Host" / "Plugins64";
+  // Left by an older build: a link to elsewhere, and a file of its own.
+  const std::string wrongLink = "Velmora.cpg", wrongFile = "AboutPlugin.bmp";
+  fs::remove(plugins / wrongLink);
+  fs::create_symlink(dir_ / "elsewhere.cpg", plugins / wrongLink);
+  fs::remove(plugins / wrongFile);
+  std::ofstream(plugins / wrongFile) << "an old bitmap";
+  std::map<std::string, ino_t> inodes;
+  for (const auto& entry : fs::directory_iterator(plugins)) {
+    struct stat s {};
+    ASSERT_EQ(lstat(entry.path().c_str(), &s), 0);
+    inodes[entry.path().filename().string()] = s.st_ino;
+  }
+
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, plugins.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB),
+            0);
+  const ProgramRun run = Hostsim(arguments);
+  std::map<std::string, std::vector<std::uint32_t>> events;  // by name, in order
+  alignas(inotify_event) char buffer[1 << 16];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      events[event->name].push_back(event->mask);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  close(watch);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::size_t products = 0;
+  for (const auto& product : fs::directory_iterator(BuildDir() / "Plugins64")) {
+    if (!product.is_regular_file()) continue;
+    ++products;
+    const std::string name = product.path().filename().string();
+    SCOPED_TRACE(name);
+    const fs::path link = plugins / name;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::equivalent(link, product.path()));
+    if (name == wrongLink || name == wrongFile) {
+      // Moved into place: never deleted, moved away or made anew under its own name.
+      EXPECT_EQ(events[name], std::vector<std::uint32_t>{IN_MOVED_TO});
+    } else {
+      EXPECT_EQ(events[name], std::vector<std::uint32_t>{});
+      struct stat s {};
+      ASSERT_EQ(lstat(link.c_str(), &s), 0);
+      EXPECT_EQ(s.st_ino, inodes[name]);
+    }
+  }
+  // Nothing else is left there: what was made under another name was moved into place.
+  EXPECT_EQ(std::distance(fs::directory_iterator(plugins), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(products));
 }
 
 TEST_F(HostsimTest, ACommandThePluginReportsAsStoppedFailsTheRunAfterItsEnd) {
