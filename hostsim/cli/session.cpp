@@ -42,6 +42,10 @@ std::string WindowsName(const fs::path& native) {
   return windows ? Utf8(*windows) : native.string();
 }
 
+Fault CannotWrite(const fs::path& file, const std::system_error& e) {
+  return Fault("cannot write " + file.string() + ": " + e.code().message());
+}
+
 // Whole or not at all, never through a link (hostsim/replacement_file.h).
 void WriteWholeFile(const fs::path& file, const std::string& text) {
   try {
@@ -49,7 +53,23 @@ void WriteWholeFile(const fs::path& file, const std::string& text) {
     out.Write(text.data(), text.size());
     out.Commit();
   } catch (const std::system_error& e) {
-    throw Fault("cannot write " + file.string() + ": " + e.code().message());
+    throw CannotWrite(file, e);
+  }
+}
+
+// Each output's folder takes a new file now, before the first click: one found missing or
+// read-only at the end would leave the machine changed by the clicks and the output unwritten.
+void CheckOutputFolders(const Options& o) {
+  std::vector<fs::path> outputs{o.outJson, o.outPng, o.outPdf, o.callLog};
+  for (const auto& step : o.dialogSteps)
+    if (step.kind == Options::DialogStep::Kind::Picture) outputs.emplace_back(step.value);
+  for (const auto& file : outputs) {
+    if (file.empty()) continue;
+    try {
+      const hostsim::ReplacementFile probe(file);
+    } catch (const std::system_error& e) {
+      throw CannotWrite(file, e);
+    }
   }
 }
 
@@ -236,6 +256,7 @@ int RunOn(const Options& o, const fs::path& programDir, const std::shared_ptr<Ap
   } catch (const std::runtime_error& e) {
     throw Fault(e.what());
   }
+  CheckOutputFolders(o);
   PutRegistryValues(o.registryValues);
   if (!SetAnsiCodePage(o.codePage)) throw Fault("the machine cannot use code page " + std::to_string(o.codePage));
   app->iconFileExists = [](std::u16string_view windowsPath) {

@@ -394,15 +394,62 @@ TEST_F(HostsimTest, ThePicturesResolutionCanBeChosen) {
   }
 }
 
-TEST_F(HostsimTest, AnOutputThatCannotBeWrittenEndsTheRun) {
-  auto arguments = SheetArguments();
-  const fs::path json = dir_ / "missing-folder" / "out.json";
-  arguments[7] = json.string();
-  const ProgramRun run = Hostsim(arguments);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.Messages(), "hostsim: cannot write " + json.string() + ": No such file or directory\n");
-  EXPECT_FALSE(fs::exists(json.parent_path()));
-  EXPECT_FALSE(fs::exists(dir_ / "out.png")) << "the run went on after a failed output";
+// Every output's folder is checked before the first click, as the clicks are: a run that could
+// not write its outputs leaves the machine as it was, its job counter unused and no plot file.
+TEST_F(HostsimTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheFirstClick) {
+  const std::string settings = "[Pirelon]\nQRCODE=1234567\n";
+  const fs::path settingsFile = dir_ / "machine" / "C" / "Users" / "Public" / "Documents" / "Pirelon.ini";
+  const fs::path plot = settingsFile.parent_path() / "job.plt";
+  const auto withClicks = [&](const std::vector<std::string>& outputs) {
+    auto arguments = SheetArguments();
+    arguments.insert(arguments.end(), {"--click", "DAD_AddQRCode", "--click", "DAD_SavePltFile", "--save-answer",
+                                       "C:\\Users\\Public\\Documents\\job"});
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    return arguments;
+  };
+  // The clicks do change the machine when the outputs can be written.
+  WriteSettings(settings);
+  ProgramRun run = Hostsim(withClicks({}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(ReadFile(settingsFile), settings);
+  ASSERT_TRUE(fs::exists(plot));
+
+  const fs::path missing = dir_ / "missing-folder", notAFolder = dir_ / "a-file", readOnly = dir_ / "read-only";
+  std::ofstream(notAFolder) << "not a folder";
+  fs::create_directory(readOnly);
+  const bool root = geteuid() == 0;
+  // Read-only for a user; immutable for root, whom permissions do not stop.
+  const bool haveReadOnly =
+      root ? Start("chattr", {"+i", readOnly.string()}).status == 0
+           : (fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec), true);
+  const std::string denied = root ? "Operation not permitted" : "Permission denied";
+  const struct {
+    std::string option;
+    fs::path folder;
+    std::string reason;
+  } cases[] = {
+      {"--out-json", missing, "No such file or directory"},   {"--out-png", missing, "No such file or directory"},
+      {"--out-pdf", missing, "No such file or directory"},    {"--call-log", missing, "No such file or directory"},
+      {"--dialog-png", missing, "No such file or directory"}, {"--out-pdf", notAFolder, "Not a directory"},
+      {"--out-png", readOnly, denied},                         {"--call-log", readOnly, denied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option + " in " + c.folder.string());
+    if (c.folder == readOnly && !haveReadOnly) continue;
+    WriteSettings(settings);
+    fs::remove(plot);
+    const fs::path output = c.folder / "output";
+    run = Hostsim(withClicks({c.option, output.string()}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Messages(), "hostsim: cannot write " + output.string() + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out.find("click "), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(settingsFile), settings);
+    EXPECT_FALSE(fs::exists(plot));
+    EXPECT_FALSE(fs::exists(missing));
+  }
+  if (root && haveReadOnly) Start("chattr", {"-i", readOnly.string()});
+  fs::permissions(readOnly, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(readOnly));
 }
 
 // Preparing the machine: each fault names the path and the system's reason, not the "File exists"
