@@ -1,7 +1,7 @@
 // The simulated host through the program, behaving as a user expects a host to: the save dialog
 // refuses an answer in a missing folder, relative outputs stay where hostsim was started, its
-// own files are never written through a planted link, and a program it starts does not hold its
-// output open.
+// own files are never written through a planted link, nor left half-written in a file's place,
+// and a program it starts does not hold its output open.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -177,6 +177,35 @@ TEST_F(HostBehaviour, AProgramItStartsDoesNotHoldItsOutputOpen) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("program run (\"open\"): C:\\Tools\\Lingers.exe -f "), std::string::npos) << output;
   EXPECT_EQ(output.find("(not started)"), std::string::npos) << output;
+}
+
+// An output whose write fails part-way (at a file-size limit here, as on a full disk) leaves the
+// file it was to replace as it was, and nothing of hostsim's beside it.
+TEST_F(HostBehaviour, AnOutputWhoseWriteFailsLeavesTheOldFileAndNoPartFile) {
+  // Kilobytes: below each output of the sample sheet (its JSON alone is 22 kB), above what the
+  // run prints.
+  const std::string limit = "8";
+  for (const auto& [option, name] : {std::pair{"--out-json", "out.json"}, {"--out-png", "out.png"},
+                                     {"--out-pdf", "out.pdf"}}) {
+    SCOPED_TRACE(option);
+    const fs::path folder = dir_ / std::string(option).substr(2);
+    fs::create_directory(folder);
+    const fs::path target = folder / name;
+    const std::string old = std::string("the old ") + name;
+    std::ofstream(target) << old;
+    // SIGXFSZ ignored, so that the write fails with EFBIG instead of ending the program.
+    const ProgramRun run = Start("bash", {"-c", "ulimit -f " + limit + " && trap '' XFSZ && exec \"$@\"", "bash",
+                                          HOSTSIM_PROGRAM, "--root", (dir_ / "machine").string(), "--document",
+                                          Example().string(), option, target.string()});
+    EXPECT_EQ(run.status, 1);
+    const std::string message = run.Messages();
+    EXPECT_TRUE(message.starts_with("hostsim: cannot ")) << message;
+    EXPECT_TRUE(message.ends_with(" " + target.string() + ": File too large\n")) << message;
+    EXPECT_TRUE(ReadFile(target) == old) << "the old file was replaced";
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{target});
+  }
 }
 
 // A sheet whose shapes fit in the memory the run may have, but whose JSON does not.
