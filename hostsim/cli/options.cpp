@@ -55,8 +55,8 @@ and writes the document back as JSON and as a PNG picture of the page.
   --out-json FILE      write the document after the clicks as JSON
   --out-png FILE       write a picture of the page after the clicks (PNG, 4 pixels per mm)
   --call-log FILE      write every call the plug-in made to the host, one a line
-  --png-scale N        the picture's pixels per mm instead of 4 (above 0, up to 50); from
-                       4 up, zbarimg reads the job code of a sample sheet's page picture
+  --png-scale N        the picture's pixels per mm instead of 4 (above 0, up to 50); at
+                       12, zbarimg reads the 10 mm job code of a sample sheet's page picture
   --out-pdf FILE       write the document after the clicks as the host publishes it (PDF of
                        the layers that print)
   --help               show this text

@@ -625,6 +625,13 @@ TEST_F(HostsimTest, HelpListsTheOptions) {
   for (const char* option : {"--root", "--document", "--plugin", "--plugins-dir", "--click", "--save-answer",
                              "--codepage", "--registry-value", "--out-json", "--out-png", "--png-scale", "--out-pdf"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  // The scale at which zbarimg reads the sample sheet's job code: the sample run's 12, where
+  // TheReadmesMainCommandDrawsTheSheet scans it (at 4 a module is under 2 pixels).
+  const std::string words = std::regex_replace(run.out, std::regex(R"(\s+)"), " ");
+  EXPECT_NE(words.find("--png-scale N the picture's pixels per mm instead of 4 (above 0, up to 50); at 12, zbarimg "
+                       "reads the 10 mm job code"),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace
