@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <new>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "hostsim/handle_pool.h"
@@ -25,6 +27,15 @@ struct Reuse {
   bool same;  // sizes rounded up to 16 bytes share their blocks
 };
 
+// By its fields: the default printer shows the struct's bytes, padding and all.
+void PrintTo(const Reuse& c, std::ostream* os) {
+  *os << "released " << c.released << ", asked " << c.asked << (c.same ? ", same block" : ", another block");
+}
+
+std::string ReuseName(const testing::TestParamInfo<Reuse>& info) {
+  return "Released" + std::to_string(info.param.released) + "Asked" + std::to_string(info.param.asked);
+}
+
 class HandlePoolReuse : public testing::TestWithParam<Reuse> {};
 
 TEST_P(HandlePoolReuse, OnlyWithinTheSizeClass) {
@@ -39,7 +50,8 @@ TEST_P(HandlePoolReuse, OnlyWithinTheSizeClass) {
 INSTANTIATE_TEST_SUITE_P(Sizes, HandlePoolReuse,
                          testing::Values(Reuse{40, 40, true}, Reuse{40, 33, true}, Reuse{40, 48, true},
                                          Reuse{40, 32, false}, Reuse{40, 49, false}, Reuse{8, 16, true},
-                                         Reuse{512, 497, true}, Reuse{512, 600, false}));
+                                         Reuse{512, 497, true}, Reuse{512, 600, false}),
+                         ReuseName);
 
 #if defined(__SANITIZE_ADDRESS__)
 
