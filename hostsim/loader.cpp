@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "hostsim/handles.h"
 
@@ -36,8 +37,11 @@ bool PluginLoader::Load(const std::string& path) {
   error_.clear();
   library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library_) {
-    const char* why = dlerror();
-    return Fail("cannot open " + path + ": " + (why ? why : "unknown error"));
+    const char* error = dlerror();
+    // dlerror names the file first when the file itself is at fault: it is named here once.
+    std::string_view why = error ? error : "unknown error";
+    if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
+    return Fail("cannot open " + path + ": " + std::string(why));
   }
   void* symbol = dlsym(library_, "AttachPlugin");
   if (!symbol) {

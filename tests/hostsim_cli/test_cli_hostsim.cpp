@@ -369,8 +369,10 @@ TEST_F(HostsimTest, PluginThatCannotBeLoaded) {
   arguments[3] = "Nonexistent.cpg";
   const ProgramRun run = Hostsim(arguments);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("hostsim: cannot open "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Nonexistent.cpg"), std::string::npos) << run.err;
+  // The plug-in's path once, then the system's reason.
+  const fs::path plugin = dir_ / "machine" / "C" / "Program Files" / "Tavro Host" / "Plugins64" / "Nonexistent.cpg";
+  EXPECT_EQ(run.Messages(),
+            "hostsim: cannot open " + plugin.string() + ": cannot open shared object file: No such file or directory\n");
 }
 
 TEST_F(HostsimTest, DocumentAloneWithoutPlugin) {
