@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "hostsim/replacement_file.h"
 
@@ -138,12 +139,56 @@ Raster ReadTiff(const std::filesystem::path& file) {
   return raster;
 }
 
-Raster ReadPng(const std::filesystem::path& file) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
+
+[[noreturn]] void FailWithErrno(const std::filesystem::path& file, const char* what, int error) {
+  Fail(file, std::string(what) + ": " + std::system_category().message(error));
+}
+
+// cairo reads from the file already open, so that a failed read keeps the system's reason: cairo
+// itself says the same of a failed read and of a file that ends early.
+struct PngSource {
+  std::FILE* in;
+  int error = 0;
+};
+
+cairo_status_t ReadPngBytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* source = static_cast<PngSource*>(closure);
+  if (std::fread(data, 1, length, source->in) == length) return CAIRO_STATUS_SUCCESS;
+  if (std::ferror(source->in)) source->error = errno;
+  return CAIRO_STATUS_READ_ERROR;
+}
+
+std::uint32_t BigEndian32(const unsigned char* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+[[noreturn]] void FailDamagedPng(const std::filesystem::path& file) { Fail(file, "damaged or incomplete PNG"); }
+
+Raster ReadPng(const std::filesystem::path& file, std::FILE* in) {
+  // The size from the header chunk that follows the signature, so that a picture too large is
+  // refused before it is decoded.
+  std::array<unsigned char, 24> head{};
+  std::rewind(in);
+  const std::size_t got = std::fread(head.data(), 1, head.size(), in);
+  if (std::ferror(in)) FailWithErrno(file, "cannot be read", errno);
+  if (got < head.size() || std::memcmp(head.data() + 12, "IHDR", 4) != 0) FailDamagedPng(file);
+  CheckSize(file, BigEndian32(head.data() + 16), BigEndian32(head.data() + 20));
+  std::rewind(in);
+  PngSource source{in};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPngBytes, &source);
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(s, cairo_surface_destroy);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(cairo_surface_status(s)));
+  const cairo_status_t status = cairo_surface_status(s);
+  if (source.error != 0) FailWithErrno(file, "cannot be read", source.error);
+  // A file that ends early, and one whose bytes libpng refuses: cairo 1.16.0 tells libpng's errors
+  // as a lack of memory, and the size is within bounds here.
+  if (status == CAIRO_STATUS_READ_ERROR || status == CAIRO_STATUS_PNG_ERROR || status == CAIRO_STATUS_NO_MEMORY)
+    FailDamagedPng(file);
+  if (status != CAIRO_STATUS_SUCCESS) Fail(file, cairo_status_to_string(status));
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  CheckSize(file, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
@@ -170,12 +215,13 @@ Raster::Raster(std::int32_t w, std::int32_t h)
     : width(w), height(h), rgba(4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
 
 Raster ReadRasterFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file, "cannot be opened");
+  const FilePtr in(std::fopen(file.c_str(), "rb"));
+  if (!in) FailWithErrno(file, "cannot be opened", errno);
   std::array<char, 8> head{};
-  in.read(head.data(), head.size());
-  if (in.gcount() >= 8 && std::string_view(head.data(), 8) == "\x89PNG\r\n\x1a\n") return ReadPng(file);
-  if (in.gcount() >= 4 && (std::string_view(head.data(), 4) == "II*\0"sv || std::string_view(head.data(), 4) == "MM\0*"sv))
+  const std::size_t got = std::fread(head.data(), 1, head.size(), in.get());
+  if (std::ferror(in.get())) FailWithErrno(file, "cannot be read", errno);
+  if (got >= 8 && std::string_view(head.data(), 8) == "\x89PNG\r\n\x1a\n") return ReadPng(file, in.get());
+  if (got >= 4 && (std::string_view(head.data(), 4) == "II*\0"sv || std::string_view(head.data(), 4) == "MM\0*"sv))
     return ReadTiff(file);
   Fail(file, "neither a PNG nor a TIFF");
 }

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include "hostsim/cairo_png.h"
 #include "hostsim/document_json.h"
 #include "hostsim/page_render.h"
 #include "hostsim/raster.h"
@@ -16,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr double kMm = 1.0 / 25.4;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class DocumentPictures : public ::testing::Test {
  protected:
@@ -101,8 +109,29 @@ TEST_F(DocumentPictures, FaultsNameTheirPlace) {
     std::string message;
   };
   std::ofstream(dir_ / "text.png") << "hello";
+  // A whole PNG, the same cut short, and the same with one byte of its pixel data changed.
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20));
+  ASSERT_EQ(cairo_surface_write_to_png(surface.get(), (dir_ / "whole.png").c_str()), CAIRO_STATUS_SUCCESS);
+  const std::string png = ReadBytes(dir_ / "whole.png");
+  std::ofstream(dir_ / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+  std::string damaged = png;
+  ASSERT_NE(damaged.find("IDAT"), std::string::npos);
+  damaged[damaged.find("IDAT") + 6] ^= 0x55;
+  std::ofstream(dir_ / "damaged.png", std::ios::binary) << damaged;
+  // A header that tells of 20000 x 20000 pixels: refused before anything is decoded.
+  std::string huge = png;
+  huge.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));
+  std::ofstream(dir_ / "huge.png", std::ios::binary) << huge;
+  auto pictureIn = [](const std::string& file) {
+    return R"({"kind": "picture", "file": ")" + file + R"(", "x": 0, "y": 0, "width": 1, "height": 1})";
+  };
   const Bad cases[] = {
-      {R"({"kind": "picture", "file": "none.tif", "x": 0, "y": 0, "width": 1, "height": 1})", "/layers/0/shapes/0/file"},
+      {pictureIn("none.tif"), "/layers/0/shapes/0/file: " + (dir_ / "none.tif").string() +
+                                  ": cannot be opened: No such file or directory"},
+      {pictureIn("cut.png"), (dir_ / "cut.png").string() + ": damaged or incomplete PNG"},
+      {pictureIn("damaged.png"), (dir_ / "damaged.png").string() + ": damaged or incomplete PNG"},
+      {pictureIn("huge.png"), (dir_ / "huge.png").string() + ": the picture is too large"},
+      {pictureIn("art"), (dir_ / "art").string() + ": cannot be read: Is a directory"},
       {R"({"kind": "picture", "file": "text.png", "x": 0, "y": 0, "width": 1, "height": 1})", "neither a PNG nor a TIFF"},
       {R"({"kind": "picture", "file": "art/swatch.tif", "x": 0, "y": 0, "width": 0, "height": 1})", "/width"},
       {R"({"kind": "rectangle", "x": 0, "y": 0, "width": 1, "height": 1, "selected": 1},
