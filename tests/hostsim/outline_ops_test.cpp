@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <vector>
 
 #include "host_fixture.h"
 #include "hostsim/raster.h"
@@ -258,6 +259,59 @@ TEST_F(MachineOps, ExportRendersTheSelectionAtThePixelSize) {
   EXPECT_THROW(host->GetActiveDocument()->ExportBitmap(path, 0x304, 2, 2, 600, 300, 600, 600, 2, 1, 1, 0, 0, 1,
                                                       nullptr, nullptr),
                _com_error);
+}
+
+// The trace filter's grey: (19595 R + 38469 G + 7472 B) >> 16, in unsigned 32-bit arithmetic.
+std::uint32_t TraceGrey(std::uint32_t rgba) {
+  return (19595u * TIFFGetR(rgba) + 38469u * TIFFGetG(rgba) + 7472u * TIFFGetB(rgba)) >> 16;
+}
+
+// The selection, pure red in the left half of a 1 x 0.5 inch area and pure blue in the right half,
+// exported as the trace mode exports a shape (600 dpi, the size in pixels) and read back as its
+// filter reads the file: libtiff's RGBA reader, then the grey formula. Red gives
+// 255 x 19595 >> 16 = 76, blue 255 x 7472 >> 16 = 29; swapped or lost channels give other values.
+class TraceExport : public MachineOps {
+ protected:
+  void ExpectRedBesideBlueInGrey() {
+    const std::u16string windowsPath = u"C:\\Users\\Public\\Documents\\Ostrivan\\RORADIZ.tif";
+    const auto file = machine.Native(windowsPath);
+    std::filesystem::create_directories(file.parent_path());
+    host->GetActiveDocument()
+        ->ExportBitmap(_bstr_t(windowsPath.c_str()), 0x304, 2, 2, 600, 300, 600, 600, 2, 1, 1, 0, 0, 1, nullptr, nullptr)
+        ->FinishExport();
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    std::vector<std::uint32_t> words(600 * 300);
+    const int read = TIFFReadRGBAImageOriented(tif, 600, 300, words.data(), ORIENTATION_TOPLEFT, 0);
+    TIFFClose(tif);
+    ASSERT_EQ(read, 1);
+    EXPECT_EQ(TraceGrey(words[150 * 600 + 150]), 76u) << "the red half";
+    EXPECT_EQ(TraceGrey(words[150 * 600 + 450]), 29u) << "the blue half";
+  }
+};
+
+TEST_F(TraceExport, APictureKeepsItsChannels) {
+  auto raster = std::make_shared<hostsim::Raster>(120, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      std::uint8_t* p = raster->Pixel(x, y);
+      p[0] = x < 60 ? 255 : 0;
+      p[1] = 0;
+      p[2] = x < 60 ? 0 : 255;
+      p[3] = 255;
+    }
+  app->Select(ModelLayer().Add(Shape::Picture(raster, {2, 8}, 1, 0.5, "red and blue")));
+  ExpectRedBesideBlueInGrey();
+}
+
+TEST_F(TraceExport, FilledShapesKeepTheirChannels) {
+  auto red = ModelLayer().Add(Shape::Rectangle({2, 8}, {2.5, 7.5}));
+  red->fill = {true, hostsim::Color::Rgb(255, 0, 0)};
+  auto blue = ModelLayer().Add(Shape::Rectangle({2.5, 8}, {3, 7.5}));
+  blue->fill = {true, hostsim::Color::Rgb(0, 0, 255)};
+  app->Select(red);
+  app->AddToSelection(blue);
+  ExpectRedBesideBlueInGrey();
 }
 
 // Stored rows r, columns c: value 10 r + c, in a grey TIFF of the given orientation and strips.
