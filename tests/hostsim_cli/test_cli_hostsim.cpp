@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cli_run.h"
@@ -338,6 +339,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "shapes": [{"kind": "blob"}]}]})",
                    "/layers/1/shapes/0/kind: unknown shape kind \"blob\""}),
     [](const ::testing::TestParamInfo<BrokenFile>& param) { return std::string(param.param.name); });
+
+// A picture the document names is refused with the file and the cause, in a user's words.
+TEST_F(HostsimTest, APictureThatCannotBeReadIsNamedWithTheCause) {
+  const std::string sticker = ReadFile(SourceDir() / "examples" / "cat-sticker.png");
+  std::ofstream(dir_ / "cut.png", std::ios::binary) << sticker.substr(0, sticker.size() / 2);
+  auto arguments = SheetArguments();
+  for (const auto& [picture, cause] : {std::pair{"missing.png", "cannot be opened: No such file or directory"},
+                                       std::pair{"cut.png", "damaged or incomplete PNG"}}) {
+    SCOPED_TRACE(picture);
+    const fs::path file = WriteDocument(R"({"page": {"width": 210, "height": 297}, "layers": [{"name": "Art",
+        "shapes": [{"kind": "picture", "file": ")" + std::string(picture) +
+                                        R"(", "x": 10, "y": 10, "width": 20, "height": 20}]}]})");
+    arguments[5] = file.string();
+    const ProgramRun run = Hostsim(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Messages(), "hostsim: " + file.string() + ": /layers/0/shapes/0/file: " + (dir_ / picture).string() +
+                                  ": " + cause + "\n");
+  }
+}
 
 TEST_F(HostsimTest, MissingDocumentFile) {
   auto arguments = SheetArguments();
