@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "output/path_geometry.h"
+
 namespace {
 LONG SubPathCount(HostShape& path) { return path.GetCurve()->GetSubPaths()->GetCount(); }
 }  // namespace
@@ -68,24 +70,37 @@ void JoinStartOnto(HostShape& path, LONG later, LONG earlier, Position end) {
 }
 
 // One join of two open sub-paths that meet, whichever order they meet in: a sub-path's start at
-// the end of a later one, else its end at the start of a later one. False when no pair meets.
-bool JoinFirstMeetingPair(HostShape& path, double tolerance) {
-  const LONG count = SubPathCount(path);
-  for (LONG s = 0; s + 1 < count; ++s) {
+// the end of a later one, else its end at the start of a later one; a kept end takes none. False
+// when no pair meets.
+bool JoinFirstMeetingPair(HostShape& path, double tolerance, KeptEnds kept, JoinedSubPaths& joined) {
+  // The kept start stays the first sub-path's: a join keeps the lower position.
+  auto loose = [&](LONG subPath, bool atStart) {
+    return atStart ? !(kept.start && subPath == 0) : !(kept.end && subPath == joined.endAt);
+  };
+  // The shape's end follows the sub-path that holds it down the positions.
+  auto joinedAt = [&](LONG low, LONG high) {
+    if (joined.endAt == high)
+      joined.endAt = low;
+    else if (joined.endAt > high)
+      --joined.endAt;
+    --joined.count;
+    return true;
+  };
+  for (LONG s = 0; s + 1 < joined.count; ++s) {
     const Ends mine = EndsOf(SubPathAt(path, s));
     if (mine.Closed()) continue;
     HostSubPathPtr later = SubPathAt(path, s);
-    for (LONG n = s + 1; n < count; ++n) {
+    for (LONG n = s + 1; n < joined.count; ++n) {
       later = later->GetNextSubPath();
       const Ends theirs = EndsOf(later);
       if (theirs.Closed()) continue;
-      if (Meet(mine.start, theirs.end, tolerance)) {
+      if (Meet(mine.start, theirs.end, tolerance) && loose(s, true) && loose(n, false)) {
         JoinStartOnto(path, s, n, theirs.end);
-        return true;
+        return joinedAt(s, n);
       }
-      if (Meet(theirs.start, mine.end, tolerance)) {
+      if (Meet(theirs.start, mine.end, tolerance) && loose(n, true) && loose(s, false)) {
         JoinStartOnto(path, n, s, mine.end);
-        return true;
+        return joinedAt(s, n);
       }
     }
   }
@@ -94,8 +109,31 @@ bool JoinFirstMeetingPair(HostShape& path, double tolerance) {
 
 }  // namespace
 
-void JoinMeetingSubPaths(HostShape& path, double tolerance) {
+JoinedSubPaths JoinMeetingSubPaths(HostShape& path, double tolerance, KeptEnds kept) {
   const LONG passes = SubPathCount(path);
-  for (LONG pass = 0; pass < passes && SubPathCount(path) > 1; ++pass)
-    if (!JoinFirstMeetingPair(path, tolerance)) return;
+  JoinedSubPaths joined{passes, passes - 1};
+  for (LONG pass = 0; pass < passes && joined.count > 1; ++pass)
+    if (!JoinFirstMeetingPair(path, tolerance, kept, joined)) break;
+  return joined;
+}
+
+void JoinAlongChain(HostShape& path, const std::vector<ChainCopy>& copies, double tolerance) {
+  // The combine put the back copy first, so the joins run from the chain's back to its front:
+  // `start` is the position of the sub-path that holds the start of the copy being joined,
+  // `before` that of the first sub-path of the copy before it along the chain.
+  LONG start = 0;
+  LONG before = copies.empty() ? 0 : copies.back().subPaths.count;
+  for (std::size_t k = copies.size(); k-- > 1;) {
+    const JoinedSubPaths& previous = copies[k - 1].subPaths;
+    const LONG end = before + previous.endAt;
+    const Position at = PositionOf(SubPathAt(path, end)->GetEndNode());
+    // Measured as the chain's rule measures. A host that turns a shape of several sub-paths each
+    // in its place leaves a turned shape's start away from where it met the chain: it is not
+    // dragged there.
+    const bool meet = PointDistance(copies[k].start, {at.x, at.y}) < tolerance;
+    if (meet) JoinStartOnto(path, start, end, at);
+    // When the previous copy ends in its first sub-path, the join just made holds its start too.
+    if (!meet || previous.endAt > 0) start = before;
+    before += previous.count - (meet ? 1 : 0);
+  }
 }

@@ -25,24 +25,30 @@ Point2D PositionOf(const HostNodePtr& node) { return {node->GetPositionX(), node
 // A closed sub-path's end node is its start node.
 bool IsClosed(const HostSubPathPtr& path) { return PositionOf(path->GetStartNode()) == PositionOf(path->GetEndNode()); }
 
-// The start of the curve's first segment and the end of its last, and whether the sub-path that
-// holds either is closed.
-ChainEnds ReadEnds(HostShape& shape) {
+struct ShapeEnds {
   ChainEnds ends;
-  ends.start = PositionOf(shape.GetCurve()->GetSegments()->GetFirstSegment()->GetStartNode());
-  ends.end = PositionOf(shape.GetCurve()->GetSegments()->GetLastSegment()->GetEndNode());
+  LONG subPaths;
+};
+
+// The start of the curve's first segment and the end of its last, whether the sub-path that
+// holds either is closed, and how many sub-paths the curve has.
+ShapeEnds ReadEnds(HostShape& shape) {
+  ShapeEnds read{{}, 1};
+  read.ends.start = PositionOf(shape.GetCurve()->GetSegments()->GetFirstSegment()->GetStartNode());
+  read.ends.end = PositionOf(shape.GetCurve()->GetSegments()->GetLastSegment()->GetEndNode());
   HostSubPathPtr first = shape.GetCurve()->GetSubPaths()->GetFirstSubPath();
   HostSubPathPtr last = first;
-  while (HostSubPathPtr next = last->GetNextSubPath()) last = next;
-  ends.closed = IsClosed(first) || IsClosed(last);
-  return ends;
+  for (HostSubPathPtr next; (next = last->GetNextSubPath()); ++read.subPaths) last = next;
+  read.ends.closed = IsClosed(first) || IsClosed(last);
+  return read;
 }
 
-// A layer's shapes as read for one pass, curves all of them, with their ends; the work lists are
-// positions in `all`.
+// A layer's shapes as read for one pass, curves all of them, with their ends and sub-path counts;
+// the work lists are positions in `all`.
 struct LayerShapes {
   std::vector<HostShapePtr> all;
   std::vector<ChainEnds> ends;
+  std::vector<LONG> subPaths;
   std::vector<std::vector<std::size_t>> work;  // horizontal and vertical, or all together
 };
 
@@ -54,15 +60,18 @@ LayerShapes ReadLayer(HostLayer& layer, bool classify) {
   const std::size_t expected = static_cast<std::size_t>(std::max<LONG>(count, 0));
   read.all.reserve(expected);
   read.ends.reserve(expected);
+  read.subPaths.reserve(expected);
   if (!classify) read.work.front().reserve(expected);
   for (LONG i = 1; i <= count; ++i, count = layer.GetShapes()->GetCount()) {
     HostShapePtr shape = layer.GetShapes()->Item(_variant_t(i, VT_INT));
     if (shape->GetType() != kCurveType) shape->ConvertToCurves();
-    const ChainEnds ends = ReadEnds(*shape);
-    const bool vertical = classify && !(std::abs(ends.end.x - ends.start.x) > std::abs(ends.end.y - ends.start.y));
+    const ShapeEnds ends = ReadEnds(*shape);
+    const Point2D s = ends.ends.start, e = ends.ends.end;
+    const bool vertical = classify && !(std::abs(e.x - s.x) > std::abs(e.y - s.y));
     read.work[vertical ? 1 : 0].push_back(read.all.size());
     read.all.push_back(shape);
-    read.ends.push_back(ends);
+    read.ends.push_back(ends.ends);
+    read.subPaths.push_back(ends.subPaths);
   }
   return read;
 }
@@ -76,7 +85,7 @@ std::vector<Chain> ChainsOf(LayerShapes& read, const std::vector<std::size_t>& w
   const ReverseShape reverse = [&](std::size_t k) {
     HostShape& shape = *read.all[work[k]];
     shape.GetCurve()->ReverseDirection();
-    return ReadEnds(shape);
+    return read.ends[work[k]] = ReadEnds(shape).ends;
   };
   std::vector<Chain> chains = BuildChains(std::move(ends), tolerance, reverse);
   for (Chain& chain : chains)
@@ -84,18 +93,28 @@ std::vector<Chain> ChainsOf(LayerShapes& read, const std::vector<std::size_t>& w
   return chains;
 }
 
-// A copy of every shape of the chain, front to back, combined into one shape and joined where
-// the pieces meet. `made` holds what is on the layer for it at every moment: the copies until
-// they are combined, then the merged shape.
+// A copy of every shape of the chain, front to back, each with its own sub-paths joined where
+// they meet, combined into one shape and joined along the chain, each copy's start onto the end
+// of the one before it. `made` holds what is on the layer for it at every moment: the copies
+// until they are combined, then the merged shape.
 void MergeChain(HostApplication& app, HostLayer& layer, const LayerShapes& read, const Chain& chain,
                 std::vector<HostShapePtr>& made, double tolerance) {
   const std::size_t before = made.size();
-  for (std::size_t i : chain) made.push_back(layer.CreateCurveShape(read.all[i]->GetCurve()));
+  std::vector<ChainCopy> joined;
+  joined.reserve(chain.size());
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const std::size_t i = chain[k];
+    made.push_back(layer.CreateCurveShape(read.all[i]->GetCurve()));
+    JoinedSubPaths own{read.subPaths[i], read.subPaths[i] - 1};
+    // The ends that meet the chain's other shapes stay for the joins along it.
+    if (own.count > 1) own = JoinMeetingSubPaths(*made.back(), tolerance, {k > 0, k + 1 < chain.size()});
+    joined.push_back({own, read.ends[i].start});
+  }
   const std::vector<HostShapePtr> copies(made.begin() + static_cast<std::ptrdiff_t>(before), made.end());
   HostShapePtr merged = CombineSelected(app, copies);
   made.resize(before);
   made.push_back(merged);
-  JoinMeetingSubPaths(*merged, tolerance);
+  JoinAlongChain(*merged, joined, tolerance);
 }
 
 // One pass: the chains of every work list merged, then the shapes read deleted. Should a failure

@@ -102,6 +102,104 @@ inline std::vector<Chain> AllPairsChains(std::vector<ChainEnds> shapes, std::vec
   return chains;
 }
 
+// Reconnect Crease & Cut as a whole on one layer of open pieces, each one sub-path given by its
+// nodes, as the rules read. A pass takes the layer's shapes in layer order, into one work list or,
+// sorted by whether they run more across than up, into two; the chains of each list are merged in
+// the order they were finished, each into one path from the front to the back, every shape's start
+// laid onto the end of the shape before it; the merged paths are the layer's shapes afterwards, in
+// the order they were made. A path whose last node lies on its first counts as closed. The crease
+// layer has a sorted pass and then one of everything together; the cut layer one pass.
+using Path = std::vector<Point2D>;
+
+inline std::vector<Path> ReconnectPass(const std::vector<Path>& shapes, bool sorted) {
+  std::vector<std::vector<Path>> lists(sorted ? 2 : 1);
+  for (const Path& shape : shapes) {
+    const Point2D s = shape.front(), e = shape.back();
+    const bool across = std::abs(e.x - s.x) > std::abs(e.y - s.y);
+    lists[sorted && !across ? 1 : 0].push_back(shape);
+  }
+  std::vector<Path> merged;
+  for (std::vector<Path>& work : lists) {
+    std::vector<ChainEnds> ends;
+    for (const Path& shape : work) ends.push_back({shape.front(), shape.back(), shape.front() == shape.back()});
+    std::vector<std::size_t> turned;
+    const std::vector<Chain> chains = AllPairsChains(ends, turned);
+    for (std::size_t c : turned) std::reverse(work[c].begin(), work[c].end());
+    for (const Chain& chain : chains) {
+      Path path = work[chain.front()];
+      for (std::size_t k = 1; k < chain.size(); ++k) {
+        const Path& next = work[chain[k]];
+        path.insert(path.end(), next.begin() + 1, next.end());
+      }
+      merged.push_back(path);
+    }
+  }
+  return merged;
+}
+
+inline std::vector<Path> Reconnected(const std::vector<Path>& pieces, bool crease) {
+  return crease ? ReconnectPass(ReconnectPass(pieces, true), false) : ReconnectPass(pieces, false);
+}
+
+// A random page of open pieces where three or more ends meet at points: grids of 6 mm cells with
+// their diagonals, stars of three to seven rays, and runs that go back and forth along a zigzag,
+// each figure in a 40 mm square of its own. A piece may run either way and bend once on its way;
+// an end may be moved off its point by 0.1 mm (within the tolerance) or 0.5 mm (beyond it), never
+// near the tolerance itself. Shuffled.
+inline std::vector<Path> RandomOpenPieces(unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto shifted = [&](Point2D p) {
+    const double shiftsMm[] = {0, 0, 0, 0, 0, 0.1, 0.1, 0.5};
+    const double by = (pick(2) ? 1 : -1) * Mm(shiftsMm[pick(8)]);
+    return pick(2) ? Point2D{p.x + by, p.y} : Point2D{p.x, p.y + by};
+  };
+  std::vector<Path> pieces;
+  auto add = [&](Point2D a, Point2D b) {
+    Path piece{shifted(a)};
+    if (pick(4) == 0) piece.push_back({(a.x + b.x) / 2 + Mm(1), (a.y + b.y) / 2 - Mm(1)});
+    piece.push_back(shifted(b));
+    if (pick(2)) std::reverse(piece.begin(), piece.end());
+    pieces.push_back(piece);
+  };
+  const std::pair<int, int> kGridSteps[] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+  const int figures = 6 + pick(5);
+  for (int f = 0; f < figures; ++f) {
+    const Point2D at{Mm(10 + 45 * (f % 4)), Mm(10 + 45 * (f / 4))};
+    auto point = [&](double xMm, double yMm) { return Point2D{at.x + Mm(xMm), at.y + Mm(yMm)}; };
+    switch (pick(3)) {
+      case 0:  // a grid with its diagonals, some edges twice
+        for (int i = 0; i <= 4; ++i)
+          for (int j = 0; j <= 4; ++j)
+            for (const auto& [di, dj] : kGridSteps) {
+              if (i + di > 4 || j + dj < 0 || j + dj > 4 || pick(2)) continue;
+              for (int copies = pick(4) ? 1 : 2; copies > 0; --copies)
+                add(point(6.0 * i, 6.0 * j), point(6.0 * (i + di), 6.0 * (j + dj)));
+            }
+        break;
+      case 1: {  // a star
+        const Point2D centre = point(20, 20);
+        for (int rays = 3 + pick(5); rays > 0; --rays) {
+          const double angle = std::uniform_real_distribution<double>(0, 6.283185307179586)(random);
+          const double length = 5 + pick(11);
+          add(centre, point(20 + length * std::cos(angle), 20 + length * std::sin(angle)));
+        }
+        break;
+      }
+      default: {  // a zigzag run there and back, some of it again
+        std::vector<Point2D> run{point(0, 20)};
+        for (int k = 1 + pick(5); k > 0; --k) run.push_back({run.back().x + Mm(6), point(0, pick(2) ? 16 : 24).y});
+        for (int laps = 2 + pick(2); laps > 0; --laps) {
+          for (std::size_t k = 0; k + 1 < run.size(); ++k) add(run[k], run[k + 1]);
+          std::reverse(run.begin(), run.end());
+        }
+      }
+    }
+  }
+  std::shuffle(pieces.begin(), pieces.end(), random);
+  return pieces;
+}
+
 // Random pieces along the edges of a grid of 2 mm cells, shuffled: an edge has no piece, one,
 // or up to three lying on each other; each piece may run either way, and each end is moved off
 // its grid point along x or y by one of the shifts. A few pieces start near the page origin,

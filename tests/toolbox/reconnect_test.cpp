@@ -1,5 +1,8 @@
 // Reconnect Crease & Cut on the simulated host: loose pieces of the crease and cut layers joined
 // into chains within 0.25 mm, each chain one shape of one path; positions in millimetres.
+#include <map>
+
+#include "cleanup_reference.h"
 #include "editions/velmora/velmora_plot_text.h"
 #include "generate_fixture.h"
 #include "hostsim/edit.h"
@@ -136,6 +139,94 @@ TEST_F(ReconnectTest, CreaseAndCutAreJoinedEachOnItsOwn) {
   EXPECT_EQ(artwork_->shapes[0], art);  // other layers are untouched
 }
 
+// Where three or more piece ends meet at one point, a chain still becomes one path: each piece's
+// start joins the end of the piece before it along the chain, so that two pieces that close a
+// loop at the chain's back stay joined to the pieces before them.
+TEST_F(ReconnectTest, AChainIsJoinedAlongItselfWhereThreeEndsMeet) {
+  const struct {
+    const char* what;
+    std::vector<std::shared_ptr<Shape>> pieces;
+    std::vector<Paths> result;
+  } cases[] = {
+      // The second and the third line are turned to follow the first.
+      {"a line, then a line there and back", {Line(20, 20, 30, 20), Line(30, 32, 30, 20), Line(30, 20, 30, 32)},
+       {{{{20, 20}, {30, 20}, {30, 32}, {30, 20}}}}},
+      {"a loop with a tail",
+       {Line(22, 44, 20, 44), Line(22, 32, 22, 44), Line(20, 44, 20, 32), Line(22, 20, 22, 32), Line(20, 32, 22, 32)},
+       {{{{22, 20}, {22, 32}, {22, 44}, {20, 44}, {20, 32}, {22, 32}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cut = Layer(u"Cut Layer", c.pieces);
+    Click();
+    ExpectContents(*cut, c.result);
+    for (const auto& piece : c.pieces) EXPECT_TRUE(piece->deleted);
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
+// Random pages of open pieces on both layers at once, where three and more ends meet at points
+// (grids with their diagonals, stars, runs there and back), against the rules as written: each
+// layer holds the merged paths of whole scans, every chain joined along itself, in the order
+// they were made, the crease layer's of its second pass.
+TEST_F(ReconnectTest, PagesOfMeetingPiecesBecomeThePathsOfTheRules) {
+  using cleanup_reference::Path;
+  auto shapes = [](const std::vector<Path>& pieces) {
+    std::vector<std::shared_ptr<Shape>> made;
+    for (const Path& piece : pieces) {
+      std::vector<Point> nodes;
+      for (Point2D p : piece) nodes.push_back({p.x, p.y});
+      made.push_back(Shape::FromCurve(hostsim::Curve({SubPath::Polyline(nodes, false)})));
+    }
+    return made;
+  };
+  auto expectPaths = [](const hostsim::Layer& layer, const std::vector<Path>& expected) {
+    ASSERT_EQ(layer.shapes.size(), expected.size()) << "shapes";
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+      const auto& subPaths = layer.shapes[s]->curve.subPaths();
+      ASSERT_EQ(subPaths.size(), 1u) << "shape " << s;
+      EXPECT_FALSE(subPaths[0].closed) << "shape " << s;
+      Path actual;
+      for (Point p : subPaths[0].nodes) actual.push_back({p.x, p.y});
+      if (actual == expected[s]) continue;
+      auto text = [](const Path& path) {
+        std::string mm;
+        for (Point2D p : path) mm += " (" + std::to_string(ToMm(p.x)) + ", " + std::to_string(ToMm(p.y)) + ")";
+        return mm;
+      };
+      ADD_FAILURE() << "shape " << s << "\n made    " << text(actual) << "\n expected" << text(expected[s]);
+      return;
+    }
+  };
+  // Points where three or more ends lie, as drawn.
+  auto meetingPoints = [](const std::vector<Path>& pieces) {
+    std::map<std::pair<double, double>, int> ends;
+    for (const Path& piece : pieces)
+      for (Point2D p : {piece.front(), piece.back()}) ++ends[{p.x, p.y}];
+    return std::count_if(ends.begin(), ends.end(), [](const auto& e) { return e.second >= 3; });
+  };
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<Path> creasePieces = cleanup_reference::RandomOpenPieces(2 * seed);
+    const std::vector<Path> cutPieces = cleanup_reference::RandomOpenPieces(2 * seed + 1);
+    const std::vector<Path> creasePaths = cleanup_reference::Reconnected(creasePieces, true);
+    const std::vector<Path> cutPaths = cleanup_reference::Reconnected(cutPieces, false);
+    ASSERT_GT(meetingPoints(creasePieces), 5);
+    ASSERT_GT(meetingPoints(cutPieces), 5);
+    ASSERT_LT(creasePaths.size(), creasePieces.size() / 2);
+    ASSERT_LT(cutPaths.size(), cutPieces.size() / 2);
+    auto crease = Layer(u"Crease Layer", shapes(creasePieces));
+    auto cut = Layer(u"Cut Layer", shapes(cutPieces));
+    Click();
+    expectPaths(*crease, creasePaths);
+    expectPaths(*cut, cutPaths);
+    hostsim::DeleteLayer(*app_, crease);
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
 // A lone shape is replaced by a merged copy of itself; its sub-paths join only where they meet,
 // so a cut outline keeps its hole and pieces 50 mm apart stay where they are.
 TEST_F(ReconnectTest, ALoneShapeKeepsSubPathsThatDoNotMeet) {
@@ -155,14 +246,62 @@ TEST_F(ReconnectTest, ALoneShapeKeepsSubPathsThatDoNotMeet) {
   EXPECT_FALSE(app_->batchMode());
 }
 
-// X of two sub-paths, X1 above and X2 below, X's end point being X2's end; Y starts there. The
-// combined curve lists Y first, then X1, X2: Y joins X2, the piece it meets, and X1 stays apart
-// instead of being dragged onto Y's start.
+// A chain's shape of several sub-paths meets the chain where its first sub-path starts and its
+// last one ends; those are joined to the shapes before and after it, whatever its other sub-paths
+// meet, and its own sub-paths join each other only at the ends that are left.
 TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
-  auto x = Shape::FromCurve(hostsim::Curve({Open({{0, 20}, {10, 20}}), Open({{0, 0}, {10, 0}})}));
-  auto cut = Layer(u"Cut Layer", {x, Line(10, 0, 20, 0)});
+  const struct {
+    const char* what;
+    std::vector<std::shared_ptr<Shape>> pieces;
+    std::vector<Paths> result;
+  } cases[] = {
+      // X1 above, X2 below, X's end point being X2's end; Y starts there. The combined curve lists
+      // Y first, then X1, X2: Y joins X2, and X1 stays apart instead of being dragged onto Y's
+      // start.
+      {"a line after a shape of two sub-paths",
+       {Shape::FromCurve(hostsim::Curve({Open({{0, 20}, {10, 20}}), Open({{0, 0}, {10, 0}})})), Line(10, 0, 20, 0)},
+       {{{{0, 0}, {10, 0}, {20, 0}}, {{0, 20}, {10, 20}}}}},
+      // The shape starts where its second sub-path ends and where the line before it ends: the
+      // line takes its start, and the second sub-path stays apart.
+      {"its start taken by the shape before it",
+       {Line(10, 10, 10, 0), Shape::FromCurve(hostsim::Curve({Open({{10, 0}, {20, 0}}), Open({{0, 0}, {10, 0}})}))},
+       {{{{10, 10}, {10, 0}, {20, 0}}, {{0, 0}, {10, 0}}}}},
+      // The shape ends where its second sub-path starts and where the line after it starts: the
+      // line takes its end, and the second sub-path stays apart.
+      {"its end taken by the shape after it",
+       {Shape::FromCurve(hostsim::Curve({Open({{40, 0}, {50, 0}}), Open({{10, 0}, {20, 0}}), Open({{0, 0}, {10, 0}})})),
+        Line(10, 0, 10, 10)},
+       {{{{0, 0}, {10, 0}, {10, 10}}, {{40, 0}, {50, 0}}, {{10, 0}, {20, 0}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cut = Layer(u"Cut Layer", c.pieces);
+    Click();
+    ExpectContents(*cut, c.result);
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
+}
+
+// The host turns a shape of several sub-paths each in its place, so X, turned to follow L, starts
+// 20 mm from L's end: no piece is dragged there, and every segment afterwards is one that was
+// drawn.
+TEST_F(ReconnectTest, ATurnedShapeIsNotDraggedOntoTheChain) {
+  using Segment = std::pair<Point, Point>;
+  const std::vector<Segment> drawn{{{40, 0}, {30, 0}}, {{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}};
+  auto cut = Layer(u"Cut Layer", {Line(40, 0, 30, 0), Shape::FromCurve(hostsim::Curve({Open({drawn[1].first, drawn[1].second}),
+                                                                                       Open({drawn[2].first, drawn[2].second})}))});
   Click();
-  ExpectContents(*cut, {{{{0, 0}, {10, 0}, {20, 0}}, {{0, 20}, {10, 20}}}});
+  auto near = [](Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y) < 0.25; };
+  std::size_t segments = 0;
+  for (const Paths& shape : Contents(*cut))
+    for (const auto& path : shape)
+      for (std::size_t n = 0; n + 1 < path.size(); ++n, ++segments)
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const Segment& d) {
+          return (near(path[n], d.first) && near(path[n + 1], d.second)) ||
+                 (near(path[n], d.second) && near(path[n + 1], d.first));
+        })) << "(" << path[n].x << ", " << path[n].y << ") to (" << path[n + 1].x << ", " << path[n + 1].y << ")";
+  EXPECT_EQ(segments, drawn.size());
 }
 
 // A closed outline meets another piece where its start lies (two copies of one outline, a line
