@@ -317,6 +317,14 @@ TEST_F(ReconnectTest, AClosedOutlineIsJoinedToNothing) {
       {"two identical rectangles", {Rectangle(), Rectangle()}, {{kRectangleNodes}, {kRectangleNodes}}, 8 + 2},
       {"a line into a rectangle's corner", {Line(-30, 10, 0, 10), Rectangle()},
        {{{{-30, 10}, {0, 10}}}, {kRectangleNodes}}, 1 + 4 + 2},
+      // A shape whose first or last sub-path is closed is a chain of its own, even where its
+      // other end lies on an open sub-path that another line goes on from.
+      {"a ring, then a line that a line goes on from",
+       {Shape::FromCurve(hostsim::Curve({Polyline(kRectangleNodes, true), Open({{30, 5}, {50, 5}})})), Line(50, 5, 70, 5)},
+       {{kRectangleNodes, {{30, 5}, {50, 5}}}, {{{50, 5}, {70, 5}}}}, 4 + 1 + 1 + 2},
+      {"a line that a line leads into, then a ring",
+       {Shape::FromCurve(hostsim::Curve({Open({{-30, 5}, {-10, 5}}), Polyline(kRectangleNodes, true)})), Line(-50, 5, -30, 5)},
+       {{{{-30, 5}, {-10, 5}}, kRectangleNodes}, {{{-50, 5}, {-30, 5}}}}, 1 + 4 + 1 + 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
