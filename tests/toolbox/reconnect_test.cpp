@@ -289,8 +289,9 @@ TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
 TEST_F(ReconnectTest, ATurnedShapeIsNotDraggedOntoTheChain) {
   using Segment = std::pair<Point, Point>;
   const std::vector<Segment> drawn{{{40, 0}, {30, 0}}, {{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}};
-  auto cut = Layer(u"Cut Layer", {Line(40, 0, 30, 0), Shape::FromCurve(hostsim::Curve({Open({drawn[1].first, drawn[1].second}),
-                                                                                       Open({drawn[2].first, drawn[2].second})}))});
+  auto x = Shape::FromCurve(
+      hostsim::Curve({Open({drawn[1].first, drawn[1].second}), Open({drawn[2].first, drawn[2].second})}));
+  auto cut = Layer(u"Cut Layer", {Line(40, 0, 30, 0), x});
   Click();
   auto near = [](Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y) < 0.25; };
   std::size_t segments = 0;
@@ -320,10 +321,12 @@ TEST_F(ReconnectTest, AClosedOutlineIsJoinedToNothing) {
       // A shape whose first or last sub-path is closed is a chain of its own, even where its
       // other end lies on an open sub-path that another line goes on from.
       {"a ring, then a line that a line goes on from",
-       {Shape::FromCurve(hostsim::Curve({Polyline(kRectangleNodes, true), Open({{30, 5}, {50, 5}})})), Line(50, 5, 70, 5)},
+       {Shape::FromCurve(hostsim::Curve({Polyline(kRectangleNodes, true), Open({{30, 5}, {50, 5}})})),
+        Line(50, 5, 70, 5)},
        {{kRectangleNodes, {{30, 5}, {50, 5}}}, {{{50, 5}, {70, 5}}}}, 4 + 1 + 1 + 2},
       {"a line that a line leads into, then a ring",
-       {Shape::FromCurve(hostsim::Curve({Open({{-30, 5}, {-10, 5}}), Polyline(kRectangleNodes, true)})), Line(-50, 5, -30, 5)},
+       {Shape::FromCurve(hostsim::Curve({Open({{-30, 5}, {-10, 5}}), Polyline(kRectangleNodes, true)})),
+        Line(-50, 5, -30, 5)},
        {{{{-30, 5}, {-10, 5}}, kRectangleNodes}, {{{-50, 5}, {-30, 5}}}}, 1 + 4 + 1 + 2},
   };
   for (const auto& c : cases) {
