@@ -39,10 +39,10 @@ void setAllVisible(std::initializer_list<QWidget *> widgets, bool visible)
 
 } // namespace
 
-Dastrel::Dastrel(QWidget *parent) : QWidget(parent), ui(new Ui::Dastrel)
+Dastrel::Dastrel(QWidget *parent) : QWidget(parent), ui(new Ui::Dastrel), fsWatcher(this)
 {
+    fsWatcher.setObjectName(QStringLiteral("fsWatcher"));
     ui->setupUi(this);
-    connect(&fsWatcher, &QFileSystemWatcher::fileChanged, this, &Dastrel::on_fsWatcher_fileChanged);
     connect(ui->lastQRCodeSpbx, qOverload<int>(&QSpinBox::valueChanged), this, [this] { qrCodeEdited = true; });
 }
 

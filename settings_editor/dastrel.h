@@ -28,6 +28,7 @@ public slots:
 private:
     Ui::Dastrel *ui;
     QString iniPath;
+    // A named child of the window, so that the form's connection by name reaches it.
     QFileSystemWatcher fsWatcher;
     // The job counter is written back only after the user edited it, so a Save never
     // resets it behind a number that a plug-in has used since the load.

@@ -32,6 +32,20 @@ QByteArray secondEditionKeys()
            "TRACE_CORNERSMOOTH=50\nOUTLINE_OFFSET=0.000000\nONLY_OUTSIDE=0\n";
 }
 
+QByteArray withKey(QByteArray body, const QByteArray &key, const QByteArray &value)
+{
+    QList<QByteArray> lines = body.split('\n');
+    bool replaced = false;
+    for (QByteArray &line : lines)
+        if (line.startsWith(key + '=')) {
+            line = key + '=' + value;
+            replaced = true;
+        }
+    if (!replaced)
+        lines.insert(lines.size() - 1, key + '=' + value);
+    return lines.join('\n');
+}
+
 void writeInPlace(const QString &path, const QByteArray &content)
 {
     QFile file(path);

@@ -12,6 +12,10 @@ namespace editor_test {
 QByteArray firstEditionKeys();
 QByteArray secondEditionKeys();
 
+// The body with KEY's line replaced, or the line added when the key is missing. The plug-ins
+// read the first line of a key, so a second one would change nothing.
+QByteArray withKey(QByteArray body, const QByteArray &key, const QByteArray &value);
+
 // Writes a file in place (same inode), as the plug-ins' private-profile writes do.
 void writeInPlace(const QString &path, const QByteArray &content);
 

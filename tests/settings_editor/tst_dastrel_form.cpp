@@ -34,21 +34,6 @@ const QStringList firstEditionShown = {
 
 const QStringList diagonalRow = {"diagonalQRCodeLbl", "diagonalQRCodeChk"};
 
-// The body with KEY's line replaced, or the line added when the key is missing.
-QByteArray withKey(QByteArray body, const QByteArray &key, const QByteArray &value)
-{
-    QList<QByteArray> lines = body.split('\n');
-    bool replaced = false;
-    for (QByteArray &line : lines)
-        if (line.startsWith(key + '=')) {
-            line = key + '=' + value;
-            replaced = true;
-        }
-    if (!replaced)
-        lines.insert(lines.size() - 1, key + '=' + value);
-    return lines.join('\n');
-}
-
 } // namespace
 
 class DastrelFormTest : public QObject {
@@ -83,6 +68,7 @@ class DastrelFormTest : public QObject {
 private slots:
     void initialFormShowsEveryGroupWithItsStartValues_data();
     void initialFormShowsEveryGroupWithItsStartValues();
+    void windowIsSetUpWithoutWarnings();
     void groupsFollowTheKeysPresent_data();
     void groupsFollowTheKeysPresent();
     void groupsFollowEachNewFile();
@@ -134,6 +120,28 @@ void DastrelFormTest::initialFormShowsEveryGroupWithItsStartValues()
     for (const QString &name : optionalWidgets)
         QVERIFY2(window.findChild<QWidget *>(name)->isVisible(), qPrintable(name));
     QCOMPARE(controlValue(&window, control), expected);
+}
+
+void DastrelFormTest::windowIsSetUpWithoutWarnings()
+{
+    // Setting up the form connects every on_<object>_<signal> slot by name, and warns of any
+    // slot whose object it cannot find.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    { Dastrel window; }
+    qInstallMessageHandler(before);
+    QCOMPARE(warnings, QStringList());
+
+    // The watcher still reaches its slot: a change on disk reloads the form.
+    auto window = shownWindow();
+    const QString path = settingsFile(firstEditionKeys());
+    window->loadConfig(path);
+    writeInPlace(path, "[Pirelon]\n" + withKey(firstEditionKeys(), "AUTO_SORT_ENABLE", "1"));
+    QTRY_COMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
 }
 
 void DastrelFormTest::groupsFollowTheKeysPresent_data()
