@@ -1,35 +1,18 @@
 #include "settings_editor/dastrel.h"
 
+#include "settings_editor/settings_file.h"
 #include "settings_editor/settings_section.h"
 #include "ui_dastrel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <QMessageBox>
 #include <QTranslator>
 
 namespace {
 
-// The file is in the ANSI code page; read and written as Latin-1, every byte of the other
-// sections goes back out exactly as it came in.
-const char *const byteTransparent = "ISO-8859-1";
-
 const char *const marginKeys[] = {"TOP_BLANK", "LEFT_BLANK", "RIGHT_BLANK", "BOTTOM_BLANK"};
-
-// On Windows this is clearing the read-only attribute; here it is giving the owner read and
-// write on top of the present mode. Group and others keep exactly what they had. Only a
-// regular file is a settings file: a folder, FIFO or device given as the path keeps its mode.
-void makeWritable(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return;
-    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    const QFile::Permissions present = QFile::permissions(path) & ~userBits;
-    const QFile::Permissions wanted = present | QFile::ReadOwner | QFile::WriteOwner;
-    // An unneeded change of mode would still wake the file watcher.
-    if (wanted != present)
-        QFile::setPermissions(path, wanted);
-}
 
 void setAllVisible(std::initializer_list<QWidget *> widgets, bool visible)
 {
@@ -53,8 +36,11 @@ Dastrel::~Dastrel()
 
 void Dastrel::on_messageReceived(const QString &path)
 {
-    if (!path.isEmpty())
-        loadConfig(path);
+    if (path.isEmpty())
+        return;
+    // Asked again, the user is told again.
+    refusal.clear();
+    loadConfig(path);
 }
 
 void Dastrel::on_fsWatcher_fileChanged(const QString &path)
@@ -85,9 +71,14 @@ void Dastrel::loadConfig(QString path)
         fsWatcher.removePaths(fsWatcher.files());
     fsWatcher.addPath(path);
 
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setIniCodec(byteTransparent);
-    const SettingsSection file(settings, QFileInfo(path).baseName());
+    QString problem;
+    std::optional<SettingsText> text = readSettingsFile(path, problem);
+    if (!text) {
+        refuse(path, problem);
+        return;
+    }
+    refusal.clear();
+    const SettingsSection file(*text, QFileInfo(path).baseName());
 
     if (file.text("LANGUAGE") == QLatin1String("CN")) {
         ui->languageCbx->setCurrentIndex(1);
@@ -196,9 +187,15 @@ void Dastrel::saveConfig(QString path)
     if (!QFileInfo(path).isFile())
         return;
 
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setIniCodec(byteTransparent);
-    SettingsSection file(settings, QFileInfo(path).baseName());
+    // The file as it is now: keys this Save does not write keep what a plug-in wrote since the load.
+    QString problem;
+    std::optional<SettingsText> text = readSettingsFile(path, problem);
+    if (!text) {
+        refusal.clear();
+        refuse(path, problem);
+        return;
+    }
+    SettingsSection file(*text, QFileInfo(path).baseName());
     // Visibility within this window, so a Save means the same while the window is hidden.
     const auto shown = [this](const QWidget *widget) { return widget->isVisibleTo(this); };
 
@@ -259,4 +256,28 @@ void Dastrel::saveConfig(QString path)
     }
     if (shown(ui->compatibleGbx))
         file.writeFlag("PS_HEADER", ui->psHeaderChk);
+
+    const QString failure = replaceSettingsFile(path, text->bytes());
+    if (!failure.isEmpty())
+        tell(tr("%1 was not saved: %2. The form keeps the values you entered.")
+                 .arg(QDir::toNativeSeparators(path), failure));
+}
+
+void Dastrel::refuse(const QString &path, const QString &why)
+{
+    const QString text =
+        tr("Dastrel does not edit %1: %2. The file is left as it is.").arg(QDir::toNativeSeparators(path), why);
+    if (text == refusal)
+        return;
+    refusal = text;
+    tell(text);
+}
+
+void Dastrel::tell(const QString &text)
+{
+    // Modal to the window but not run in a loop of its own: no load or save is entered again
+    // from inside the box, and the form behind it stays as it is.
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Dastrel"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

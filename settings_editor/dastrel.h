@@ -26,6 +26,10 @@ public slots:
     void on_saveCfgBtn_clicked();
 
 private:
+    // Tells why the file is not edited, once for each refusal in a row.
+    void refuse(const QString &path, const QString &why);
+    void tell(const QString &text);
+
     Ui::Dastrel *ui;
     QString iniPath;
     // A named child of the window, so that the form's connection by name reaches it.
@@ -33,4 +37,7 @@ private:
     // The job counter is written back only after the user edited it, so a Save never
     // resets it behind a number that a plug-in has used since the load.
     bool qrCodeEdited = false;
+    // The refusal told last: the watcher reports each later change of a refused file, and a
+    // plug-in writing the file again and again would raise one box after another.
+    QString refusal;
 };

@@ -1,9 +1,10 @@
 #include "settings_editor/settings_section.h"
 
+#include "settings_editor/settings_text.h"
+
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
 #include <QLocale>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVariant>
 
@@ -11,24 +12,19 @@
 #include <cmath>
 #include <limits>
 
-SettingsSection::SettingsSection(QSettings &settingsFile, const QString &name)
-    : settings(settingsFile), group(name)
+SettingsSection::SettingsSection(SettingsText &settingsText, const QString &name)
+    : settings(settingsText), group(name)
 {
-}
-
-QString SettingsSection::path(const QString &key) const
-{
-    return group + QLatin1Char('/') + key;
 }
 
 bool SettingsSection::has(const QString &key) const
 {
-    return !settings.value(path(key)).isNull();
+    return !text(key).isNull();
 }
 
 QString SettingsSection::text(const QString &key) const
 {
-    return settings.value(path(key)).toString();
+    return settings.value(group, key);
 }
 
 int SettingsSection::integer(const QString &key) const
@@ -45,13 +41,13 @@ int SettingsSection::integer(const QString &key) const
 double SettingsSection::number(const QString &key) const
 {
     // "nan" and "inf" parse as doubles but are no lengths.
-    const double value = settings.value(path(key)).toDouble();
-    return std::isfinite(value) ? value : 0.0;
+    const double parsed = QVariant(text(key)).toDouble();
+    return std::isfinite(parsed) ? parsed : 0.0;
 }
 
 bool SettingsSection::boolean(const QString &key) const
 {
-    return settings.value(path(key)).toBool();
+    return QVariant(text(key)).toBool();
 }
 
 void SettingsSection::read(const QString &key, QDoubleSpinBox *box) const
@@ -78,7 +74,7 @@ void SettingsSection::readFlag(const QString &key, QAbstractButton *button) cons
 
 void SettingsSection::write(const QString &key, const QString &value)
 {
-    settings.setValue(path(key), value);
+    settings.setValue(group, key, value);
 }
 
 void SettingsSection::write(const QString &key, int value)

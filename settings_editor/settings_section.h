@@ -4,15 +4,15 @@
 
 class QAbstractButton;
 class QDoubleSpinBox;
-class QSettings;
 class QSpinBox;
+class SettingsText;
 
 // One section of a settings file, read into and written from the editor's controls.
 // Numbers are INI text with "." as decimal point; a text that is no number reads as 0,
 // and every value set into a control is limited by that control's range.
 class SettingsSection {
 public:
-    SettingsSection(QSettings &settings, const QString &group);
+    SettingsSection(SettingsText &settings, const QString &group);
 
     bool has(const QString &key) const;
     QString text(const QString &key) const;
@@ -38,8 +38,6 @@ public:
     static QString shortestText(double value);
 
 private:
-    QString path(const QString &key) const;
-
-    QSettings &settings;
+    SettingsText &settings;
     QString group;
 };

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace editor_test {
@@ -51,6 +53,28 @@ void writeInPlace(const QString &path, const QByteArray &content)
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || !file.resize(0) || file.write(content) != content.size())
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
+}
+
+void rewriteUnnoticed(const QString &path, const QByteArray &content)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0 || before.st_size != content.size())
+        QTest::qFail(qPrintable(QStringLiteral("no file of that size: ") + path), __FILE__, __LINE__);
+    writeInPlace(path, content);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    if (::utimensat(AT_FDCWD, native.constData(), times, 0) != 0)
+        QTest::qFail(qPrintable(QStringLiteral("cannot set the time stamps of ") + path), __FILE__, __LINE__);
+}
+
+QStringList takeMessages(QWidget *window)
+{
+    QStringList texts;
+    for (QMessageBox *box : window->findChildren<QMessageBox *>()) {
+        texts << box->text();
+        delete box;
+    }
+    return texts;
 }
 
 QMap<QString, QString> rawSection(const QString &path, const QString &section)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,6 +19,13 @@ QByteArray withKey(QByteArray body, const QByteArray &key, const QByteArray &val
 
 // Writes a file in place (same inode), as the plug-ins' private-profile writes do.
 void writeInPlace(const QString &path, const QByteArray &content);
+
+// Writes content of the file's own size in place and puts its time stamps back, as a plug-in's
+// write of a same-length value within the time stamp's granularity leaves them.
+void rewriteUnnoticed(const QString &path, const QByteArray &content);
+
+// The texts of the message boxes the window shows, in the order they came; the boxes are closed.
+QStringList takeMessages(QWidget *window);
 
 // KEY=value lines of one [section], read as raw text without QSettings.
 QMap<QString, QString> rawSection(const QString &path, const QString &section);

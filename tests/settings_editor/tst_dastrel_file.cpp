@@ -13,9 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/machine.h"
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace editor_test;
 
@@ -57,6 +64,16 @@ private slots:
     void saveNeverCreatesTheFile();
     void jobCounterIsWrittenOnlyAfterAnEdit_data();
     void jobCounterIsWrittenOnlyAfterAnEdit();
+    void saveKeepsWhatAPlugInWroteSinceTheLoad_data();
+    void saveKeepsWhatAPlugInWroteSinceTheLoad();
+    void reloadShowsWhatTheFileHoldsNow();
+    void saveChangesOnlyTheLinesOfItsKeys_data();
+    void saveChangesOnlyTheLinesOfItsKeys();
+    void fileTheEditorDoesNotWriteIsLeftAlone_data();
+    void fileTheEditorDoesNotWriteIsLeftAlone();
+    void refusalIsToldOnceUntilAskedAgain();
+    void failedSaveIsToldAndTheFormKeepsItsValues_data();
+    void failedSaveIsToldAndTheFormKeepsItsValues();
     void marginsGoToTheKeysOfTheCheckedMode_data();
     void marginsGoToTheKeysOfTheCheckedMode();
     void readOnlyFileIsMadeWritableForItsOwnerOnly_data();
@@ -81,6 +98,8 @@ void DastrelFileTest::init()
 
 void DastrelFileTest::cleanup()
 {
+    // Every test that expects a message takes it; any other message is a fault.
+    QCOMPARE(takeMessages(window.get()), QStringList());
     window.reset();
     folder.reset();
 }
@@ -248,11 +267,321 @@ void DastrelFileTest::jobCounterIsWrittenOnlyAfterAnEdit()
         child<QSpinBox>("lastQRCodeSpbx")->setValue(edit);
     if (reloadAfterEdit)
         window->loadConfig(path);
-    // A plug-in's QR command writes the counter in place; the watcher has not reported it yet.
+    // A plug-in's QR command writes the counter in place, within the time stamp's granularity;
+    // the watcher has not reported it yet.
     if (!meanwhile.isEmpty())
-        writeInPlace(path, "[Pirelon]\n" + firstEditionKeys() + "QRCODE=" + meanwhile + '\n');
+        rewriteUnnoticed(path, "[Pirelon]\n" + firstEditionKeys() + "QRCODE=" + meanwhile + '\n');
     window->saveConfig(path);
     QCOMPARE(rawSection(path, "Pirelon").value("QRCODE"), expected);
+}
+
+void DastrelFileTest::saveKeepsWhatAPlugInWroteSinceTheLoad_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    // First-edition files without QRCODE: the QR group is hidden.
+    QTest::newRow("key of a hidden group") << QByteArray("QR_SIZE=10.000000") << QByteArray("QR_SIZE=11.000000")
+                                           << "Pirelon" << "QR_SIZE";
+    QTest::newRow("margin of the other mark mode") << QByteArray("TOP_BLANK_2P=20") << QByteArray("TOP_BLANK_2P=30")
+                                                   << "Pirelon" << "TOP_BLANK_2P";
+    QTest::newRow("key the editor does not know") << QByteArray("MY_NOTE=first") << QByteArray("MY_NOTE=other")
+                                                  << "Pirelon" << "MY_NOTE";
+    QTest::newRow("key of another section") << QByteArray("[After]\nBETA=1") << QByteArray("[After]\nBETA=2")
+                                            << "After" << "BETA";
+}
+
+void DastrelFileTest::saveKeepsWhatAPlugInWroteSinceTheLoad()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    const QString path = settingsFile(firstEditionKeys() + before + '\n');
+    window->loadConfig(path);
+    child<QAbstractButton>("autoSortChk")->setChecked(true);
+    rewriteUnnoticed(path, "[Pirelon]\n" + firstEditionKeys() + after + '\n');
+    window->saveConfig(path);
+    QCOMPARE(rawSection(path, section).value(key), QString::fromLatin1(after.mid(after.indexOf('=') + 1)));
+    QCOMPARE(rawSection(path, "Pirelon").value("AUTO_SORT_ENABLE"), QStringLiteral("1"));
+}
+
+void DastrelFileTest::reloadShowsWhatTheFileHoldsNow()
+{
+    const QString path = settingsFile(firstEditionKeys());
+    window->loadConfig(path);
+    QCOMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
+    rewriteUnnoticed(path, "[Pirelon]\n" + withKey(firstEditionKeys(), "AUTO_SORT_ENABLE", "1"));
+    // As the watcher's report of that write would.
+    window->loadConfig(path);
+    QCOMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
+}
+
+namespace {
+
+// A text as Windows' editors save "Unicode": a byte order mark, then UTF-16 LE.
+QByteArray unicodeText(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+// The keys of a file as the plug-ins read them through the machine's private-profile
+// functions, one "section/key=value" per key line (a second line of a name reads as the first).
+QStringList plugInsReading(const char16_t *file)
+{
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr); // nothing parsed before counts
+    std::vector<char16_t> buffer(1 << 16);
+    const auto names = [&](const char16_t *section) {
+        QStringList list;
+        const DWORD size = GetPrivateProfileStringW(section, nullptr, u"", buffer.data(), DWORD(buffer.size()), file);
+        for (const QString &name : QString::fromUtf16(buffer.data(), int(size)).split(QChar(0)))
+            if (!name.isEmpty())
+                list << name;
+        return list;
+    };
+    QStringList reading;
+    for (const QString &section : names(nullptr)) {
+        const auto *wideSection = reinterpret_cast<const char16_t *>(section.utf16());
+        for (const QString &key : names(wideSection)) {
+            const DWORD size = GetPrivateProfileStringW(wideSection, reinterpret_cast<const char16_t *>(key.utf16()),
+                                                        u"", buffer.data(), DWORD(buffer.size()), file);
+            reading << section + '/' + key + '=' + QString::fromUtf16(buffer.data(), int(size));
+        }
+    }
+    return reading;
+}
+
+} // namespace
+
+void DastrelFileTest::saveChangesOnlyTheLinesOfItsKeys_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("saved");
+    // A file in which the editor shows the margins and the sort group, with the texts it writes.
+    const QByteArray editorKeys = "LANGUAGE=EN\nTOP_BLANK=9\nLEFT_BLANK=9\nRIGHT_BLANK=9\nBOTTOM_BLANK=9\n";
+    const QByteArray on = "AUTO_SORT_ENABLE=1\n";
+    const QByteArray off = "AUTO_SORT_ENABLE=0\n";
+    const auto row = [&](const char *name, const QByteArray &before, const QByteArray &after) {
+        QTest::newRow(name) << before << after;
+    };
+    const QByteArray nul("NOTE=abc\0def\n", 13);
+    row("a value holding a NUL", "[Pirelon]\n" + editorKeys + on + nul, "[Pirelon]\n" + editorKeys + off + nul);
+    row("a NUL in the editor's own key", "[Pirelon]\n" + editorKeys + QByteArray("AUTO_SORT_ENABLE=1\0old\n", 23),
+        "[Pirelon]\n" + editorKeys + off);
+    const QByteArray remarks = ";remark\n# note\nno key here\n";
+    row("lines that say nothing", "[Pirelon]\n" + remarks + editorKeys + on + remarks,
+        "[Pirelon]\n" + remarks + editorKeys + off + remarks);
+    const QByteArray odd = "QUOTED=\"a;b\"\nPATH=C:\\Temp\\new\nLIST=a, b\nAT=@Variant(1)\nSEMI=1 ; note\n";
+    row("values read as written", "[Pirelon]\n" + odd + editorKeys + on, "[Pirelon]\n" + odd + editorKeys + off);
+    row("the editor's key in quotes", "[Pirelon]\n" + editorKeys + "AUTO_SORT_ENABLE=\"1\"\n",
+        "[Pirelon]\n" + editorKeys + off);
+    row("a key twice: the first counts", "[Pirelon]\n" + editorKeys + on + "AUTO_SORT_ENABLE=7\n",
+        "[Pirelon]\n" + editorKeys + off + "AUTO_SORT_ENABLE=7\n");
+    const QByteArray again = "[Other]\nX=1\n[Pirelon]\nAUTO_SORT_ENABLE=5\nEXTRA=2\n";
+    row("a section twice: the first counts", "[Pirelon]\n" + editorKeys + on + again,
+        "[Pirelon]\n" + editorKeys + off + again);
+    const QByteArray lowerKeys = editorKeys.toLower().replace("=en", "=EN");
+    row("names in another case", "[pirelon]\n" + lowerKeys + "auto_sort_enable=1\n",
+        "[pirelon]\n" + lowerKeys + "auto_sort_enable=0\n");
+    const QByteArray names = "MY KEY=1\nA%20B=2\n[My Section]\nZ=3\n[Empty]\n";
+    row("names QSettings would escape", "[Pirelon]\n" + editorKeys + on + names,
+        "[Pirelon]\n" + editorKeys + off + names);
+    row("keys before the first section", "LOOSE=1\n[Pirelon]\n" + editorKeys + on,
+        "LOOSE=1\n[Pirelon]\n" + editorKeys + off);
+    const auto crlf = [](QByteArray text) { return text.replace("\n", "\r\n"); };
+    row("CR LF, blank lines and blanks",
+        crlf("[Pirelon]\n\n  " + editorKeys + "AUTO_SORT_ENABLE = 1 \n\n[After]\nNAME=caf\xe9\n"),
+        crlf("[Pirelon]\n\n  " + editorKeys + "AUTO_SORT_ENABLE=0\n\n[After]\nNAME=caf\xe9\n"));
+    row("the editor's keys added to the section", "[Pirelon]\nAUTO_SORT_ENABLE=1\nX=1\n\n[After]\nY=2",
+        "[Pirelon]\nAUTO_SORT_ENABLE=0\nX=1\nLANGUAGE=EN\nTOP_BLANK=2.5\nLEFT_BLANK=2.5\nRIGHT_BLANK=2.5\n"
+        "BOTTOM_BLANK=2.5\n\n[After]\nY=2");
+    // The plug-ins read a UTF-8 byte order mark as the start of the first line, which then is no header.
+    row("a UTF-8 byte order mark", "\xEF\xBB\xBF[Pirelon]\n" + on,
+        "\xEF\xBB\xBF[Pirelon]\n" + on + "[Pirelon]\nLANGUAGE=EN\nTOP_BLANK=2.5\nLEFT_BLANK=2.5\nRIGHT_BLANK=2.5\n"
+        "BOTTOM_BLANK=2.5\n");
+    row("the section added to a text of one line", "AUTO_SORT_ENABLE=1",
+        "AUTO_SORT_ENABLE=1\r\n[Pirelon]\r\nLANGUAGE=EN\r\nTOP_BLANK=2.5\r\nLEFT_BLANK=2.5\r\n"
+        "RIGHT_BLANK=2.5\r\nBOTTOM_BLANK=2.5\r\n");
+}
+
+void DastrelFileTest::saveChangesOnlyTheLinesOfItsKeys()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, saved);
+    machine::SetRoot(QFile::encodeName(folder->path()).toStdString());
+    const QString path = folder->filePath(QStringLiteral("C/Pirelon.ini"));
+    writeInPlace(path, text);
+    const QStringList before = plugInsReading(u"C:\\Pirelon.ini");
+    const auto entry = [](const QStringList &reading, const QString &wanted) {
+        for (int i = 0; i < reading.size(); ++i)
+            if (reading[i].compare(wanted, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const bool sortShown = entry(before, QStringLiteral("Pirelon/AUTO_SORT_ENABLE=1")) >= 0;
+
+    window->loadConfig(path);
+    // The form shows what the plug-ins read.
+    QCOMPARE(window->findChild<QWidget *>("sortGbx")->isVisible(), sortShown);
+    if (sortShown)
+        QCOMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
+    child<QAbstractButton>("autoSortChk")->setChecked(false);
+    window->saveConfig(path);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
+    // The plug-ins read every key as before, but for the one the form changed and the keys
+    // the Save adds to its own section.
+    QStringList expected = before;
+    for (QString &key : expected)
+        if (key.compare(QLatin1String("Pirelon/AUTO_SORT_ENABLE=1"), Qt::CaseInsensitive) == 0)
+            key.replace(QStringLiteral("=1"), QStringLiteral("=0"));
+    const QStringList after = plugInsReading(u"C:\\Pirelon.ini");
+    for (const QString &key : expected)
+        QVERIFY2(entry(after, key) >= 0, qPrintable("changed or lost: " + key));
+    const auto knownBefore = [&](const QString &key) {
+        const QString name = key.section('=', 0, 0) + '=';
+        return std::any_of(before.begin(), before.end(),
+                           [&](const QString &old) { return old.startsWith(name, Qt::CaseInsensitive); });
+    };
+    for (const QString &key : after)
+        QVERIFY2(entry(expected, key) >= 0 ||
+                     (key.startsWith(QLatin1String("Pirelon/"), Qt::CaseInsensitive) && !knownBefore(key)),
+                 qPrintable("changed or added: " + key));
+}
+
+void DastrelFileTest::fileTheEditorDoesNotWriteIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("UTF-16") << "Pirelon"
+                            << unicodeText("[Pirelon]\r\nLANGUAGE=CN\r\nTOP_BLANK=12.000000\r\nAUTO_SORT_ENABLE=1\r\n")
+                            << "UTF-16";
+    QTest::newRow("UTF-16 without text") << "Pirelon" << QByteArray("\xFF\xFE", 2) << "UTF-16";
+    const QByteArray keys = "LANGUAGE=CN\nTOP_BLANK=12\nAUTO_SORT_ENABLE=1\n";
+    QTest::newRow("end-of-file character") << "Pirelon" << "[Pirelon]\n" + keys + '\x1A' << "end-of-file character";
+    QTest::newRow("section named beyond ASCII")
+        << QString::fromUtf8("Pirel\xc3\xb3n") << "[Pirel\xf3n]\n" + keys << "ASCII";
+}
+
+void DastrelFileTest::fileTheEditorDoesNotWriteIsLeftAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString path = folder->filePath(name + QStringLiteral(".ini"));
+    writeInPlace(path, text);
+    const auto toldOnce = [&] {
+        const QStringList told = takeMessages(window.get());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QDir::toNativeSeparators(path)) && told[0].contains(reason), qPrintable(told[0]));
+    };
+
+    window->loadConfig(path);
+    toldOnce();
+    // Nothing of the file reaches the form.
+    QCOMPARE(controlValue(window.get(), "topBlankSpbx"), 2.5);
+    QCOMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
+    QCOMPARE(child<QGroupBox>("sortGbx")->title(), QStringLiteral("Sort:"));
+
+    child<QAbstractButton>("autoSortChk")->setChecked(true);
+    window->saveConfig(path);
+    toldOnce();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+}
+
+void DastrelFileTest::refusalIsToldOnceUntilAskedAgain()
+{
+    const QString path = settingsFile(QByteArray());
+    writeInPlace(path, unicodeText(QStringLiteral("[Pirelon]\r\nQRCODE=50000003\r\n")));
+    window->loadConfig(path);
+    QCOMPARE(takeMessages(window.get()).size(), 1);
+
+    // A plug-in writes the job counter again and again: the watcher's reloads say nothing more.
+    QTest::qWait(50);
+    writeInPlace(path, unicodeText(QStringLiteral("[Pirelon]\r\nQRCODE=50000004\r\n")));
+    QTest::qWait(300);
+    writeInPlace(path, unicodeText(QStringLiteral("[Pirelon]\r\nQRCODE=50000005\r\n")));
+    QTest::qWait(300);
+    QCOMPARE(takeMessages(window.get()), QStringList());
+
+    // Asked again, by a start with the file or by Save, the editor tells again.
+    window->on_messageReceived(path);
+    QCOMPARE(takeMessages(window.get()).size(), 1);
+    child<QAbstractButton>("saveCfgBtn")->click();
+    QCOMPARE(takeMessages(window.get()).size(), 1);
+
+    // Once the file is text again, the watcher's reload shows it.
+    writeInPlace(path, "[Pirelon]\r\nQRCODE=50000006\r\n");
+    QTRY_COMPARE(controlValue(window.get(), "lastQRCodeSpbx"), 50000006.0);
+    QCOMPARE(takeMessages(window.get()), QStringList());
+}
+
+void DastrelFileTest::failedSaveIsToldAndTheFormKeepsItsValues_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("file-size limit, as a full disk or a quota") << "size limit" << "File too large";
+    QTest::newRow("read-only folder") << "read-only folder" << "Permission denied";
+}
+
+void DastrelFileTest::failedSaveIsToldAndTheFormKeepsItsValues()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, cause);
+    const QByteArray text = "[Pirelon]\nLANGUAGE=EN\nTOP_BLANK=5\nLEFT_BLANK=5\nRIGHT_BLANK=5\nBOTTOM_BLANK=5\n"
+                            "AUTO_SORT_ENABLE=0\n";
+    const QString path = settingsFile(text.mid(qstrlen("[Pirelon]\n")));
+    window->loadConfig(path);
+    // The new text is longer than the old one.
+    child<QDoubleSpinBox>("topBlankSpbx")->setValue(12.5);
+    child<QAbstractButton>("autoSortChk")->setChecked(true);
+
+    struct rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit unlimited = limit;
+    if (failure == QLatin1String("size limit")) {
+        // A write past the limit fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = rlim_t(text.size());
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    } else {
+        setMode(folder->path(), 0555);
+        if (QFile probe(folder->filePath(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            setMode(folder->path(), 0700);
+            QSKIP("this user writes into read-only folders");
+        }
+    }
+    child<QAbstractButton>("saveCfgBtn")->click();
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    setMode(folder->path(), 0700);
+
+    const QStringList told = takeMessages(window.get());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QDir::toNativeSeparators(path)) && told[0].contains(cause), qPrintable(told[0]));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Pirelon.ini"});
+    // No reload follows, and the typed values are there for the next Save.
+    QTest::qWait(300);
+    QCOMPARE(controlValue(window.get(), "topBlankSpbx"), 12.5);
+    QCOMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
+    child<QAbstractButton>("saveCfgBtn")->click();
+    QCOMPARE(rawSection(path, "Pirelon").value("TOP_BLANK"), QStringLiteral("12.5"));
+    QCOMPARE(rawSection(path, "Pirelon").value("AUTO_SORT_ENABLE"), QStringLiteral("1"));
 }
 
 void DastrelFileTest::marginsGoToTheKeysOfTheCheckedMode_data()
@@ -308,6 +637,7 @@ void DastrelFileTest::readOnlyFileIsMadeWritableForItsOwnerOnly_data()
     QTest::newRow("others read, never write") << 0604u << 0604u;
     QTest::newRow("group write is kept, not given") << 0464u << 0664u;
     QTest::newRow("execute bits are kept") << 0555u << 0755u;
+    QTest::newRow("execute for group and others only") << 0455u << 0655u;
 }
 
 void DastrelFileTest::readOnlyFileIsMadeWritableForItsOwnerOnly()
@@ -373,13 +703,13 @@ void DastrelFileTest::fileReplacedByRenameKeepsBeingWatched()
     const QString path = settingsFile(firstEditionKeys());
     window->loadConfig(path);
     const QString replacement = path + QStringLiteral(".new");
-    writeInPlace(replacement, "[Pirelon]\n" + firstEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    writeInPlace(replacement, "[Pirelon]\n" + withKey(firstEditionKeys(), "AUTO_SORT_ENABLE", "1"));
     QCOMPARE(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
     QTRY_COMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
 
     // The new file is watched too: a later change in place still reaches the form.
     QTest::qWait(100);
-    writeInPlace(path, "[Pirelon]\n" + firstEditionKeys() + "PS_HEADER=0\nAUTO_SORT_ENABLE=0\n");
+    writeInPlace(path, "[Pirelon]\n" + withKey(firstEditionKeys(), "PS_HEADER", "0"));
     QTRY_COMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
     QCOMPARE(controlValue(window.get(), "psHeaderChk"), 0.0);
 }
@@ -390,12 +720,12 @@ void DastrelFileTest::onlyTheCurrentFileIsWatched()
     const QString second = settingsFile(secondEditionKeys(), QStringLiteral("Quenrix"));
     window->loadConfig(first);
     window->loadConfig(second);
-    writeInPlace(first, "[Pirelon]\n" + firstEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    writeInPlace(first, "[Pirelon]\n" + withKey(firstEditionKeys(), "AUTO_SORT_ENABLE", "1"));
     QTest::qWait(600);
     QCOMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
     QVERIFY(!window->findChild<QWidget *>("markConfigGbx")->isVisible());
 
-    writeInPlace(second, "[Quenrix]\n" + secondEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    writeInPlace(second, "[Quenrix]\n" + withKey(secondEditionKeys(), "AUTO_SORT_ENABLE", "1"));
     QTRY_COMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
 }
 
@@ -426,12 +756,12 @@ void DastrelFileTest::deletedFileIsWatchedAgainWhenForwarded()
     // The form keeps what it showed.
     QVERIFY(window->findChild<QWidget *>("markConfigGbx")->isVisible());
 
-    settingsFile(secondEditionKeys() + "AUTO_SORT_ENABLE=1\n", QStringLiteral("Pirelon"));
+    settingsFile(withKey(secondEditionKeys(), "AUTO_SORT_ENABLE", "1"), QStringLiteral("Pirelon"));
     window->on_messageReceived(path);
     QCOMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
     QVERIFY(!window->findChild<QWidget *>("markConfigGbx")->isVisible());
     QTest::qWait(100);
-    writeInPlace(path, "[Pirelon]\n" + secondEditionKeys() + "AUTO_SORT_ENABLE=0\n");
+    writeInPlace(path, "[Pirelon]\n" + secondEditionKeys());
     QTRY_COMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
 }
 

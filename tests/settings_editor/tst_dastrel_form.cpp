@@ -128,10 +128,11 @@ void DastrelFormTest::windowIsSetUpWithoutWarnings()
     // slot whose object it cannot find.
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    const auto keep = [](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type != QtDebugMsg && type != QtInfoMsg)
             warnings << text;
-    });
+    };
+    const QtMessageHandler before = qInstallMessageHandler(keep);
     { Dastrel window; }
     qInstallMessageHandler(before);
     QCOMPARE(warnings, QStringList());
@@ -559,7 +560,8 @@ void DastrelFormTest::choosingALanguageChangesNoTextBeforeSave()
 void DastrelFormTest::missingFileChangesNothing()
 {
     auto window = shownWindow();
-    window->loadConfig(settingsFile(secondEditionKeys() + "LANGUAGE=CN\nTOP_BLANK=7\n", QStringLiteral("Quenrix")));
+    window->loadConfig(settingsFile(withKey(withKey(secondEditionKeys(), "LANGUAGE", "CN"), "TOP_BLANK", "7"),
+                                    QStringLiteral("Quenrix")));
     window->loadConfig(folder.filePath(QStringLiteral("Missing.ini")));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Missing.ini"))));
     QVERIFY(!window->findChild<QWidget *>("markConfigGbx")->isVisible());

@@ -240,8 +240,8 @@ void SingleInstanceTest::messageRaisesTheMinimisedWindow()
     QFETCH(QString, message);
     QFETCH(bool, activate);
     QFETCH(bool, loaded);
-    const QString path = message.isEmpty() ? QString()
-                                           : settingsFile(message, secondEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    const QByteArray sorting = withKey(secondEditionKeys(), "AUTO_SORT_ENABLE", "1");
+    const QString path = message.isEmpty() ? QString() : settingsFile(message, sorting);
     const QString program = QStringLiteral("/opt/tavro/Plugins64/Dastrel.exe");
     SingleInstance running(program);
     Dastrel window;
@@ -338,7 +338,7 @@ void SingleInstanceTest::secondStartForwardsItsPathAndEnds()
     window.showMinimized();
     QSignalSpy received(&running, &SingleInstance::messageReceived);
 
-    QString path = settingsFile(QStringLiteral("Quenrix"), secondEditionKeys() + "AUTO_SORT_ENABLE=1\n");
+    QString path = settingsFile(QStringLiteral("Quenrix"), withKey(secondEditionKeys(), "AUTO_SORT_ENABLE", "1"));
     QString argument = path;
     if (drivePath) {
         qputenv("TAVRO_MACHINE_ROOT", QFile::encodeName(files->path()));

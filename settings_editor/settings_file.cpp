@@ -1,0 +1,96 @@
+#include "settings_editor/settings_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Dastrel", text);
+}
+
+// The owner's, group's and others' rights. Qt adds what this process may do as "user" rights,
+// which setPermissions would give the owner (all of them, for root).
+QFile::Permissions modeOf(const QString &path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+// The section is the file's base name; the text is bytes, so only names of plain ASCII are
+// sure to be spelled in the file as the plug-ins spell them.
+bool isPlainAscii(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void makeWritable(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    const QFile::Permissions present = modeOf(path);
+    const QFile::Permissions wanted = present | QFile::ReadOwner | QFile::WriteOwner;
+    // An unneeded change of mode would still wake the file watcher.
+    if (wanted != present)
+        QFile::setPermissions(path, wanted);
+}
+
+std::optional<SettingsText> readSettingsFile(const QString &path, QString &problem)
+{
+    const QString section = QFileInfo(path).baseName();
+    if (!isPlainAscii(section)) {
+        problem = tr("the name of its section, [%1], holds letters beyond plain ASCII, which the editor cannot "
+                     "match in the file's text")
+                      .arg(section);
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = tr("it cannot be read (%1)").arg(file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = tr("it cannot be read (%1)").arg(file.errorString());
+        return std::nullopt;
+    }
+    // The plug-ins read and write such a file as UTF-16; the editor keeps to ANSI text.
+    if (bytes.startsWith("\xFF\xFE")) {
+        problem = tr("it is stored as UTF-16 (Unicode) text, which the editor does not write");
+        return std::nullopt;
+    }
+    // The plug-ins drop end-of-file characters at the end of a line or of the text; the editor
+    // does not follow them there.
+    if (bytes.contains('\x1A')) {
+        problem = tr("it holds an end-of-file character (Ctrl+Z)");
+        return std::nullopt;
+    }
+    return SettingsText(std::move(bytes));
+}
+
+QString replaceSettingsFile(const QString &path, const QByteArray &bytes)
+{
+    const QFile::Permissions mode = modeOf(path);
+    QSaveFile file(path);
+    // Unbuffered: a buffered write that a full disk or a size limit cuts short is flushed by
+    // the commit without a word, and the cut-short file replaces the whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(mode))
+        return file.errorString();
+    // A write that stops short is followed by one for the rest, which fails with the cause.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
