@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_mode.h"
+#include "platform/in_place_change.h"
 #include "platform/machine.h"
 #include "platform/machine_state.h"
 #include "platform/profile_cache.h"
@@ -79,7 +80,7 @@ Found Find(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPCWSTR file) {
     if (!names.empty()) return {true, std::move(names)};
   } else if (text) {
     if (const auto place = text->FindSection(Trimmed(section)))
-      if (const profile::Line* line = text->FindKey(*place, Trimmed(key))) return {false, line->value};
+      if (const profile::Line* line = text->FindKey(*place, Trimmed(key))) return {false, text->Value(*line)};
   }
   return {false, DefaultText(defaultText)};
 }
@@ -134,59 +135,71 @@ UINT ParseInteger(std::u16string_view text) {
   return negative ? 0u - n : n;
 }
 
-// Writes the new content over the same file from the first changed byte, then cuts it to size.
-bool Rewrite(const std::filesystem::path& path, const std::string& old, const std::string& content, bool exists) {
-  const int fd = exists ? open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
-                        : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::size_t from = 0;
-  while (from < old.size() && from < content.size() && old[from] == content[from]) ++from;
-  bool ok = true;
-  for (std::size_t at = from; ok && at < content.size();) {
-    const ssize_t n = pwrite(fd, content.data() + at, content.size() - at, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) at += static_cast<std::size_t>(n);
+// Windows' error for what failed a write.
+DWORD WriteError(int error) {
+  switch (error) {
+    case ENOENT: return ERROR_PATH_NOT_FOUND;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    default: return ERROR_ACCESS_DENIED;
   }
-  ok = ok && ftruncate(fd, static_cast<off_t>(content.size())) == 0;
-  ok = close(fd) == 0 && ok;
-  return ok;
 }
 
-// The change one write makes to the text; false when there is nothing to change.
-bool Apply(ProfileText& text, std::u16string_view section, LPCWSTR key, LPCWSTR value) {
+// Writes the changed bytes over the same file, which keeps the old ones when that fails (a file
+// this write created goes again); what the file holds afterwards is kept as its text. 0 or the
+// errno.
+int Rewrite(const std::filesystem::path& path, const ProfileText& old, std::shared_ptr<const ProfileText> text,
+            const profile::ByteChange& change, bool exists) {
+  const int fd = exists ? open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                        : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  const std::size_t oldSize = old.ByteSize(), newSize = text->ByteSize();
+  // Of a text of the same length only the changed bytes are written; else all behind them move.
+  const std::string bytes = text->Bytes(change.from, newSize == oldSize ? change.newEnd : newSize);
+  int error = ChangeInPlace(fd, {oldSize, newSize, change.from, bytes},
+                            [&old](std::size_t from, std::size_t to) { return old.Bytes(from, to); });
+  if (error == 0) profile::Keep(path, std::move(text), fd);
+  if (close(fd) != 0 && error == 0) {
+    error = errno;
+    profile::Forget(path);
+  }
+  if (error != 0 && !exists) unlink(path.c_str());
+  return error;
+}
+
+// Where one write changes the text: the units [from, to) become `text`.
+struct Edit {
+  std::size_t from, to;
+  std::u16string text;
+};
+
+// The change one write makes to the text; none when there is nothing to change.
+std::optional<Edit> EditFor(const ProfileText& text, std::u16string_view section, LPCWSTR key, LPCWSTR value) {
   const auto place = text.FindSection(section);
   if (!key) {
-    if (!place) return false;
-    text.Replace(text.lines()[place->header].begin, text.EndOf(*place), u"");
-    return true;
+    if (!place) return std::nullopt;
+    return Edit{text.lines()[place->header].begin, text.EndOf(*place), u""};
   }
   const std::u16string name = Trimmed(key);
   const profile::Line* line = place ? text.FindKey(*place, name) : nullptr;
   if (!value) {
-    if (!line) return false;
-    text.Replace(line->begin, line->next, u"");
-    return true;
+    if (!line) return std::nullopt;
+    return Edit{line->begin, line->next, u""};
   }
   const std::u16string eol(text.LineBreak());
   const std::u16string entry = name + u"=" + value;
-  if (line) {
-    text.Replace(line->nameEnd, line->end, u"=" + std::u16string(value));
-  } else if (place) {
-    std::size_t last = place->header;  // a new key goes after the section's last line that says something
-    for (std::size_t i = place->header + 1; i < place->end; ++i)
-      if (text.lines()[i].kind != LineKind::Blank) last = i;
-    const profile::Line& after = text.lines()[last];
+  if (line) return Edit{line->nameEnd, line->end, u"=" + std::u16string(value)};
+  if (place) {
+    // A new key goes after the section's last line that says something (blank lines are not kept).
+    const profile::Line& after = text.lines()[place->end - 1];
     if (after.next == after.end)  // the text ends on this line, without a line break
-      text.Replace(after.end, after.end, eol + entry);
-    else
-      text.Replace(after.next, after.next, entry + eol);
-  } else {
-    const std::size_t end = text.textEnd();
-    const std::u16string header = u"[" + std::u16string(section) + u"]";
-    text.Replace(end, end, (text.AtLineStart(end) ? u"" : eol) + header + eol + entry + eol);
+      return Edit{after.end, after.end, eol + entry};
+    return Edit{after.next, after.next, entry + eol};
   }
-  return true;
+  const std::size_t end = text.textEnd();
+  const std::u16string header = u"[" + std::u16string(section) + u"]";
+  return Edit{end, end, (text.AtLineStart(end) ? u"" : eol) + header + eol + entry + eol};
 }
 
 BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
@@ -206,18 +219,24 @@ BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  const auto kept = exists ? profile::Load(*path) : nullptr;
-  if (exists && !kept) {
+  auto kept = exists ? profile::Load(*path) : std::make_shared<const ProfileText>(std::string());
+  if (!kept) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   if (!exists && (!key || !value)) return TRUE;  // nothing to remove
-  ProfileText text = kept ? *kept : ProfileText(std::string());
-  const std::string old = text.Bytes();
-  if (!Apply(text, Trimmed(section), key, value)) return TRUE;
-  profile::Forget(*path);
-  if (!Rewrite(*path, old, text.Bytes(), exists)) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+  const auto edit = EditFor(*kept, Trimmed(section), key, value);
+  if (!edit) return TRUE;
+  // A write that leaves the text as it was still writes the file (its times change).
+  std::shared_ptr<const ProfileText> text = kept;
+  profile::ByteChange change{0, 0, 0};
+  if (!kept->Holds(edit->from, edit->to, edit->text)) {
+    auto changed = std::make_shared<ProfileText>(*kept);
+    change = changed->Replace(edit->from, edit->to, edit->text);
+    text = std::move(changed);
+  }
+  if (const int error = Rewrite(*path, *kept, std::move(text), change, exists); error != 0) {
+    SetLastError(WriteError(error));
     return FALSE;
   }
   return TRUE;

@@ -26,6 +26,8 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // Sets one key: its line is rewritten in place, a missing key goes after the last line of its
 // section, a missing section and file are created. A null value removes the key, a null key the
 // whole section. Every other byte of the file stays; the file is rewritten in place (same file,
-// not a replacement) so watchers keep it. FALSE, with nothing changed, for a missing folder or a
-// read-only file. A null section with a null key and value drops what is kept of parsed files.
+// not a replacement) so watchers keep it, and the room a longer text needs is taken before a
+// byte changes. FALSE, with the file as it was, for a missing folder, a read-only file, a full
+// disk (ERROR_DISK_FULL) or a file-size limit (ERROR_FILE_TOO_LARGE). A null section with a null
+// key and value drops what is kept of parsed files.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);

@@ -1,7 +1,8 @@
 #pragma once
 // Settings files as last parsed, kept until they change on disk: reading many keys of a large
-// file parses it once. Reads never block and never throw: anything but a regular file (a folder,
-// a FIFO, a device) reads as a missing file.
+// file parses it once, and the process's own writes change what is kept instead of dropping it.
+// Reads never block and never throw: anything but a regular file (a folder, a FIFO, a device)
+// reads as a missing file.
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,8 @@ namespace profile {
 
 // The parsed file, or null when it is missing, not a regular file or cannot be read.
 std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexcept;
+// What the process has just written to the file through `fd`, kept as the file's text.
+void Keep(const std::filesystem::path& path, std::shared_ptr<const ProfileText> text, int fd) noexcept;
 // Drops what is kept of one file, or of every file.
 void Forget(const std::filesystem::path& path) noexcept;
 void ForgetAll() noexcept;

@@ -18,10 +18,14 @@ enum class LineKind { Blank, Other, Section, Key };
 // Positions count units of the file's text: bytes, or UTF-16 code units.
 struct Line {
   std::size_t begin, end, next;  // the line's text is [begin, end), its line break runs to next
-  LineKind kind = LineKind::Blank;
+  LineKind kind = LineKind::Other;
   std::size_t nameEnd = 0;  // key lines: just past the key's name, before blanks and "="
   std::u16string name;      // section or key name without surrounding blanks
-  std::u16string value;     // key lines: without surrounding blanks, quotes kept
+};
+
+// What one change did to the file's bytes: [from, oldEnd) became [from, newEnd).
+struct ByteChange {
+  std::size_t from, oldEnd, newEnd;
 };
 
 // The lines of a section: its header and the lines up to the next header.
@@ -35,11 +39,14 @@ class ProfileText {
   // The text of a file's bytes, read with the machine's ANSI code page.
   explicit ProfileText(std::string bytes);
 
+  // The lines that say something, in order; blank lines take no room here.
   const std::vector<Line>& lines() const { return lines_; }
   // The first section of that name (matched without regard to case); later ones do not count.
   std::optional<Section> FindSection(std::u16string_view name) const;
   // The first key line of that name in the section.
   const Line* FindKey(const Section& section, std::u16string_view key) const;
+  // A key line's value without surrounding blanks, quotes kept.
+  std::u16string Value(const Line& line) const;
   // Where the section's text ends: the start of the next header, or the end of the text.
   std::size_t EndOf(const Section& section) const;
   // The end of the text, before any end-of-file characters.
@@ -49,11 +56,17 @@ class ProfileText {
   // True when the text before `at` is empty or ends with a line break.
   bool AtLineStart(std::size_t at) const;
 
-  // Replaces the units [from, to) by text, written in the file's encoding. Lines are not
-  // parsed again: one change per text, then Bytes().
-  void Replace(std::size_t from, std::size_t to, std::u16string_view text);
-  // The file's bytes, byte order mark included.
-  std::string Bytes() const;
+  // True when the units [from, to) are text already, written in the file's encoding.
+  bool Holds(std::size_t from, std::size_t to, std::u16string_view text) const;
+  // Replaces the units [from, to) by text, written in the file's encoding; only the lines it
+  // touches are parsed again. The change returned leaves out what stays as it was.
+  ByteChange Replace(std::size_t from, std::size_t to, std::u16string_view text);
+  // The file's bytes [from, to), or all of them, byte order mark included.
+  std::string Bytes(std::size_t from, std::size_t to) const;
+  std::string Bytes() const { return Bytes(0, ByteSize()); }
+  std::size_t ByteSize() const;
+  // True when the file's bytes are these.
+  bool HasBytes(std::string_view bytes) const;
 
  private:
   bool utf16_ = false;
@@ -63,6 +76,12 @@ class ProfileText {
   std::size_t textEnd_ = 0;
   std::u16string lineBreak_ = u"\r\n";
   std::vector<Line> lines_;
+
+  template <class Unit>
+  ByteChange ReplaceUnits(std::basic_string<Unit>& units, std::size_t from, std::size_t to,
+                          std::basic_string_view<Unit> text);
+  template <class Unit>
+  void Parse(std::basic_string_view<Unit> units);
 };
 
 }  // namespace profile

@@ -1,7 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <random>
+#include <vector>
+
 #include "machine_fixture.h"
+#include "platform/profile_text.h"
+#include "support/file_size_limit.h"
 #include "platform/windows.h"
 
 namespace {
@@ -345,6 +351,63 @@ TEST_F(ProfileTest, WriteFailsWithoutATrace) {
   EXPECT_EQ(Read(u"Pirelon", u"K", u""), u"1");  // still readable
 }
 
+// Under a file-size limit (as on a full disk or under a quota) a write that needs a longer file
+// fails with the file as it was, byte for byte and with its old time, instead of ending the
+// process; a write that needs no more room goes through. A file already past the limit keeps
+// its old bytes also where a change of the same length reaches past the limit.
+TEST_F(ProfileTest, AWriteThatCannotGrowTheFileLeavesItWhole) {
+  const std::string small = "[Pirelon]\r\nK=123\r\nMYKEY=keep-this-value\r\n";
+  std::string large = "[Pirelon]\r\n;" + std::string(42, '-') + "\r\nK=aaaaaaaaaa\r\n";  // the value from byte 58 on
+  large += std::string(200, ';') + "\r\nMYKEY=keep-this-value\r\n";
+  const struct {
+    const char* name;
+    std::string file;  // none: no file
+    std::size_t limit;
+    const char16_t *section, *key, *value;
+    std::optional<std::string> written;  // none: the write fails
+  } cases[] = {
+      {"a longer value", small, small.size(), u"Pirelon", u"K", u"1234", std::nullopt},
+      {"a new key", small, small.size(), u"Pirelon", u"NEW", u"v", std::nullopt},
+      {"a new section", small, small.size(), u"Other", u"K", u"v", std::nullopt},
+      {"a longer value in UTF-16", Utf16File(u"[Pirelon]\r\nK=1\r\n"), 20, u"Pirelon", u"K", u"12", std::nullopt},
+      {"a new file", "", 0, u"Pirelon", u"K", u"v", std::nullopt},
+      {"a shorter value", small, small.size(), u"Pirelon", u"K", u"1",
+       "[Pirelon]\r\nK=1\r\nMYKEY=keep-this-value\r\n"},
+      {"a value of the same length", small, small.size(), u"Pirelon", u"K", u"321",
+       "[Pirelon]\r\nK=321\r\nMYKEY=keep-this-value\r\n"},
+      {"a removed key", small, small.size(), u"Pirelon", u"K", nullptr, "[Pirelon]\r\nMYKEY=keep-this-value\r\n"},
+      {"a change past the limit", large, 40, u"Pirelon", u"MYKEY", u"keep-that-value", std::nullopt},
+      {"a change across the limit", large, 60, u"Pirelon", u"K", u"bbbbbbbbbb", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(IniFile());
+    std::filesystem::create_directories(IniFile().parent_path());
+    if (!c.file.empty()) WriteBytes(IniFile(), c.file);
+    struct stat before {};
+    const bool existed = stat(IniFile().c_str(), &before) == 0;
+    const int result = ResultUnderFileSizeLimit(c.limit, [&] {
+      if (WritePrivateProfileStringW(c.section, c.key, c.value, kIni)) return 1;
+      return GetLastError() == ERROR_FILE_TOO_LARGE ? 2 : 3;
+    });
+    EXPECT_EQ(result, c.written ? 1 : 2);
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(IniFile()), *c.written);
+      continue;
+    }
+    if (!existed) {
+      EXPECT_FALSE(std::filesystem::exists(IniFile()));
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(IniFile()), c.file);
+    struct stat after {};
+    ASSERT_EQ(stat(IniFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  }
+}
+
 TEST_F(ProfileTest, PathsTooLongOrOutsideTheMachineAreRefused) {
   std::u16string longPath = u"C:\\";
   longPath += std::u16string(252, u'a');
@@ -509,15 +572,166 @@ TEST_F(ProfileTest, AFileIsParsedOnceUntilItChangesOnDisk) {
   const timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, IniFile().c_str(), times, 0), 0);
   EXPECT_EQ(Read(u"Pirelon", u"KEY7", u""), u"9");
-  // A write of our own, and the file gone.
+  // Writes of our own change what is kept: reading after them parses nothing again.
+  for (int i = 0; i < 40; ++i) {
+    const std::u16string value(static_cast<std::size_t>(i % 7), u'x');
+    EXPECT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"KEY8", value.c_str(), kIni));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"Pirelon", key(3000 + i).c_str(), u"new", kIni));
+    EXPECT_EQ(Read(u"Pirelon", u"KEY8", u"none"), value);
+    EXPECT_EQ(Read(u"Pirelon", key(3000 + i).c_str(), u""), u"new");
+    EXPECT_EQ(Read(u"Pirelon", u"KEY9", u""), u"9");
+  }
   EXPECT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"KEY8", u"x", kIni));
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"x");
   const std::size_t changed = machine::ProfileParseCount();
-  EXPECT_EQ(changed - start, 4u);
+  EXPECT_EQ(changed - start, 3u);
+  // Dropping what is kept, and the file gone.
   EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));  // drops what is kept
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"x");
   EXPECT_EQ(machine::ProfileParseCount() - changed, 1u);
   std::filesystem::remove(IniFile());
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u"gone"), u"gone");
+}
+
+// What a file answers: its section list, and for every name of a pool its key list and every
+// key's value.
+std::vector<std::u16string> Answers(const char16_t* file) {
+  static const char16_t* const sections[] = {u"S", u"T", u"U", u"", u"a]b", u"V"};
+  static const char16_t* const keys[] = {u"K", u"A", u"B", u"", u";c", u"NEW", u"Z", u"b"};
+  std::vector<std::u16string> answers;
+  const auto read = [&](const char16_t* section, const char16_t* key, DWORD size) {
+    std::u16string buffer(size, u'#');
+    const DWORD n = GetPrivateProfileStringW(section, key, u"-", buffer.data(), size, file);
+    answers.push_back(std::u16string(1, static_cast<char16_t>(n)) + buffer);  // units not written stay '#'
+  };
+  read(nullptr, nullptr, 512);
+  for (const char16_t* section : sections) {
+    read(section, nullptr, 512);
+    for (const char16_t* key : keys) read(section, key, 260);
+  }
+  return answers;
+}
+
+// A settings file of random lines: headers, keys, blanks, comments and other text, mixed line
+// breaks, sometimes no break at the end or end-of-file characters behind the text.
+std::u16string RandomText(std::mt19937& random) {
+  static const char16_t* const lines[] = {
+      u"",     u"  ",        u"[S]",    u"[ s ]", u"[T]",  u"[a]b]",   u"[U",     u"K=1",  u" k = v ",
+      u"A=\"q\"", u"B=",   u"=e",     u";c=1",  u"garbage", u"x",     u"\t",    u"NEW=n", u"[V]",
+      u"Z=0x1F", u"b=\"  7\""};
+  static const char16_t* const breaks[] = {u"\r\n", u"\n", u"\r"};
+  std::u16string text;
+  const int count = std::uniform_int_distribution<int>(0, 24)(random);
+  for (int i = 0; i < count; ++i) {
+    text += lines[random() % std::size(lines)];
+    text += breaks[random() % 10 < 7 ? 0 : 1 + random() % 2];
+  }
+  if (!text.empty() && random() % 4 == 0) text.pop_back();
+  if (random() % 6 == 0) text += u"\x1A";
+  return text;
+}
+
+std::string AnsiBytes(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+// Writes of one random step: a key set, a key or a section removed; values may hold line breaks,
+// so that a write makes new lines and even new headers.
+struct RandomWrite {
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+};
+
+RandomWrite RandomStep(std::mt19937& random) {
+  static const char16_t* const sections[] = {u"S", u" s", u"T", u"U", u"V", u"a]b", u"W"};
+  static const char16_t* const keys[] = {u"K", u"k ", u"A", u"B", u"", u";c", u"NEW", u"Z", nullptr};
+  static const char16_t* const values[] = {u"1", u"", u" v ", u"\"q\"", u"a longer value than before", nullptr,
+                                           u"a\r\nb=2", u"\r\n[T]\r\nZ=1", u"x\x1A", u"\n", u"0x10"};
+  return {sections[random() % std::size(sections)], keys[random() % std::size(keys)],
+          values[random() % std::size(values)]};
+}
+
+// The text kept after the process's own writes, each changing only the lines it touches, answers
+// as the same file read afresh, and each write changes it as a fresh read's text would be changed.
+TEST_F(ProfileTest, WhatIsKeptAfterWritesAnswersAsTheFileReadAfresh) {
+  const char16_t* kFresh = u"C:\\Users\\Public\\Documents\\Fresh.ini";
+  const std::filesystem::path fresh = OnC("Users/Public/Documents/Fresh.ini");
+  // The file parsed anew: a read of it missing drops what was kept of it.
+  const auto readAfresh = [&](const std::string& bytes) {
+    std::filesystem::remove(fresh);
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 5, kFresh), 5u);
+    WriteBytes(fresh, bytes);
+  };
+  for (const bool utf16 : {false, true}) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE((utf16 ? "UTF-16, seed " : "ANSI, seed ") + std::to_string(seed));
+      std::mt19937 random(seed);
+      const std::u16string text = RandomText(random);
+      WriteBytes(IniFile(), utf16 ? Utf16File(text) + (seed % 3 == 0 ? "\x01" : "") : AnsiBytes(text));
+      Answers(kIni);
+      const std::size_t parses = machine::ProfileParseCount();
+      for (int step = 0; step < 30; ++step) {
+        const RandomWrite write = RandomStep(random);
+        SCOPED_TRACE("step " + std::to_string(step));
+        readAfresh(ReadBytes(IniFile()));
+        EXPECT_EQ(WritePrivateProfileStringW(write.section, write.key, write.value, kIni),
+                  WritePrivateProfileStringW(write.section, write.key, write.value, kFresh));
+        ASSERT_EQ(ReadBytes(IniFile()), ReadBytes(fresh));
+        readAfresh(ReadBytes(fresh));
+        ASSERT_EQ(Answers(kIni), Answers(kFresh));
+      }
+      EXPECT_EQ(machine::ProfileParseCount() - parses, 2u * 30);  // the fresh file's alone
+    }
+  }
+}
+
+// A change anywhere in a text (joining lines, splitting them, inside a line break, among the
+// end-of-file characters) leaves the lines, line break and values that a parse of the changed
+// bytes finds, and tells which bytes changed.
+TEST(ProfileTextTest, AChangeLeavesTheLinesThatAParseOfTheChangedBytesFinds) {
+  std::mt19937 random(7);
+  using namespace std::string_view_literals;
+  const std::u16string_view pieces = u"ab=[]  \t\r\r\n\n\x1A;\0"sv;
+  const auto randomUnits = [&](int most) {
+    std::u16string units;
+    for (int n = std::uniform_int_distribution<int>(0, most)(random); n > 0; --n) units += pieces[random() % pieces.size()];
+    return units;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const bool utf16 = round % 2 == 1;
+    std::u16string mirror = randomUnits(40);
+    profile::ProfileText text(utf16 ? Utf16File(mirror) : AnsiBytes(mirror));
+    for (int step = 0; step < 6; ++step) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step));
+      const std::size_t from = random() % (mirror.size() + 1);
+      const std::size_t to = from + random() % (mirror.size() - from + 1);
+      const std::u16string insert = randomUnits(6);
+      EXPECT_EQ(text.Holds(from, to, insert), mirror.substr(from, to - from) == insert);
+      const std::string before = text.Bytes();
+      const profile::ByteChange change = text.Replace(from, to, insert);
+      mirror.replace(from, to - from, insert);
+      const std::string after = text.Bytes();
+      ASSERT_EQ(after, utf16 ? Utf16File(mirror) : AnsiBytes(mirror));
+      EXPECT_EQ(before.substr(0, change.from), after.substr(0, change.from));
+      EXPECT_EQ(before.substr(change.oldEnd), after.substr(change.newEnd));
+
+      const profile::ProfileText fresh(after);
+      EXPECT_EQ(text.textEnd(), fresh.textEnd());
+      EXPECT_EQ(text.LineBreak(), fresh.LineBreak());
+      ASSERT_EQ(text.lines().size(), fresh.lines().size());
+      for (std::size_t i = 0; i < fresh.lines().size(); ++i) {
+        const profile::Line &kept = text.lines()[i], &parsed = fresh.lines()[i];
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_EQ(kept.begin, parsed.begin);
+        EXPECT_EQ(kept.end, parsed.end);
+        EXPECT_EQ(kept.next, parsed.next);
+        EXPECT_EQ(kept.kind, parsed.kind);
+        EXPECT_EQ(kept.name, parsed.name);
+        if (parsed.kind == profile::LineKind::Key) {
+          EXPECT_EQ(kept.nameEnd, parsed.nameEnd);
+          EXPECT_EQ(text.Value(kept), fresh.Value(parsed));
+        }
+      }
+    }
+  }
 }
 }  // namespace
