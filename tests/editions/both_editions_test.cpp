@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/machine.h"
 #include "plugin/settings_file.h"
+#include "support/file_size_limit.h"
 #include "support/recording_application.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
@@ -183,6 +184,24 @@ TEST_P(Load, AFailureBeforeTheButtonsReadsTheSettingsOnlyWhereTheyComeLast) {
   if (!last) {
     EXPECT_EQ(ReadSettings(), "[" + std::string(_bstr_t(edition().settingsSection)) + "]\nTOP_BLANK=20\n");
   }
+}
+
+// On a full disk (here under a file-size limit) the keys the unload adds do not fit: every write
+// that needs room fails, the unload ends as always, and the file keeps every byte to its last.
+// The keys would go in front of another program's section, so all of its text would move.
+TEST_P(Load, AnUnloadThatCannotGrowTheFileLeavesItWhole) {
+  const std::string tail = "MYKEY=keep-this-value";
+  std::string file = "[" + std::string(_bstr_t(edition().settingsSection)) + "]\r\n; the plug-in's keys\r\n[Other]\r\n";
+  while (file.size() + tail.size() + 40 < 4096) file += "; a note the user keeps in the file\r\n";
+  file += std::string(4096 - tail.size() - 2 - file.size(), ';') + "\r\n" + tail;
+  ASSERT_EQ(file.size(), 4096u);
+  std::ofstream(SettingsFile(), std::ios::binary) << file;
+  plugin_->OnLoad(host_);
+  EXPECT_EQ(ResultUnderFileSizeLimit(file.size(), [&] { return plugin_->OnUnload() == S_OK ? 0 : 1; }), 0);
+  EXPECT_EQ(ReadSettings(), file);
+  plugin_->OnUnload();  // here, without the limit, the keys go in
+  EXPECT_THAT(ReadSettings(), ::testing::HasSubstr("; the plug-in's keys\r\nLANGUAGE=EN\r\n"));
+  EXPECT_THAT(ReadSettings(), ::testing::EndsWith(file.substr(file.find("[Other]"))));
 }
 
 // ---------------------------------------------------------------------------------------------

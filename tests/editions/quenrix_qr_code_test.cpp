@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "editions/quenrix/quenrix_edition.h"
 #include "marks/qr_job_number.h"
 #include "platform/profile.h"
+#include "support/file_size_limit.h"
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
@@ -220,6 +222,27 @@ TEST(QuenrixJobCounter, ThatCannotMoveOnPlacesNothing) {
     EXPECT_EQ(qr.StoredCounter(), c.storedAfter);
     EXPECT_FALSE(qr.page.app->batchMode());
   }
+}
+
+// On a full disk (here under a file-size limit) a number one digit longer cannot be stored:
+// nothing is placed, the process lives on, and the file keeps every byte.
+TEST(QuenrixJobCounter, ThatNeedsMoreRoomThanThereIsPlacesNothingAndLeavesTheFileWhole) {
+  const std::string settings = "[Quenrix]\r\nQRCODE=99\r\nMYKEY=keep-this-value\r\n";
+  QuenrixQRPage qr;
+  qr.WriteIni(settings);
+  qr.page.page().AddLayer(u"QR:99");
+  qr.page.page().activeLayer = qr.page.Layer(u"Layer 1");
+  EXPECT_EQ(ResultUnderFileSizeLimit(settings.size(), [&] {
+              const bool asItWas = qr.Click() == S_OK &&
+                                   qr.page.LayerNames() == std::vector<std::u16string>{u"Layer 1", u"QR:99"} &&
+                                   qr.page.Layer(u"Layer 1")->shapes.empty() && !qr.page.app->batchMode();
+              return asItWas ? 0 : 1;
+            }),
+            0);
+  std::ifstream in(qr.machine.Native(kQuenrixIni), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), settings);
+  EXPECT_EQ(qr.Click(), S_OK);  // with room again
+  EXPECT_EQ(qr.StoredCounter(), "100");
 }
 
 // Without a page the drawing's first host step fails: the counter is neither read nor moved.

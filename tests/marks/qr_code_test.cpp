@@ -22,6 +22,7 @@
 #include "tests/marks/mark_page.h"
 #include "tests/plugin/machine_root.h"
 #include "support/calls_to_fail.h"
+#include "support/file_size_limit.h"
 #include "support/expect_com_error.h"
 
 namespace {
@@ -150,6 +151,28 @@ TEST(JobCounter, ThatCannotBeStoredPlacesNothingAndLeavesThePageAsItWas) {
     EXPECT_FALSE(qr.page.app->batchMode());
     EXPECT_EQ(qr.StoredCounter(), readOnly ? "41" : "");
   }
+}
+
+// On a full disk (here under a file-size limit) a number one digit longer cannot be stored:
+// nothing is placed, the process lives on, and the file keeps every byte.
+TEST(JobCounter, ThatNeedsMoreRoomThanThereIsPlacesNothingAndLeavesTheFileWhole) {
+  const std::string settings = "[Pirelon]\r\nQRCODE=99\r\nMYKEY=keep-this-value\r\n";
+  QRPage qr(settings);
+  qr.SetLayers({u"Art", u"QR:99", u"Cut Layer"}, u"Art");
+  qr.page.Layer(u"QR:99")->Add(hostsim::Shape::Rectangle({0, 1}, {1, 0}));
+  LoadSettings(*qr.page.plugin);
+  EXPECT_EQ(ResultUnderFileSizeLimit(settings.size(), [&] {
+              OnAddQRCode(*qr.page.plugin);
+              const bool asItWas =
+                  qr.page.LayerNames() == std::vector<std::u16string>{u"Art", u"QR:99", u"Cut Layer"} &&
+                  qr.page.Layer(u"QR:99")->shapes.size() == 1 && qr.page.page().activeLayer->name == u"Art" &&
+                  !qr.page.app->batchMode();
+              return asItWas ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(qr.machine.ReadSettingsFile(), settings);
+  OnAddQRCode(*qr.page.plugin);  // with room again
+  EXPECT_EQ(qr.StoredCounter(), "100");
 }
 
 // ---------------------------------------------------------------------------------------------
