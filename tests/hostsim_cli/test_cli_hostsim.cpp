@@ -474,6 +474,24 @@ TEST_F(HostsimTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheFirstClick) {
   EXPECT_TRUE(fs::is_empty(readOnly));
 }
 
+// On a full disk (here under a file-size limit of 64 KiB) the keys the unload adds do not fit in
+// front of another program's section: the run ends as always, the settings file keeps every
+// byte, and it is not listed as written.
+TEST_F(HostsimTest, AnUnloadWithoutRoomLeavesTheSettingsFileWholeAndUnlisted) {
+  const std::size_t limit = 64 * 1024;
+  const std::string tail = "\r\nMYKEY=keep-this-value";
+  std::string settings = "[Pirelon]\r\n; the plug-in's keys\r\n[Other]\r\n";
+  while (settings.size() + tail.size() + 40 < limit) settings += "; a note the user keeps in the file\r\n";
+  settings += std::string(limit - tail.size() - settings.size(), ';') + tail;
+  WriteSettings(settings);
+  const ProgramRun run = Start("bash", {"-c", "ulimit -f " + std::to_string(limit / 1024) + " && exec \"$0\" \"$@\"",
+                                        HOSTSIM_PROGRAM, "--root", (dir_ / "machine").string(), "--plugin",
+                                        "Velmora.cpg", "--document", Example().string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(ReadFile(dir_ / "machine" / "C" / "Users" / "Public" / "Documents" / "Pirelon.ini"), settings);
+  EXPECT_NE(run.out.find("unloaded Velmora.cpg\nno files written under the root\n"), std::string::npos) << run.out;
+}
+
 // Preparing the machine: each fault names the path and the system's reason, not the "File exists"
 // of a link made over what could not be removed.
 TEST_F(HostsimTest, AMachineThatCannotTakeThePlugInsSaysWhy) {
