@@ -156,7 +156,8 @@ int Rewrite(const std::filesystem::path& path, const ProfileText& old, std::shar
   if (fd < 0) return errno;
   const std::size_t oldSize = old.ByteSize(), newSize = text->ByteSize();
   // Of a text of the same length only the changed bytes are written; else all behind them move.
-  const std::string bytes = text->Bytes(change.from, newSize == oldSize ? change.newEnd : newSize);
+  std::string storage;
+  const std::string_view bytes = text->BytesView(change.from, newSize == oldSize ? change.newEnd : newSize, storage);
   int error = ChangeInPlace(fd, {oldSize, newSize, change.from, bytes},
                             [&old](std::size_t from, std::size_t to) { return old.Bytes(from, to); });
   if (error == 0) profile::Keep(path, std::move(text), fd);
@@ -230,11 +231,8 @@ BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   // A write that leaves the text as it was still writes the file (its times change).
   std::shared_ptr<const ProfileText> text = kept;
   profile::ByteChange change{0, 0, 0};
-  if (!kept->Holds(edit->from, edit->to, edit->text)) {
-    auto changed = std::make_shared<ProfileText>(*kept);
-    change = changed->Replace(edit->from, edit->to, edit->text);
-    text = std::move(changed);
-  }
+  if (!kept->Holds(edit->from, edit->to, edit->text))
+    text = std::make_shared<const ProfileText>(kept->Replaced(edit->from, edit->to, edit->text, change));
   if (const int error = Rewrite(*path, *kept, std::move(text), change, exists); error != 0) {
     SetLastError(WriteError(error));
     return FALSE;

@@ -21,7 +21,8 @@ namespace {
 // were. A copy read (or written) once the clock has passed the step that the file's times fall in
 // is trusted while they stay; any later change shows in them. A copy read before that is compared
 // byte for byte at the next read. Times without a fraction of a second may come from a clock of
-// two-second steps (FAT); others from one of at most 10 ms (exFAT's).
+// two-second steps (FAT); others from one of at most 10 ms (exFAT's). What the process writes
+// itself is trusted at once where its stamp from the fine clock took.
 constexpr std::int64_t kWholeSecondStepNs = 2'000'000'000;
 constexpr std::int64_t kFineStepNs = 10'000'000;
 // Programs use a handful of settings files; more than this and the oldest are simply dropped.
@@ -72,31 +73,57 @@ bool Settled(const Identity& id, const timespec& checked) {
   return Nanoseconds(checked) > latest + step;
 }
 
-// The whole file, read without blocking; null for anything but a regular file.
-std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, Identity& identity) {
+// What a read of a file found: its identity, and its bytes unless they are the kept text's.
+struct FileRead {
+  Identity identity;
+  std::optional<std::string> bytes;
+};
+
+// Reads on while the file's bytes are those of `text`, compared a chunk at a time without a copy.
+bool Holds(int fd, const ProfileText& text) {
+  char chunk[65536];
+  std::string storage;
+  for (std::size_t at = 0;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 && at == text.ByteSize();
+    const auto size = static_cast<std::size_t>(n);
+    if (at + size > text.ByteSize() || text.BytesView(at, at + size, storage) != std::string_view(chunk, size))
+      return false;
+    at += size;
+  }
+}
+
+// The rest of the file; none when a read fails.
+std::optional<std::string> ReadAll(int fd, std::size_t size) {
+  std::string bytes;
+  bytes.reserve(size);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// The whole file, read without blocking, or no bytes when it holds `kept` byte for byte; none
+// for anything but a regular file or a failed read.
+std::optional<FileRead> ReadRegularFile(const std::filesystem::path& path, const ProfileText* kept) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;  // never open a device
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+  std::optional<FileRead> found;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    identity = IdentityOf(st);
-    bytes.emplace();
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        bytes.reset();
-        break;
-      }
-      if (n == 0) break;
-      bytes->append(chunk, static_cast<std::size_t>(n));
-    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    found.emplace(FileRead{IdentityOf(st), std::nullopt});
+    const bool same = kept && kept->ByteSize() == size && Holds(fd, *kept);
+    if (!same && (lseek(fd, 0, SEEK_SET) != 0 || !(found->bytes = ReadAll(fd, size)))) found.reset();
   }
   close(fd);
-  return bytes;
+  return found;
 }
 
 }  // namespace
@@ -113,23 +140,22 @@ std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexc
     auto kept = files.find(path);
     if (kept != files.end() && kept->second.settled && kept->second.identity == IdentityOf(st))
       return kept->second.text;
-    Identity identity{};
-    auto bytes = ReadRegularFile(path, identity);
-    if (!bytes) {
+    const bool reusable = kept != files.end() && kept->second.identity.codePage == GetACP();
+    auto found = ReadRegularFile(path, reusable ? kept->second.text.get() : nullptr);
+    if (!found) {
       files.erase(path);
       return nullptr;
     }
-    const bool settled = Settled(identity, checked);
-    if (kept != files.end() && kept->second.identity.codePage == identity.codePage &&
-        kept->second.text->HasBytes(*bytes)) {
-      kept->second.identity = identity;
+    const bool settled = Settled(found->identity, checked);
+    if (!found->bytes) {  // it holds the kept text
+      kept->second.identity = found->identity;
       kept->second.settled = settled;
       return kept->second.text;
     }
-    auto text = std::make_shared<const ProfileText>(std::move(*bytes));
+    auto text = std::make_shared<const ProfileText>(std::move(*found->bytes));
     ++parses;
     if (kept == files.end() && files.size() >= kMaxFiles) files.clear();
-    files.insert_or_assign(path, Entry{identity, text, settled});
+    files.insert_or_assign(path, Entry{found->identity, text, settled});
     return text;
   } catch (...) {  // out of memory: as if the file were not there
     return nullptr;
@@ -140,14 +166,21 @@ void Keep(const std::filesystem::path& path, std::shared_ptr<const ProfileText> 
   std::lock_guard lock(mutex);
   try {
     const timespec checked = CoarseNow();
+    // Stamped from the fine clock, the file shows any later change in its modification time,
+    // even one within the same step of the coarse clock: what was written is trusted at once.
+    timespec written{};
+    clock_gettime(CLOCK_REALTIME, &written);
+    const timespec times[2] = {{0, UTIME_OMIT}, written};
+    const bool stamped = futimens(fd, times) == 0;
     struct stat st {};
     if (fstat(fd, &st) != 0) {
       files.erase(path);
       return;
     }
     const Identity identity = IdentityOf(st);
+    const bool fine = stamped && st.st_mtim.tv_sec == written.tv_sec && st.st_mtim.tv_nsec == written.tv_nsec;
     if (files.find(path) == files.end() && files.size() >= kMaxFiles) files.clear();
-    files.insert_or_assign(path, Entry{identity, std::move(text), Settled(identity, checked)});
+    files.insert_or_assign(path, Entry{identity, std::move(text), fine || Settled(identity, checked)});
   } catch (...) {  // out of memory: read again next time
     files.erase(path);
   }

@@ -12,7 +12,8 @@ namespace profile {
 
 // The parsed file, or null when it is missing, not a regular file or cannot be read.
 std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexcept;
-// What the process has just written to the file through `fd`, kept as the file's text.
+// What the process has just written to the file through `fd`, kept as the file's text; the
+// file's modification time is set from the fine clock.
 void Keep(const std::filesystem::path& path, std::shared_ptr<const ProfileText> text, int fd) noexcept;
 // Drops what is kept of one file, or of every file.
 void Forget(const std::filesystem::path& path) noexcept;

@@ -93,7 +93,8 @@ void AppendLines(std::basic_string_view<Unit> text, std::size_t at, std::size_t 
     while (end < text.size() && text[end] != Unit('\r') && text[end] != Unit('\n')) ++end;
     std::size_t next = end;
     if (next < text.size()) next += text[next] == Unit('\r') && next + 1 < text.size() && text[next + 1] == Unit('\n') ? 2 : 1;
-    if (Line line = ParseLine(text, at, end, next); line.kind != LineKind::Blank) lines.push_back(std::move(line));
+    if (end > at)  // an empty line is blank: most padding is
+      if (Line line = ParseLine(text, at, end, next); line.kind != LineKind::Blank) lines.push_back(std::move(line));
     at = next;
   }
 }
@@ -120,35 +121,6 @@ std::u16string FirstLineBreak(std::basic_string_view<Unit> text) {
     if (text[i] == Unit('\r')) return i + 1 < text.size() && text[i + 1] == Unit('\n') ? u"\r\n" : u"\r";
   }
   return u"\r\n";
-}
-
-// Replaces [from, to) of the units or lines: in place while they fit, else into storage of just
-// the size needed (growing in place takes up to twice that).
-template <class Unit>
-void Splice(std::basic_string<Unit>& units, std::size_t from, std::size_t to, std::basic_string_view<Unit> text) {
-  const std::size_t size = units.size() - (to - from) + text.size();
-  if (size <= units.capacity()) {
-    units.replace(from, to - from, text);
-    return;
-  }
-  std::basic_string<Unit> spliced;
-  spliced.reserve(size);
-  spliced.append(units, 0, from).append(text).append(units, to);
-  units = std::move(spliced);
-}
-
-void Splice(std::vector<Line>& lines, std::size_t from, std::size_t to, std::vector<Line>&& with) {
-  const auto at = [&lines](std::size_t i) { return lines.begin() + static_cast<std::ptrdiff_t>(i); };
-  if (lines.size() - (to - from) + with.size() <= lines.capacity()) {
-    lines.insert(lines.erase(at(from), at(to)), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
-    return;
-  }
-  std::vector<Line> spliced;
-  spliced.reserve(lines.size() - (to - from) + with.size());
-  spliced.insert(spliced.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(at(from)));
-  spliced.insert(spliced.end(), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
-  spliced.insert(spliced.end(), std::make_move_iterator(at(to)), std::make_move_iterator(lines.end()));
-  lines = std::move(spliced);
 }
 
 template <class Unit>
@@ -219,39 +191,50 @@ bool ProfileText::Holds(std::size_t from, std::size_t to, std::u16string_view te
   return std::string_view(ansi_).substr(from, to - from) == ToAnsi(text);
 }
 
-ByteChange ProfileText::Replace(std::size_t from, std::size_t to, std::u16string_view text) {
+ProfileText ProfileText::Replaced(std::size_t from, std::size_t to, std::u16string_view text,
+                                  ByteChange& change) const {
+  ProfileText result;
+  result.utf16_ = utf16_;
+  result.oddByte_ = oddByte_;
   if (utf16_) {
-    const ByteChange units = ReplaceUnits(wide_, from, to, text);
-    return {2 + 2 * units.from, 2 + 2 * units.oldEnd, 2 + 2 * units.newEnd};
+    const ByteChange units = result.ReplaceUnits(*this, wide_, result.wide_, from, to, text);
+    change = {2 + 2 * units.from, 2 + 2 * units.oldEnd, 2 + 2 * units.newEnd};
+  } else {
+    const std::string bytes = ToAnsi(text);
+    change = result.ReplaceUnits(*this, ansi_, result.ansi_, from, to, std::string_view(bytes));
   }
-  const std::string bytes = ToAnsi(text);
-  return ReplaceUnits(ansi_, from, to, std::string_view(bytes));
+  return result;
 }
 
 // Lines begin where they began before the change up to its start and, behind its end, where
 // they began behind the old end: only the lines between are parsed again, and the lines behind
-// them move by the change in length.
+// them move by the change in length. The units and lines are laid out once, at their new size.
 template <class Unit>
-ByteChange ProfileText::ReplaceUnits(std::basic_string<Unit>& units, std::size_t from, std::size_t to,
+ByteChange ProfileText::ReplaceUnits(const ProfileText& before, const std::basic_string<Unit>& old,
+                                     std::basic_string<Unit>& units, std::size_t from, std::size_t to,
                                      std::basic_string_view<Unit> text) {
-  while (from < to && !text.empty() && units[from] == text.front()) {
+  while (from < to && !text.empty() && old[from] == text.front()) {
     ++from;
     text.remove_prefix(1);
   }
-  while (from < to && !text.empty() && units[to - 1] == text.back()) {
+  while (from < to && !text.empty() && old[to - 1] == text.back()) {
     --to;
     text.remove_suffix(1);
   }
   const std::size_t newEnd = from + text.size();
-  if (from == to && text.empty()) return {from, to, newEnd};
-  const std::size_t oldTextEnd = textEnd_;
   const std::size_t shift = text.size() - (to - from);  // modulo 2^64: also a shortening
-  Splice(units, from, to, text);
+  units.reserve(old.size() + shift);
+  units.append(old, 0, from).append(text).append(old, to);
   const std::basic_string_view<Unit> all(units);
   textEnd_ = TextEnd(all);
   const std::basic_string_view<Unit> view = all.substr(0, textEnd_);
   lineBreak_ = FirstLineBreak(view);
+  if (from == to && text.empty()) {
+    lines_ = before.lines_;
+    return {from, to, newEnd};
+  }
 
+  const std::size_t oldTextEnd = before.textEnd_;
   std::size_t first = std::min({from, oldTextEnd, textEnd_});
   if (first > 0)
     for (--first; !StartsLine(view, first);) --first;
@@ -262,23 +245,22 @@ ByteChange ProfileText::ReplaceUnits(std::basic_string<Unit>& units, std::size_t
     while (stop < view.size() && !StartsLine(view, stop)) ++stop;
     stop = std::min(stop, view.size());
   }
+  const std::vector<Line>& oldLines = before.lines_;
   const auto byBegin = [](const Line& line, std::size_t at) { return line.begin < at; };
-  const std::size_t dropFrom = static_cast<std::size_t>(
-      std::lower_bound(lines_.begin(), lines_.end(), first, byBegin) - lines_.begin());
-  std::size_t dropTo = lines_.size();
-  if (tailStays)
-    dropTo = static_cast<std::size_t>(std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(dropFrom),
-                                                       lines_.end(), stop - shift, byBegin) - lines_.begin());
-  for (std::size_t i = dropTo; i < lines_.size(); ++i) {
-    Line& line = lines_[i];
+  const auto dropFrom = std::lower_bound(oldLines.begin(), oldLines.end(), first, byBegin);
+  const auto dropTo = tailStays ? std::lower_bound(dropFrom, oldLines.end(), stop - shift, byBegin) : oldLines.end();
+  std::vector<Line> parsed;
+  AppendLines(view, first, stop, parsed);
+  lines_.reserve(static_cast<std::size_t>((dropFrom - oldLines.begin()) + (oldLines.end() - dropTo)) + parsed.size());
+  lines_.assign(oldLines.begin(), dropFrom);
+  lines_.insert(lines_.end(), std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
+  for (auto moved = dropTo; moved != oldLines.end(); ++moved) {
+    Line& line = lines_.emplace_back(*moved);
     line.begin += shift;
     line.end += shift;
     line.next += shift;
     if (line.kind == LineKind::Key) line.nameEnd += shift;
   }
-  std::vector<Line> parsed;
-  AppendLines(view, first, stop, parsed);
-  Splice(lines_, dropFrom, dropTo, std::move(parsed));
   return {from, to, newEnd};
 }
 
@@ -301,14 +283,10 @@ std::string ProfileText::Bytes(std::size_t from, std::size_t to) const {
   return bytes;
 }
 
-bool ProfileText::HasBytes(std::string_view bytes) const {
-  if (!utf16_) return bytes == ansi_;
-  if (bytes.size() != ByteSize() || !bytes.starts_with(kUtf16Mark)) return false;
-  for (std::size_t i = 0; i < wide_.size(); ++i)
-    if (static_cast<unsigned char>(bytes[2 + 2 * i]) != (wide_[i] & 0xFF) ||
-        static_cast<unsigned char>(bytes[3 + 2 * i]) != wide_[i] >> 8)
-      return false;
-  return bytes.substr(2 + 2 * wide_.size()) == oddByte_;
+std::string_view ProfileText::BytesView(std::size_t from, std::size_t to, std::string& storage) const {
+  if (!utf16_) return std::string_view(ansi_).substr(from, to - from);
+  storage = Bytes(from, to);
+  return storage;
 }
 
 }  // namespace profile

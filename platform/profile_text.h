@@ -58,15 +58,15 @@ class ProfileText {
 
   // True when the units [from, to) are text already, written in the file's encoding.
   bool Holds(std::size_t from, std::size_t to, std::u16string_view text) const;
-  // Replaces the units [from, to) by text, written in the file's encoding; only the lines it
-  // touches are parsed again. The change returned leaves out what stays as it was.
-  ByteChange Replace(std::size_t from, std::size_t to, std::u16string_view text);
+  // The text with the units [from, to) replaced by text, written in the file's encoding; only
+  // the lines the change touches are parsed again. `change` leaves out what stays as it was.
+  ProfileText Replaced(std::size_t from, std::size_t to, std::u16string_view text, ByteChange& change) const;
   // The file's bytes [from, to), or all of them, byte order mark included.
   std::string Bytes(std::size_t from, std::size_t to) const;
   std::string Bytes() const { return Bytes(0, ByteSize()); }
+  // The same bytes as a view: of the text itself where its units are bytes, else of `storage`.
+  std::string_view BytesView(std::size_t from, std::size_t to, std::string& storage) const;
   std::size_t ByteSize() const;
-  // True when the file's bytes are these.
-  bool HasBytes(std::string_view bytes) const;
 
  private:
   bool utf16_ = false;
@@ -77,11 +77,13 @@ class ProfileText {
   std::u16string lineBreak_ = u"\r\n";
   std::vector<Line> lines_;
 
-  template <class Unit>
-  ByteChange ReplaceUnits(std::basic_string<Unit>& units, std::size_t from, std::size_t to,
-                          std::basic_string_view<Unit> text);
+  ProfileText() = default;
   template <class Unit>
   void Parse(std::basic_string_view<Unit> units);
+  template <class Unit>
+  ByteChange ReplaceUnits(const ProfileText& before, const std::basic_string<Unit>& old,
+                          std::basic_string<Unit>& units, std::size_t from, std::size_t to,
+                          std::basic_string_view<Unit> text);
 };
 
 }  // namespace profile

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <random>
@@ -589,6 +590,14 @@ TEST_F(ProfileTest, AFileIsParsedOnceUntilItChangesOnDisk) {
   EXPECT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));  // drops what is kept
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"x");
   EXPECT_EQ(machine::ProfileParseCount() - changed, 1u);
+  // Another program's change right after a write of ours, in place, of the same size and within
+  // one step of the file system's clock: the next read sees it.
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"KEY8", u"y", kIni));
+  const int fd = open(IniFile().c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(pwrite(fd, "z", 1, static_cast<off_t>(ReadBytes(IniFile()).find("KEY8=y") + 5)), 1);
+  close(fd);
+  EXPECT_EQ(Read(u"Pirelon", u"KEY8", u""), u"z");
   std::filesystem::remove(IniFile());
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u"gone"), u"gone");
 }
@@ -707,7 +716,8 @@ TEST(ProfileTextTest, AChangeLeavesTheLinesThatAParseOfTheChangedBytesFinds) {
       const std::u16string insert = randomUnits(6);
       EXPECT_EQ(text.Holds(from, to, insert), mirror.substr(from, to - from) == insert);
       const std::string before = text.Bytes();
-      const profile::ByteChange change = text.Replace(from, to, insert);
+      profile::ByteChange change{};
+      text = text.Replaced(from, to, insert, change);
       mirror.replace(from, to - from, insert);
       const std::string after = text.Bytes();
       ASSERT_EQ(after, utf16 ? Utf16File(mirror) : AnsiBytes(mirror));
