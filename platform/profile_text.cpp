@@ -89,12 +89,15 @@ Line ParseLine(std::basic_string_view<Unit> text, std::size_t begin, std::size_t
 template <class Unit>
 void AppendLines(std::basic_string_view<Unit> text, std::size_t at, std::size_t stop, std::vector<Line>& lines) {
   while (at < stop) {
+    if (text[at] == Unit('\r') || text[at] == Unit('\n')) {  // empty lines, up to the next that is not
+      ++at;
+      continue;
+    }
     std::size_t end = at;
     while (end < text.size() && text[end] != Unit('\r') && text[end] != Unit('\n')) ++end;
     std::size_t next = end;
     if (next < text.size()) next += text[next] == Unit('\r') && next + 1 < text.size() && text[next + 1] == Unit('\n') ? 2 : 1;
-    if (end > at)  // an empty line is blank: most padding is
-      if (Line line = ParseLine(text, at, end, next); line.kind != LineKind::Blank) lines.push_back(std::move(line));
+    if (Line line = ParseLine(text, at, end, next); line.kind != LineKind::Blank) lines.push_back(std::move(line));
     at = next;
   }
 }
