@@ -1,7 +1,8 @@
 // The settings functions on a settings file of about 1 MB (the plug-in's own section first,
 // then thousands of foreign sections, as a file shared with other programs may grow): the
 // plug-in's LoadSettings (every key of its table), one key read, one key written, and a first
-// read that has to parse the file.
+// read that has to parse the file. Then what a run does with a file padded with blank lines:
+// the load, Add QR Code and the unload.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "marks/job_counter.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "plugin/settings_file.h"
@@ -86,8 +88,42 @@ void WriteOneKey(benchmark::State& state) {
   }
 }
 
+// The load's LoadSettings, Add QR Code's LoadSettings and job counter, and the unload's
+// SaveSettings on "[Pirelon]", one key and then arg 0 blank lines: every key the unload adds goes
+// in front of all of them. Each run starts from that file as another program left it.
+void LoadAddQRCodeUnloadOfPaddedFile(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavro-profile-bench-XXXXXX").string();
+  const std::filesystem::path root = mkdtemp(pattern.data());
+  machine::SetRoot(root);
+  const auto path = *machine::ToNative(kIni);
+  std::filesystem::create_directories(path.parent_path());
+  std::string text = "[Pirelon]\r\nMYKEY=keep-this-value\r\n";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\r\n";
+  VGCore::IVGAppPlugin* object = nullptr;
+  AttachPluginFor(VelmoraEdition(), &object);
+  auto* plugin = static_cast<CVGAppPlugin*>(object);
+  const std::size_t parses = machine::ProfileParseCount();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // not just now: another program's file
+    state.ResumeTiming();
+    LoadSettings(*plugin);
+    LoadSettings(*plugin);
+    benchmark::DoNotOptimize(AdvanceJobCounter(plugin->edition));
+    SaveSettings(*plugin);
+  }
+  state.counters["parses"] = benchmark::Counter(static_cast<double>(machine::ProfileParseCount() - parses),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] = static_cast<double>(text.size());
+  plugin->Release();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 
+BENCHMARK(LoadAddQRCodeUnloadOfPaddedFile)->Arg(0)->Arg(65536)->Arg(262144)->Arg(2097152)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSettingsOfLargeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadOneKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstReadParses)->Arg(0)->Unit(benchmark::kMillisecond);
