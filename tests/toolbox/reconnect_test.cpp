@@ -90,6 +90,7 @@ TEST_F(ReconnectTest, PiecesWhoseEndsMeetBecomeOnePath) {
     const char* what;
     std::vector<std::shared_ptr<Shape>> pieces;
     std::vector<Paths> result;
+    const char16_t* layer = u"Crease Layer";
   } cases[] = {
       // The second line's start moves onto the first line's end.
       {"0.1 mm apart", {Line(0, 0, 50, 0), Line(50.1, 0, 100, 0)}, {{{{0, 0}, {50, 0}, {100, 0}}}}},
@@ -114,16 +115,27 @@ TEST_F(ReconnectTest, PiecesWhoseEndsMeetBecomeOnePath) {
       // At equal distances it is not turned: its end meets the chain.
       {"a short candidate at equal distances", {Line(0, 0, 50, 0), Line(-0.1, 0, 0.1, 0)},
        {{{{-0.1, 0}, {0.1, 0}, {50, 0}}}}},
+      // Where three or more piece ends meet at one point, a chain still becomes one path: each
+      // piece's start joins the end of the piece before it along the chain, so that two pieces
+      // that close a loop at the chain's back stay joined to the pieces before them.
+      // The second and the third line are turned to follow the first.
+      {"a line, then a line there and back", {Line(20, 20, 30, 20), Line(30, 32, 30, 20), Line(30, 20, 30, 32)},
+       {{{{20, 20}, {30, 20}, {30, 32}, {30, 20}}}},
+       u"Cut Layer"},
+      {"a loop with a tail",
+       {Line(22, 44, 20, 44), Line(22, 32, 22, 44), Line(20, 44, 20, 32), Line(22, 20, 22, 32), Line(20, 32, 22, 32)},
+       {{{{22, 20}, {22, 32}, {22, 44}, {20, 44}, {20, 32}, {22, 32}}}},
+       u"Cut Layer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto crease = Layer(u"Crease Layer", c.pieces);
+    auto layer = Layer(c.layer, c.pieces);
     Click();
-    ExpectContents(*crease, c.result);
+    ExpectContents(*layer, c.result);
     for (const auto& piece : c.pieces) EXPECT_TRUE(piece->deleted);
     EXPECT_EQ(document_->activePage->activeLayer, artwork_);
     EXPECT_FALSE(app_->batchMode());
-    hostsim::DeleteLayer(*app_, crease);
+    hostsim::DeleteLayer(*app_, layer);
     document_->activePage->activeLayer = artwork_;
   }
 }
@@ -137,33 +149,6 @@ TEST_F(ReconnectTest, CreaseAndCutAreJoinedEachOnItsOwn) {
   ExpectContents(*cut, {{{{50, 0}, {100, 0}, {100, 20}}}});
   ASSERT_EQ(artwork_->shapes.size(), 1u);
   EXPECT_EQ(artwork_->shapes[0], art);  // other layers are untouched
-}
-
-// Where three or more piece ends meet at one point, a chain still becomes one path: each piece's
-// start joins the end of the piece before it along the chain, so that two pieces that close a
-// loop at the chain's back stay joined to the pieces before them.
-TEST_F(ReconnectTest, AChainIsJoinedAlongItselfWhereThreeEndsMeet) {
-  const struct {
-    const char* what;
-    std::vector<std::shared_ptr<Shape>> pieces;
-    std::vector<Paths> result;
-  } cases[] = {
-      // The second and the third line are turned to follow the first.
-      {"a line, then a line there and back", {Line(20, 20, 30, 20), Line(30, 32, 30, 20), Line(30, 20, 30, 32)},
-       {{{{20, 20}, {30, 20}, {30, 32}, {30, 20}}}}},
-      {"a loop with a tail",
-       {Line(22, 44, 20, 44), Line(22, 32, 22, 44), Line(20, 44, 20, 32), Line(22, 20, 22, 32), Line(20, 32, 22, 32)},
-       {{{{22, 20}, {22, 32}, {22, 44}, {20, 44}, {20, 32}, {22, 32}}}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto cut = Layer(u"Cut Layer", c.pieces);
-    Click();
-    ExpectContents(*cut, c.result);
-    for (const auto& piece : c.pieces) EXPECT_TRUE(piece->deleted);
-    hostsim::DeleteLayer(*app_, cut);
-    document_->activePage->activeLayer = artwork_;
-  }
 }
 
 // Random pages of open pieces on both layers at once, where three and more ends meet at points
