@@ -157,6 +157,7 @@ void reset() {
   s.messageBoxAnswer = 1;
   s.shellExecutes.clear();
   s.snapshotFails = false;
+  s.fileWaitLimit = LockedFile::kDefaultWait;
   s.icons.clear();
   SetAnsiCodePage(1252);
 }
@@ -227,6 +228,9 @@ void SetMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
 const std::vector<ShellExecuteRecord>& ShellExecutes() { return state().shellExecutes; }
 
 void SetProcessSnapshotFails(bool fails) { state().snapshotFails = fails; }
+
+void SetFileWaitLimit(std::chrono::milliseconds limit) { state().fileWaitLimit = limit; }
+std::chrono::milliseconds FileWaitLimit() { return state().fileWaitLimit; }
 
 HICON AddIconResource(HINSTANCE module, WORD id) {
   detail::State& s = state();

@@ -3,6 +3,7 @@
 // never includes this; it sees only the Win32 functions that work on the machine.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ std::optional<std::filesystem::path> ToNative(std::u16string_view windowsPath);
 std::optional<std::u16string> ToWindows(const std::filesystem::path& nativePath);
 
 // Everything below back to its start state: no windows, no records, empty answer queues, screen
-// 1920 x 1080, ANSI code page 1252, message box answer IDOK. Root, registry file and registered
-// message numbers stay (those live as long as the machine runs).
+// 1920 x 1080, ANSI code page 1252, message box answer IDOK, a file wait limit of 5 seconds.
+// Root, registry file and registered message numbers stay (those live as long as the machine
+// runs).
 void reset();
 
 // Registry, kept in "<root>/registry.txt". Key paths are like "HKEY_CURRENT_USER\SOFTWARE\Tavro".
@@ -105,6 +107,11 @@ const std::vector<std::u16string>& DebugOutput();
 std::vector<std::u16string> SplitArguments(std::u16string_view parameters);
 // Programs started by ShellExecuteA find the root in this environment variable.
 inline constexpr const char* kRootVariable = "TAVRO_MACHINE_ROOT";
+
+// How long a settings or registry call waits for another program's call on the same file before
+// it fails (5 seconds unless a test sets less).
+void SetFileWaitLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds FileWaitLimit();
 
 // Process snapshot taken with CreateToolhelp32Snapshot fails while this is set.
 void SetProcessSnapshotFails(bool fails);

@@ -2,6 +2,8 @@
 // The simulated machine's state, shared by the Win32 stand-ins (not for plug-in code).
 #include <map>
 
+#include "platform/locked_file.h"
+
 #include "platform/machine.h"
 
 namespace machine::detail {
@@ -31,6 +33,7 @@ struct State {
   std::vector<ShellExecuteRecord> shellExecutes;
   std::vector<std::u16string> debugOutput;
   bool snapshotFails = false;
+  std::chrono::milliseconds fileWaitLimit = LockedFile::kDefaultWait;
   std::vector<Icon> icons;
   std::uintptr_t nextIcon = 0x20010;
   std::vector<std::u16string> messageNames;  // index i is message 0xC000 + i
