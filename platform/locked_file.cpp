@@ -84,8 +84,13 @@ LockedFile::LockedFile(const std::filesystem::path& path, Access access, bool cr
   }
 }
 
-LockedFile::~LockedFile() {
-  if (fd_ >= 0) close(fd_);
+LockedFile::~LockedFile() { Close(); }
+
+int LockedFile::Close() {
+  if (fd_ < 0) return 0;
+  const int result = close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
 }
 
 LockedFile::LockedFile(LockedFile&& other) noexcept

@@ -32,6 +32,10 @@ class LockedFile {
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
 
+  // Closes the file, which ends the lock: 0, or the errno of the close (a write the file system
+  // reports late).
+  int Close();
+
   bool ok() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   int error() const { return error_; }

@@ -1,6 +1,5 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "platform/file_mode.h"
 #include "platform/in_place_change.h"
+#include "platform/locked_file.h"
 #include "platform/machine.h"
 #include "platform/machine_state.h"
 #include "platform/profile_cache.h"
@@ -40,9 +40,15 @@ std::optional<std::filesystem::path> ProfilePath(LPCWSTR file) {
   return machine::detail::MapPathArgument(file);
 }
 
+// A file that another program holds past the wait limit reads as missing, with the cause set.
 std::shared_ptr<const ProfileText> LoadFile(LPCWSTR file) {
   const auto path = ProfilePath(file);
-  return path ? profile::Load(*path) : nullptr;
+  if (!path) return nullptr;
+  const LockedFile locked(*path, LockedFile::Access::Read, false, machine::FileWaitLimit());
+  if (locked.ok()) return profile::Load(*path, locked.fd());
+  if (locked.error() == ETIMEDOUT) SetLastError(ERROR_SHARING_VIOLATION);
+  else profile::Forget(*path);  // a later file of that name is another file
+  return nullptr;
 }
 
 // What a read finds, before it is cut to the caller's buffer.
@@ -139,6 +145,7 @@ UINT ParseInteger(std::u16string_view text) {
 DWORD WriteError(int error) {
   switch (error) {
     case ENOENT: return ERROR_PATH_NOT_FOUND;
+    case ETIMEDOUT: return ERROR_SHARING_VIOLATION;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
     case EFBIG: return ERROR_FILE_TOO_LARGE;
@@ -146,26 +153,23 @@ DWORD WriteError(int error) {
   }
 }
 
-// Writes the changed bytes over the same file, which keeps the old ones when that fails (a file
-// this write created goes again); what the file holds afterwards is kept as its text. 0 or the
-// errno.
-int Rewrite(const std::filesystem::path& path, const ProfileText& old, std::shared_ptr<const ProfileText> text,
-            const profile::ByteChange& change, bool exists) {
-  const int fd = exists ? open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
-                        : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+// Writes the changed bytes over the locked file, which keeps the old ones when that fails (a
+// file this write created goes again, before the lock ends); what the file holds afterwards is
+// kept as its text. 0 or the errno.
+int Rewrite(const std::filesystem::path& path, LockedFile& file, const ProfileText& old,
+            std::shared_ptr<const ProfileText> text, const profile::ByteChange& change, bool made) {
   const std::size_t oldSize = old.ByteSize(), newSize = text->ByteSize();
   // Of a text of the same length only the changed bytes are written; else all behind them move.
   std::string storage;
   const std::string_view bytes = text->BytesView(change.from, newSize == oldSize ? change.newEnd : newSize, storage);
-  int error = ChangeInPlace(fd, {oldSize, newSize, change.from, bytes},
+  int error = ChangeInPlace(file.fd(), {oldSize, newSize, change.from, bytes},
                             [&old](std::size_t from, std::size_t to) { return old.Bytes(from, to); });
-  if (error == 0) profile::Keep(path, std::move(text), fd);
-  if (close(fd) != 0 && error == 0) {
-    error = errno;
+  if (error == 0) profile::Keep(path, std::move(text), file.fd());
+  if (error != 0 && made) unlink(path.c_str());
+  if (const int closed = file.Close(); closed != 0 && error == 0) {
+    error = closed;
     profile::Forget(path);
   }
-  if (error != 0 && !exists) unlink(path.c_str());
   return error;
 }
 
@@ -214,18 +218,24 @@ BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   }
   const auto path = ProfilePath(file);
   if (!path) return FALSE;
+  // The file is open for this call alone from its read to its stamp; a missing one is made, and
+  // two first writes both find the one file.
+  const bool adds = key && value;
+  LockedFile locked(*path, LockedFile::Access::Write, adds, machine::FileWaitLimit());
+  if (!locked.ok()) {
+    if (locked.error() == ENOENT && !adds) return TRUE;  // nothing to remove
+    SetLastError(locked.error() == EPERM ? ERROR_ACCESS_DENIED : WriteError(locked.error()));
+    return FALSE;
+  }
   struct stat st {};
-  const bool exists = stat(path->c_str(), &st) == 0;
-  if (exists && ReadOnlyOrFolder(st)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  auto kept = exists ? profile::Load(*path) : std::make_shared<const ProfileText>(std::string());
+  auto kept = fstat(locked.fd(), &st) == 0 && !ReadOnlyOrFolder(st) ? profile::Load(*path, locked.fd()) : nullptr;
+  // A file this call made and left empty is removed if the write fails.
+  const bool made = locked.created() && kept && kept->ByteSize() == 0;
   if (!kept) {
+    if (locked.created() && st.st_size == 0) unlink(path->c_str());
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (!exists && (!key || !value)) return TRUE;  // nothing to remove
   const auto edit = EditFor(*kept, Trimmed(section), key, value);
   if (!edit) return TRUE;
   // A write that leaves the text as it was still writes the file (its times change).
@@ -233,7 +243,7 @@ BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   profile::ByteChange change{0, 0, 0};
   if (!kept->Holds(edit->from, edit->to, edit->text))
     text = std::make_shared<const ProfileText>(kept->Replaced(edit->from, edit->to, edit->text, change));
-  if (const int error = Rewrite(*path, *kept, std::move(text), change, exists); error != 0) {
+  if (const int error = Rewrite(*path, locked, *kept, std::move(text), change, made); error != 0) {
     SetLastError(WriteError(error));
     return FALSE;
   }

@@ -1,6 +1,5 @@
 #include "platform/profile_cache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,32 +107,24 @@ std::optional<std::string> ReadAll(int fd, std::size_t size) {
   }
 }
 
-// The whole file, read without blocking, or no bytes when it holds `kept` byte for byte; none
-// for anything but a regular file or a failed read.
-std::optional<FileRead> ReadRegularFile(const std::filesystem::path& path, const ProfileText* kept) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;  // never open a device
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<FileRead> found;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const auto size = static_cast<std::size_t>(st.st_size);
-    found.emplace(FileRead{IdentityOf(st), std::nullopt});
-    const bool same = kept && kept->ByteSize() == size && Holds(fd, *kept);
-    if (!same && (lseek(fd, 0, SEEK_SET) != 0 || !(found->bytes = ReadAll(fd, size)))) found.reset();
-  }
-  close(fd);
+// The whole open file, or no bytes when it holds `kept` byte for byte; none for a failed read.
+std::optional<FileRead> ReadFile(int fd, const struct stat& st, const ProfileText* kept) {
+  const auto size = static_cast<std::size_t>(st.st_size);
+  FileRead found{IdentityOf(st), std::nullopt};
+  if (lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  if (kept && kept->ByteSize() == size && Holds(fd, *kept)) return found;
+  if (lseek(fd, 0, SEEK_SET) != 0 || !(found.bytes = ReadAll(fd, size))) return std::nullopt;
   return found;
 }
 
 }  // namespace
 
-std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexcept {
+std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path, int fd) noexcept {
   try {
     std::lock_guard lock(mutex);
     const timespec checked = CoarseNow();
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
       files.erase(path);
       return nullptr;
     }
@@ -141,7 +132,7 @@ std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexc
     if (kept != files.end() && kept->second.settled && kept->second.identity == IdentityOf(st))
       return kept->second.text;
     const bool reusable = kept != files.end() && kept->second.identity.codePage == GetACP();
-    auto found = ReadRegularFile(path, reusable ? kept->second.text.get() : nullptr);
+    auto found = ReadFile(fd, st, reusable ? kept->second.text.get() : nullptr);
     if (!found) {
       files.erase(path);
       return nullptr;

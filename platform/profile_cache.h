@@ -1,8 +1,8 @@
 #pragma once
 // Settings files as last parsed, kept until they change on disk: reading many keys of a large
 // file parses it once, and the process's own writes change what is kept instead of dropping it.
-// Reads never block and never throw: anything but a regular file (a folder, a FIFO, a device)
-// reads as a missing file.
+// Callers hold the file open and locked (LockedFile), so what is kept is checked and stamped as
+// one step with the call's read or write. Never throws.
 #include <filesystem>
 #include <memory>
 
@@ -10,8 +10,8 @@
 
 namespace profile {
 
-// The parsed file, or null when it is missing, not a regular file or cannot be read.
-std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path) noexcept;
+// The parsed text of the file at `path`, open as `fd`; null when it cannot be read.
+std::shared_ptr<const ProfileText> Load(const std::filesystem::path& path, int fd) noexcept;
 // What the process has just written to the file through `fd`, kept as the file's text; the
 // file's modification time is set from the fine clock.
 void Keep(const std::filesystem::path& path, std::shared_ptr<const ProfileText> text, int fd) noexcept;
