@@ -4,8 +4,11 @@
 // and keys match without regard to case, and blanks around the names a caller passes do not
 // count; of two sections with the same name only the first counts. Values lose surrounding
 // blanks and one pair of enclosing quotes. A bare file name means the file in "C:\Windows". A
-// path that is not a regular file (a folder, a FIFO, a device) reads as a missing file. These
-// functions never throw.
+// path that is not a regular file (a folder, a FIFO, a device) reads as a missing file. Each call
+// has the file to itself (shared with other reads) from its read to the end of its write, against
+// every other call in any process or thread and the settings editor's Save; a call waits for
+// another at most the machine's file wait limit, then fails with ERROR_SHARING_VIOLATION (a read
+// gives the default). These functions never throw.
 #include "platform/wintypes.h"
 
 // Copies the value, or the default (null: empty; trailing blanks and one pair of enclosing quotes
@@ -28,6 +31,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // whole section. Every other byte of the file stays; the file is rewritten in place (same file,
 // not a replacement) so watchers keep it, and the room a longer text needs is taken before a
 // byte changes. FALSE, with the file as it was, for a missing folder, a read-only file, a full
-// disk (ERROR_DISK_FULL) or a file-size limit (ERROR_FILE_TOO_LARGE). A null section with a null
+// disk (ERROR_DISK_FULL), a file-size limit (ERROR_FILE_TOO_LARGE) or a file held by another
+// program (ERROR_SHARING_VIOLATION). A null section with a null
 // key and value drops what is kept of parsed files.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
