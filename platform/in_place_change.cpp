@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,21 +59,34 @@ int Grow(int fd, std::size_t from, std::size_t to) {
   return error;
 }
 
-// Puts back the old bytes over what was written, then the old size and modification time. What
-// was written lies within the old size or within room already taken, so writing it again needs
-// no more space.
+// On a copy-on-write file system (btrfs) every block written takes new room, over old bytes too,
+// and what a write replaced part-way cannot be put back without room either. A change that the
+// free room cannot hold is refused before a byte changes.
+int RoomForCopyOnWrite(int fd, const InPlaceChange& change) {
+  struct statfs fs {};
+  struct statvfs free {};
+  if (fstatfs(fd, &fs) != 0 || fs.f_type != BTRFS_SUPER_MAGIC || fstatvfs(fd, &free) != 0 || free.f_bsize == 0)
+    return 0;
+  const std::size_t block = free.f_bsize, end = change.from + change.bytes.size();
+  const std::size_t blocks = (end + block - 1) / block - change.from / block;
+  return blocks * block > free.f_bavail * free.f_frsize ? ENOSPC : 0;
+}
+
+// Puts back the old size, the old bytes over what was written and the old modification time,
+// each as far as it goes even when another failed (on a copy-on-write disk the old bytes may find
+// no room). The size goes first: cutting the room taken for a longer text gives it back.
 void Undo(int fd, const InPlaceChange& change, std::size_t written, const OldBytes& oldBytes, const struct stat& before) {
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && static_cast<std::size_t>(now.st_size) != change.oldSize)
+    ftruncate(fd, static_cast<off_t>(change.oldSize));
   const std::size_t end = std::min(change.from + written, change.oldSize);
   std::size_t rewritten = 0;
-  if (end > change.from && WriteAll(fd, oldBytes(change.from, end), change.from, rewritten) != 0) return;
-  struct stat now {};
-  if (fstat(fd, &now) != 0) return;
-  const bool resized = static_cast<std::size_t>(now.st_size) != change.oldSize;
-  if (resized && ftruncate(fd, static_cast<off_t>(change.oldSize)) != 0) return;
+  if (end > change.from) WriteAll(fd, oldBytes(change.from, end), change.from, rewritten);
   // Even an attempt to grow the file that failed at once may have stamped it.
-  const bool stamped = now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+  const bool stamped = fstat(fd, &now) == 0 && (now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                                                now.st_mtim.tv_nsec != before.st_mtim.tv_nsec);
   const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
-  if (resized || stamped) futimens(fd, times);
+  if (stamped) futimens(fd, times);
 }
 
 }  // namespace
@@ -80,7 +96,8 @@ int ChangeInPlace(int fd, const InPlaceChange& change, const OldBytes& oldBytes)
   if (fstat(fd, &before) != 0) return errno;
   const FileSizeSignalHeld held;
   std::size_t written = 0;
-  int error = change.newSize > change.oldSize ? Grow(fd, change.oldSize, change.newSize) : 0;
+  int error = RoomForCopyOnWrite(fd, change);
+  if (error == 0 && change.newSize > change.oldSize) error = Grow(fd, change.oldSize, change.newSize);
   if (error == 0) error = WriteAll(fd, change.bytes, change.from, written);
   // A longer file has its size already; a shorter one is cut once its text is in place.
   if (error == 0 && ftruncate(fd, static_cast<off_t>(change.newSize)) != 0) error = errno;

@@ -11,6 +11,7 @@ packages=(
   hp2xx qpdf poppler-utils zbar-tools libtiff-tools
   fonts-wqy-microhei
   libpolyclipping-dev libpotrace-dev
+  btrfs-progs
 )
 
 missing=()
