@@ -602,6 +602,35 @@ TEST_F(ProfileTest, AFileIsParsedOnceUntilItChangesOnDisk) {
   EXPECT_EQ(Read(u"Pirelon", u"KEY8", u"gone"), u"gone");
 }
 
+// What is kept of a file after a write of this process stands for the file only while it is that
+// file as it is: a change in place that keeps the size and puts the old modification time back
+// still changes the file's change time, and a parse in another code page reads other names.
+TEST_F(ProfileTest, AKeptCopyAnswersOnlyForTheFileAsItIsNow) {
+  std::filesystem::create_directories(IniFile().parent_path());
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"QRCODE", u"50000101", kIni));
+  EXPECT_EQ(Read(u"Pirelon", u"QRCODE", u""), u"50000101");
+  struct stat written {};
+  ASSERT_EQ(stat(IniFile().c_str(), &written), 0);
+  std::string bytes = ReadBytes(IniFile());
+  bytes.replace(bytes.find("50000101"), 8, "50000177");
+  const int fd = open(IniFile().c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  const timespec times[2] = {written.st_atim, written.st_mtim};
+  EXPECT_EQ(futimens(fd, times), 0);
+  close(fd);
+  EXPECT_EQ(Read(u"Pirelon", u"QRCODE", u""), u"50000177");
+
+  // A key named in double-byte text under code page 936 ("\xD6\xD0" is U+4E2D), read by name under
+  // 1252, where the same bytes are two letters.
+  ASSERT_TRUE(SetAnsiCodePage(936));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Pirelon", u"\u4E2D", u"1", kIni));
+  EXPECT_EQ(Read(u"Pirelon", u"\u4E2D", u"none"), u"1");
+  ASSERT_TRUE(SetAnsiCodePage(1252));
+  EXPECT_EQ(Read(u"Pirelon", u"\u4E2D", u"none"), u"none");
+  EXPECT_EQ(Read(u"Pirelon", u"\u00D6\u00D0", u"none"), u"1");
+}
+
 // What a file answers: its section list, and for every name of a pool its key list and every
 // key's value.
 std::vector<std::u16string> Answers(const char16_t* file) {
