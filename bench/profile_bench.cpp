@@ -121,8 +121,31 @@ void LoadAddQRCodeUnloadOfPaddedFile(benchmark::State& state) {
   std::filesystem::remove_all(root, ec);
 }
 
+// 1,000 writes of one key by one process to a settings file of the plug-in's size, each a call of
+// its own with the file to itself.
+void ThousandWritesToASmallFile(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavro-profile-bench-XXXXXX").string();
+  const std::filesystem::path root = mkdtemp(pattern.data());
+  machine::SetRoot(root);
+  const auto path = *machine::ToNative(kIni);
+  std::filesystem::create_directories(path.parent_path());
+  std::string text = "[Pirelon]\r\n";
+  for (int i = 0; i < 30; ++i) text += "KEY" + std::to_string(i) + "=" + std::to_string(i) + ".000000\r\n";
+  std::ofstream(path, std::ios::binary) << text;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string value = std::to_string(50000000 + i);
+      const std::u16string wide(value.begin(), value.end());
+      benchmark::DoNotOptimize(WritePrivateProfileStringW(u"Pirelon", u"QRCODE", wide.c_str(), kIni));
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 
+BENCHMARK(ThousandWritesToASmallFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAddQRCodeUnloadOfPaddedFile)->Arg(0)->Arg(65536)->Arg(262144)->Arg(2097152)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSettingsOfLargeFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadOneKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
