@@ -97,10 +97,21 @@ class ProfileSharingTest : public MachineTest {
     return count;
   }
 
-  // Waits until `calls` threads of this process have the file open, or `finished` says they are
-  // past it; either way the holder may then let go.
-  void AwaitCallsWaiting(int calls, const std::atomic<int>& finished, int started) const {
-    while (OpenOnIni() < calls && finished.load() < started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Makes each call on a thread of its own; once all of them have the file open (waiting for
+  // its holder) or are done, tells the holder to go on, and returns when they are done.
+  void CallWhileHeld(const std::vector<std::function<void()>>& calls, Signal& goOn) const {
+    const int count = static_cast<int>(calls.size());
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (const auto& call : calls) {
+      threads.emplace_back([&call, &finished] {
+        call();
+        ++finished;
+      });
+    }
+    while (OpenOnIni() < count && finished.load() < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    goOn.Give();
+    for (std::thread& thread : threads) thread.join();
   }
 };
 
@@ -210,21 +221,10 @@ TEST_F(ProfileSharingTest, ACallWaitsForAnotherProgramsChangeAndSeesItWhole) {
     return pwrite(file.fd(), rest.data(), rest.size(), static_cast<off_t>(half.size())) < 0 ? 1 : 0;
   });
   ASSERT_TRUE(halfWritten.Take());
-  std::atomic<int> finished{0};
   std::u16string read;
   BOOL wrote = FALSE;
-  std::thread reader([&] {
-    read = Read(u"S", u"K");
-    ++finished;
-  });
-  std::thread writer([&] {
-    wrote = WritePrivateProfileStringW(u"S", u"L", u"2", kIni);
-    ++finished;
-  });
-  AwaitCallsWaiting(2, finished, 2);
-  finish.Give();
-  reader.join();
-  writer.join();
+  CallWhileHeld({[&] { read = Read(u"S", u"K"); }, [&] { wrote = WritePrivateProfileStringW(u"S", u"L", u"2", kIni); }},
+                finish);
   EXPECT_EQ(ExitCode(holder), 0);
   EXPECT_EQ(read, u"123");
   EXPECT_TRUE(wrote);
@@ -246,15 +246,8 @@ TEST_F(ProfileSharingTest, AFileReplacedWhileAWriteWaitsIsTheFileWritten) {
     return std::rename(saved.c_str(), IniFile().c_str()) == 0 ? 0 : 1;
   });
   ASSERT_TRUE(holding.Take());
-  std::atomic<int> finished{0};
   BOOL wrote = FALSE;
-  std::thread writer([&] {
-    wrote = WritePrivateProfileStringW(u"Pirelon", u"QRCODE", u"42", kIni);
-    ++finished;
-  });
-  AwaitCallsWaiting(1, finished, 1);
-  replace.Give();
-  writer.join();
+  CallWhileHeld({[&] { wrote = WritePrivateProfileStringW(u"Pirelon", u"QRCODE", u"42", kIni); }}, replace);
   EXPECT_EQ(ExitCode(editor), 0);
   EXPECT_TRUE(wrote);
   EXPECT_EQ(ReadBytes(IniFile()), "[Pirelon]\r\nLANGUAGE=DE\r\nQRCODE=42\r\n");
