@@ -540,10 +540,18 @@ TEST_F(HostsimTest, PreparingTheMachineNeverLeavesAPlugInFileMissing) {
   const std::vector<std::string> arguments{"--root", (dir_ / "machine").string(), "--document", Example().string()};
   ASSERT_EQ(Hostsim(arguments).status, 0);
   const fs::path plugins = dir_ / "machine" / "C" / "Program Files" / "Tavro Host" / "Plugins64";
-  // Left by an older build: a link to elsewhere, and a file of its own.
-  const std::string wrongLink = "Velmora.cpg", wrongFile = "AboutPlugin.bmp";
-  fs::remove(plugins / wrongLink);
-  fs::create_symlink(dir_ / "elsewhere.cpg", plugins / wrongLink);
+  // Left by an older build: links to elsewhere, under another name or under the product's own
+  // name in another folder, and a file of its own.
+  const fs::path oldBuild = dir_ / "old-build";
+  fs::create_directory(oldBuild);
+  std::ofstream(oldBuild / "SuperToolbox.bmp") << "an old bitmap";
+  const std::map<std::string, fs::path> wrongLinks{{"Velmora.cpg", dir_ / "elsewhere.cpg"},
+                                                   {"SuperToolbox.bmp", oldBuild / "SuperToolbox.bmp"}};
+  for (const auto& [name, target] : wrongLinks) {
+    fs::remove(plugins / name);
+    fs::create_symlink(target, plugins / name);
+  }
+  const std::string wrongFile = "AboutPlugin.bmp";
   fs::remove(plugins / wrongFile);
   std::ofstream(plugins / wrongFile) << "an old bitmap";
   std::map<std::string, ino_t> inodes;
@@ -578,7 +586,7 @@ TEST_F(HostsimTest, PreparingTheMachineNeverLeavesAPlugInFileMissing) {
     const fs::path link = plugins / name;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::equivalent(link, product.path()));
-    if (name == wrongLink || name == wrongFile) {
+    if (wrongLinks.contains(name) || name == wrongFile) {
       // Moved into place: never deleted, moved away or made anew under its own name.
       EXPECT_EQ(events[name], std::vector<std::uint32_t>{IN_MOVED_TO});
     } else {

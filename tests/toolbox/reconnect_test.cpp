@@ -257,6 +257,16 @@ TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
        {Shape::FromCurve(hostsim::Curve({Open({{40, 0}, {50, 0}}), Open({{10, 0}, {20, 0}}), Open({{0, 0}, {10, 0}})})),
         Line(10, 0, 10, 10)},
        {{{{0, 0}, {10, 0}, {10, 10}}, {{40, 0}, {50, 0}}, {{10, 0}, {20, 0}}}}},
+      // The shape's first two sub-paths join each other, and the line goes on from its last one.
+      {"a line after a shape whose first two sub-paths join",
+       {Shape::FromCurve(hostsim::Curve({Open({{0, 0}, {10, 0}}), Open({{10, 0}, {20, 0}}), Open({{30, 0}, {40, 0}})})),
+        Line(40, 0, 50, 0)},
+       {{{{30, 0}, {40, 0}, {50, 0}}, {{0, 0}, {10, 0}, {20, 0}}}}},
+      // The shape's last sub-path joins its first, and the line goes on from the two joined.
+      {"a line after a shape whose first and last sub-paths join",
+       {Shape::FromCurve(hostsim::Curve({Open({{0, 0}, {10, 0}}), Open({{50, 0}, {60, 0}}), Open({{10, 0}, {20, 0}})})),
+        Line(20, 0, 30, 0)},
+       {{{{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{50, 0}, {60, 0}}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,25 +279,54 @@ TEST_F(ReconnectTest, AChainJoinsTheSubPathThatMeetsNotTheNextOne) {
 }
 
 // The host turns a shape of several sub-paths each in its place, so X, turned to follow L, starts
-// 20 mm from L's end: no piece is dragged there, and every segment afterwards is one that was
-// drawn.
+// 20 mm from L's end: no piece is dragged there, every segment afterwards is one that was drawn,
+// each once, and the shapes along the chain before and after X are still joined where they meet.
 TEST_F(ReconnectTest, ATurnedShapeIsNotDraggedOntoTheChain) {
   using Segment = std::pair<Point, Point>;
-  const std::vector<Segment> drawn{{{40, 0}, {30, 0}}, {{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}};
-  auto x = Shape::FromCurve(
-      hostsim::Curve({Open({drawn[1].first, drawn[1].second}), Open({drawn[2].first, drawn[2].second})}));
-  auto cut = Layer(u"Cut Layer", {Line(40, 0, 30, 0), x});
-  Click();
+  const struct {
+    const char* what;
+    std::vector<std::vector<Segment>> drawn;  // each shape's sub-paths
+    std::size_t paths;                        // afterwards, in one shape
+  } cases[] = {
+      {"L, X", {{{{40, 0}, {30, 0}}}, {{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}}}, 3},
+      // Along the chain the last line comes before L and joins it, and the upright after X joins
+      // X's end.
+      {"L, X, an upright from X's end, a line that ends where L starts",
+       {{{{40, 0}, {30, 0}}}, {{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}}, {{{20, 0}, {20, 10}}}, {{{50, 0}, {40, 0}}}},
+       3},
+  };
   auto near = [](Point p, Point q) { return std::hypot(p.x - q.x, p.y - q.y) < 0.25; };
-  std::size_t segments = 0;
-  for (const Paths& shape : Contents(*cut))
-    for (const auto& path : shape)
-      for (std::size_t n = 0; n + 1 < path.size(); ++n, ++segments)
-        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const Segment& d) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::shared_ptr<Shape>> shapes;
+    std::vector<Segment> unmatched;
+    for (const auto& shape : c.drawn) {
+      std::vector<SubPath> subPaths;
+      for (const Segment& d : shape) subPaths.push_back(Open({d.first, d.second}));
+      shapes.push_back(Shape::FromCurve(hostsim::Curve(subPaths)));
+      unmatched.insert(unmatched.end(), shape.begin(), shape.end());
+    }
+    auto cut = Layer(u"Cut Layer", shapes);
+    Click();
+    const std::vector<Paths> contents = Contents(*cut);
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].size(), c.paths);
+    for (const auto& path : contents[0])
+      for (std::size_t n = 0; n + 1 < path.size(); ++n) {
+        const auto drawn = std::find_if(unmatched.begin(), unmatched.end(), [&](const Segment& d) {
           return (near(path[n], d.first) && near(path[n + 1], d.second)) ||
                  (near(path[n], d.second) && near(path[n + 1], d.first));
-        })) << "(" << path[n].x << ", " << path[n].y << ") to (" << path[n + 1].x << ", " << path[n + 1].y << ")";
-  EXPECT_EQ(segments, drawn.size());
+        });
+        if (drawn == unmatched.end())
+          ADD_FAILURE() << "not drawn: (" << path[n].x << ", " << path[n].y << ") to (" << path[n + 1].x << ", "
+                        << path[n + 1].y << ")";
+        else
+          unmatched.erase(drawn);
+      }
+    EXPECT_TRUE(unmatched.empty()) << unmatched.size() << " drawn segments not cut";
+    hostsim::DeleteLayer(*app_, cut);
+    document_->activePage->activeLayer = artwork_;
+  }
 }
 
 // A closed outline meets another piece where its start lies (two copies of one outline, a line
@@ -344,6 +383,9 @@ TEST_F(ReconnectTest, SubPathsThatMeetAreJoinedInEitherOrder) {
        {{{{0, 0}, {10, 0}, {20, 0}}}}},
       {"a line that ends on a closed one's corner", {Polyline(kRectangleNodes, true), Open({{-30, 10}, {0, 10}})},
        {{kRectangleNodes, {{-30, 10}, {0, 10}}}}},
+      // Either join would do; the earlier one's start goes onto the later one's end.
+      {"two that meet at both ends", {Open({{0, 0}, {10, 0}}), Open({{10, 0}, {0, 0}})},
+       {{{{10, 0}, {0, 0}, {10, 0}}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
