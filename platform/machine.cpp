@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 
 #include "platform/casefold.h"
@@ -26,9 +27,8 @@ Window* FindWindow(HWND window) {
 }
 
 HANDLE NewHandle() {
-  static std::uintptr_t next = 0x30000;
-  next += 4;
-  return reinterpret_cast<HANDLE>(next);
+  static std::atomic<std::uintptr_t> next = 0x30000;
+  return reinterpret_cast<HANDLE>(next += 4);
 }
 
 std::optional<std::filesystem::path> MapPathArgument(LPCWSTR path) {
@@ -57,6 +57,8 @@ void SetRoot(const std::filesystem::path& root) {
 }
 
 const std::filesystem::path& Root() { return state().root; }
+
+std::filesystem::path NamedObjectsFolder() { return state().root / "BaseNamedObjects"; }
 
 namespace {
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }

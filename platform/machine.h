@@ -19,6 +19,8 @@ namespace machine {
 // Creates "<root>/C" when missing.
 void SetRoot(const std::filesystem::path& root);
 const std::filesystem::path& Root();
+// Where the named mutexes keep the files they lock: beside the drives, in no user's folder.
+std::filesystem::path NamedObjectsFolder();
 
 // A Windows path to its native path: drive letter in any case, "\" or "/" between names, "." and
 // ".." resolved; a relative path counts from the current folder. Null when the path is malformed,
@@ -108,8 +110,8 @@ std::vector<std::u16string> SplitArguments(std::u16string_view parameters);
 // Programs started by ShellExecuteA find the root in this environment variable.
 inline constexpr const char* kRootVariable = "TAVRO_MACHINE_ROOT";
 
-// How long a settings or registry call waits for another program's call on the same file before
-// it fails (5 seconds unless a test sets less).
+// How long a settings or registry call waits for another program's call on the same file, and a
+// wait for a mutex at most, before it fails (5 seconds unless a test sets less).
 void SetFileWaitLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds FileWaitLimit();
 

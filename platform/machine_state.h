@@ -42,8 +42,11 @@ struct State {
 State& state();
 Window* FindWindow(HWND window);
 
-// A fresh value for a kernel-style handle (find search, snapshot).
+// A fresh value for a kernel-style handle (find search, snapshot, mutex), from any thread.
 HANDLE NewHandle();
+// CloseHandle's work for each kind of handle: false when the handle is not one of that kind.
+bool CloseSnapshot(HANDLE handle);
+bool CloseMutex(HANDLE handle);
 
 // A Windows path given to a "W" function: refused (last error set) when longer than MAX_PATH - 1
 // units, malformed or outside the machine.

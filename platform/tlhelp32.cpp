@@ -120,10 +120,8 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
 BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry) { return Fill(snapshot, entry, true) ? TRUE : FALSE; }
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry) { return Fill(snapshot, entry, false) ? TRUE : FALSE; }
 
-BOOL CloseHandle(HANDLE handle) {
-  if (Snapshots().erase(handle) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  return TRUE;
-}
+namespace machine::detail {
+
+bool CloseSnapshot(HANDLE handle) { return Snapshots().erase(handle) != 0; }
+
+}  // namespace machine::detail

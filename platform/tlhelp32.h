@@ -1,5 +1,6 @@
 #pragma once
 // The Toolhelp process snapshot, taken from the real processes in /proc that still run.
+#include "platform/handleapi.h"
 #include "platform/win32_types.h"
 
 constexpr DWORD TH32CS_SNAPPROCESS = 0x00000002;
@@ -23,4 +24,3 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 // dwSize must be sizeof(PROCESSENTRY32W). szExeFile is the executable's file name.
 BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
-BOOL CloseHandle(HANDLE handle);
