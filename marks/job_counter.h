@@ -7,6 +7,8 @@
 struct EditionDescription;
 
 // Stores the next job number and returns its decimal text ("-" before the digits of a negative
-// one). Nothing, and the counter left as it is, when the stored value has no 32-bit successor
-// or the settings file cannot be written: a number that is not stored would come again.
+// one), the read and the write one step against every other program stepping the counter.
+// Nothing, and the counter left as it is, when the stored value has no 32-bit successor, the
+// settings file cannot be written, or another program's step holds the counter too long: a
+// number that is not stored would come again.
 std::optional<std::string> AdvanceJobCounter(const EditionDescription& edition);

@@ -64,7 +64,13 @@ fs::path PrepareMachine(const fs::path& root, const std::u16string& programPath,
 FileStamps StampFiles(const fs::path& root) {
   FileStamps stamps;
   std::error_code ec;
+  const fs::path namedObjects = machine::NamedObjectsFolder();
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    // The files the machine's mutexes lock are the machine's, not the run's output.
+    if (it->path() == namedObjects) {
+      it.disable_recursion_pending();
+      continue;
+    }
     // Plugins64 holds links to the build's products; they are not the run's output.
     std::error_code linkError;
     if (it->is_symlink(linkError)) continue;

@@ -18,7 +18,8 @@ namespace hostsim_cli {
 std::filesystem::path PrepareMachine(const std::filesystem::path& root, const std::u16string& programPath,
                                      const std::filesystem::path& pluginsDir);
 
-// The regular files below the root, with their size and change time, to tell what a run wrote.
+// The regular files below the root, with their size and change time, to tell what a run wrote;
+// not the machine's own files of its named objects.
 using FileStamps = std::map<std::filesystem::path, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
 FileStamps StampFiles(const std::filesystem::path& root);
 // Files new or changed since `before`, in path order.

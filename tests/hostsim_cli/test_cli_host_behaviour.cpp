@@ -120,6 +120,25 @@ TEST_F(HostBehaviour, ALinkPlantedAtATemporaryNameIsNeitherWrittenThroughNorMove
       EXPECT_TRUE(entry.is_symlink() || entry.path().extension() != ".part") << entry.path();
 }
 
+// Add QR Code steps the job counter under a mutex of the machine, which keeps a file of its own:
+// no file of the run's, so not listed, and on no drive.
+TEST_F(HostBehaviour, TheJobCountersMutexLeavesNoFileOfTheRun) {
+  WriteSettings("[Pirelon]\nQRCODE=7\n");
+  auto arguments = SheetArguments();
+  arguments.insert(arguments.end(), {"--click", "DAD_AddQRCode", "--click", "DAD_AddQRCode"});
+  const ProgramRun run = Hostsim(arguments);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("files written under the root:\n  C:\\Users\\Public\\Documents\\Pirelon.ini  (" +
+                         (Documents() / "Pirelon.ini").string() + ")\npage now"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(ReadFile(Documents() / "Pirelon.ini").find("QRCODE=9"), std::string::npos);
+  std::vector<fs::path> onC;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "machine" / "C"))
+    if (!entry.is_directory() && !entry.is_symlink()) onC.push_back(entry.path());
+  EXPECT_EQ(onC, std::vector<fs::path>{Documents() / "Pirelon.ini"});
+}
+
 // A companion that stays running after hostsim ends: a pipe reading hostsim's output must close
 // with hostsim all the same.
 TEST_F(HostBehaviour, AProgramItStartsDoesNotHoldItsOutputOpen) {

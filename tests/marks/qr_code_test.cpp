@@ -5,25 +5,33 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "editions/quenrix/quenrix_edition.h"
 #include "marks/qr_job_number.h"
 #include "platform/codepage.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
+#include "platform/synchapi.h"
 #include "plugin/command_handlers.h"
 #include "plugin/settings_file.h"
 #include "tests/marks/mark_page.h"
+#include "tests/plugin/invoke_helpers.h"
 #include "tests/plugin/machine_root.h"
 #include "support/calls_to_fail.h"
 #include "support/file_size_limit.h"
 #include "support/expect_com_error.h"
+#include "support/forked_child.h"
 
 namespace {
 
@@ -174,6 +182,123 @@ TEST(JobCounter, ThatNeedsMoreRoomThanThereIsPlacesNothingAndLeavesTheFileWhole)
   OnAddQRCode(*qr.page.plugin);  // with room again
   EXPECT_EQ(qr.StoredCounter(), "100");
 }
+
+// ---------------------------------------------------------------------------------------------
+// The counter with several programs on one machine, in both editions: a click's step reads the
+// counter and stores the next number, and no other program's step comes in between.
+
+struct CounterEdition {
+  const char* name;
+  const EditionDescription& (*edition)();
+  const char16_t* command;
+  const char16_t* settingsPath;
+  const char16_t* section;
+};
+
+void PrintTo(const CounterEdition& e, std::ostream* out) { *out << e.name; }
+
+class JobCounterAcrossPrograms : public testing::TestWithParam<CounterEdition> {
+ protected:
+  void StoreCounter(const char16_t* value) const {
+    ASSERT_TRUE(WritePrivateProfileStringW(GetParam().section, u"QRCODE", value, GetParam().settingsPath));
+  }
+  std::string StoredCounter() const {
+    WCHAR value[64] = {};
+    GetPrivateProfileStringW(GetParam().section, u"QRCODE", u"", value, 64, GetParam().settingsPath);
+    return std::string(_bstr_t(value));
+  }
+
+  MachineRoot machine;
+};
+
+// The number of the page's job layer; "none" without one.
+std::string JobNumberOn(const MarkPage& page) {
+  for (const auto& layer : page.page().layers)
+    if (layer->name.starts_with(u"QR:")) return std::string(_bstr_t(layer->name.c_str() + 3));
+  return "none";
+}
+
+TEST_P(JobCounterAcrossPrograms, ClicksAtOnceInManyProgramsEachDrawANumberOfTheirOwn) {
+  constexpr int kPrograms = 8, kClicks = 25;
+  StoreCounter(u"50000100");
+  // Each program clicks on a page of its own once the test lets them all go, and tells the
+  // number each click drew, one a line.
+  std::vector<std::unique_ptr<ForkedChild>> programs;
+  for (int p = 0; p < kPrograms; ++p) {
+    programs.push_back(std::make_unique<ForkedChild>([this](const ForkedChild::Side& side) {
+      if (side.Await() != 'g') return 2;
+      const MarkPage page(210, 297, GetParam().edition());
+      int result = 0;
+      for (int c = 0; c < kClicks; ++c) {
+        if (RunCommand(*page.plugin, GetParam().command) != S_OK) result = 1;
+        side.Tell(JobNumberOn(page) + "\n");
+      }
+      return result;
+    }));
+    ASSERT_TRUE(programs.back()->started());
+  }
+  for (const auto& program : programs) program->Send('g');
+  std::vector<std::string> drawn;
+  for (const auto& program : programs) {
+    std::istringstream lines(program->ReceiveAll());
+    for (std::string line; std::getline(lines, line);) drawn.push_back(line);
+    EXPECT_EQ(program->Finish(), 0);
+  }
+
+  std::map<std::string, int> times;
+  for (const std::string& number : drawn) ++times[number];
+  std::vector<std::string> twice;
+  for (const auto& [number, n] : times)
+    if (n > 1) twice.push_back(number + " (" + std::to_string(n) + " times)");
+  EXPECT_EQ(twice, std::vector<std::string>{}) << "numbers drawn by more than one click";
+  std::vector<std::string> expected;
+  for (int n = 1; n <= kPrograms * kClicks; ++n) expected.push_back(std::to_string(50000100 + n));
+  std::vector<std::string> distinct;
+  for (const auto& entry : times) distinct.push_back(entry.first);
+  EXPECT_EQ(distinct, expected);
+  EXPECT_EQ(StoredCounter(), std::to_string(50000100 + kPrograms * kClicks));
+}
+
+// Another program's step holds the counter past the machine's wait limit: the click places
+// nothing and the counter stays, as when the settings file cannot be written.
+TEST_P(JobCounterAcrossPrograms, HeldByAnotherProgramTooLongPlacesNothing) {
+  StoreCounter(u"41");
+  // The mutex every program steps the counter under.
+  const std::u16string counterMutex = std::u16string(u"Tavro.QRCODE.") + GetParam().section;
+  ForkedChild holder([&counterMutex](const ForkedChild::Side& side) {
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, counterMutex.c_str());
+    if (!mutex || WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) return 1;
+    side.Tell("h");
+    side.Await();
+    return ReleaseMutex(mutex) && CloseHandle(mutex) ? 0 : 1;
+  });
+  ASSERT_EQ(holder.Receive(1), "h");
+  machine::SetFileWaitLimit(std::chrono::milliseconds(50));
+  const MarkPage page(210, 297, GetParam().edition());
+  page.page().AddLayer(u"QR:41");
+  page.page().activeLayer = page.Layer(u"Layer 1");
+  EXPECT_EQ(RunCommand(*page.plugin, GetParam().command), S_OK);
+  EXPECT_EQ(page.LayerNames(), (std::vector<std::u16string>{u"Layer 1", u"QR:41"}));
+  EXPECT_TRUE(page.Layer(u"Layer 1")->shapes.empty());
+  EXPECT_EQ(page.page().activeLayer->name, u"Layer 1");
+  EXPECT_FALSE(page.app->batchMode());
+  EXPECT_EQ(StoredCounter(), "41");
+
+  // Once the other program's step is done, the next click takes the next number.
+  holder.Send('r');
+  EXPECT_EQ(holder.Finish(), 0);
+  EXPECT_EQ(RunCommand(*page.plugin, GetParam().command), S_OK);
+  EXPECT_EQ(JobNumberOn(page), "42");
+  EXPECT_EQ(StoredCounter(), "42");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, JobCounterAcrossPrograms,
+    testing::Values(CounterEdition{"Velmora", VelmoraEdition, u"DAD_AddQRCode",
+                                   u"C:\\Users\\Public\\Documents\\Pirelon.ini", u"Pirelon"},
+                    CounterEdition{"Quenrix", QuenrixEdition, u"KVX_AddQRCode",
+                                   u"C:\\Users\\Public\\Documents\\Quenrix.ini", u"Quenrix"}),
+    [](const testing::TestParamInfo<CounterEdition>& e) { return std::string(e.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Where the codes go, on A4 and on a page of another size
