@@ -1,7 +1,7 @@
 #include "hostsim/cairo_png.h"
 
 #include "hostsim/page_render.h"
-#include "hostsim/replacement_file.h"
+#include "platform/replacement_file.h"
 
 namespace hostsim {
 

@@ -22,7 +22,7 @@ using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 [[noreturn]] void FailPicture(const std::filesystem::path& file, const std::string& what);
 // An RGB image surface of that size; fails as FailPicture does.
 SurfacePtr NewPictureSurface(int width, int height, const std::filesystem::path& file);
-// Checks the drawing and writes the surface whole or not at all (hostsim/replacement_file.h).
+// Checks the drawing and writes the surface whole or not at all (platform/replacement_file.h).
 void WritePicture(cairo_surface_t* surface, cairo_t* cr, const std::filesystem::path& file);
 
 }  // namespace hostsim

@@ -8,7 +8,7 @@
 
 #include "hostsim/cairo_png.h"
 #include "hostsim/page_drawing.h"
-#include "hostsim/replacement_file.h"
+#include "platform/replacement_file.h"
 #include "platform/utf8.h"
 
 namespace hostsim {

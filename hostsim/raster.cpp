@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "hostsim/replacement_file.h"
+#include "platform/replacement_file.h"
 
 namespace hostsim {
 

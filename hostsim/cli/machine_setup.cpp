@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "hostsim/replacement_file.h"
 #include "platform/machine.h"
+#include "platform/replacement_file.h"
 #include "platform/utf8.h"
 
 namespace hostsim_cli {
@@ -52,7 +52,7 @@ fs::path PrepareMachine(const fs::path& root, const std::u16string& programPath,
     std::error_code notALink;
     if (fs::read_symlink(link, notALink) == product) continue;
     try {
-      hostsim::ReplaceWithLink(link, product);
+      ReplaceWithLink(link, product);
     } catch (const std::system_error& e) {
       Fail("cannot replace", link, e.code());
     }

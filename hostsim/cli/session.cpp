@@ -16,9 +16,9 @@
 #include "hostsim/page_render.h"
 #include "platform/afxwin.h"
 #include "hostsim/pdf_publish.h"
-#include "hostsim/replacement_file.h"
 #include "platform/codepage.h"
 #include "platform/machine.h"
+#include "platform/replacement_file.h"
 #include "platform/utf8.h"
 #include "platform/winuser.h"
 
@@ -46,10 +46,10 @@ Fault CannotWrite(const fs::path& file, const std::system_error& e) {
   return Fault("cannot write " + file.string() + ": " + e.code().message());
 }
 
-// Whole or not at all, never through a link (hostsim/replacement_file.h).
+// Whole or not at all, never through a link (platform/replacement_file.h).
 void WriteWholeFile(const fs::path& file, const std::string& text) {
   try {
-    hostsim::ReplacementFile out(file);
+    ReplacementFile out(file);
     out.Write(text.data(), text.size());
     out.Commit();
   } catch (const std::system_error& e) {
@@ -66,7 +66,7 @@ void CheckOutputFolders(const Options& o) {
   for (const auto& file : outputs) {
     if (file.empty()) continue;
     try {
-      const hostsim::ReplacementFile probe(file);
+      const ReplacementFile probe(file);
     } catch (const std::system_error& e) {
       throw CannotWrite(file, e);
     }

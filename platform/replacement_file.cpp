@@ -1,4 +1,4 @@
-#include "hostsim/replacement_file.h"
+#include "platform/replacement_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-
-namespace hostsim {
 
 namespace {
 
@@ -88,5 +86,3 @@ void ReplaceWithLink(const std::filesystem::path& target, const std::filesystem:
     Throw(error, target);
   }
 }
-
-}  // namespace hostsim

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-namespace hostsim {
-
 class ReplacementFile {
  public:
   // Throws std::system_error with the system's reason when the file cannot be made.
@@ -38,5 +36,3 @@ class ReplacementFile {
 // Puts a symbolic link to `destination` in the place of `target` by a rename: a reader finds
 // what stood there or the new link, never nothing. Throws std::system_error with the reason.
 void ReplaceWithLink(const std::filesystem::path& target, const std::filesystem::path& destination);
-
-}  // namespace hostsim
