@@ -166,10 +166,7 @@ void reset() {
 
 bool SetRegistryValue(std::u16string_view keyPath, std::u16string_view name, DWORD type,
                       const std::vector<BYTE>& data) {
-  auto store = registry::Load();
-  if (!store) return false;
-  store->Set(keyPath, name, type, data);
-  return registry::Save(*store);
+  return registry::Change([&](registry::Store& store) { store.Set(keyPath, name, type, data); });
 }
 
 bool SetRegistryString(std::u16string_view keyPath, std::u16string_view name, std::u16string_view text,
@@ -184,10 +181,7 @@ bool SetRegistryString(std::u16string_view keyPath, std::u16string_view name, st
 }
 
 bool DeleteRegistryKey(std::u16string_view keyPath) {
-  auto store = registry::Load();
-  if (!store) return false;
-  store->DeleteKey(keyPath);
-  return registry::Save(*store);
+  return registry::Change([&](registry::Store& store) { store.DeleteKey(keyPath); });
 }
 
 HWND CreateTopLevelWindow(std::u16string_view title, RECT rect) {

@@ -36,7 +36,9 @@ std::optional<std::u16string> ToWindows(const std::filesystem::path& nativePath)
 void reset();
 
 // Registry, kept in "<root>/registry.txt". Key paths are like "HKEY_CURRENT_USER\SOFTWARE\Tavro".
-// Returns false when no root is set or the store cannot be written.
+// Each change is one step against other programs' changes. Returns false when no root is set,
+// another program's change held the store past the file wait limit, or the store cannot be
+// written; it then stays as it was.
 bool SetRegistryValue(std::u16string_view keyPath, std::u16string_view name, DWORD type,
                       const std::vector<BYTE>& data);
 // REG_SZ data in UTF-16; without its terminator when terminated is false.

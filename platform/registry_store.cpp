@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/casefold.h"
 #include "platform/hex_digit.h"
+#include "platform/locked_file.h"
 #include "platform/machine.h"
+#include "platform/replacement_file.h"
 #include "platform/utf8.h"
 
 namespace registry {
@@ -99,8 +102,9 @@ std::optional<Store> Load() {
   return store;
 }
 
+namespace {
+// A whole new file in the old one's place, so that no reader finds it missing or cut short.
 bool Save(const Store& store) {
-  if (machine::Root().empty()) return false;
   std::ostringstream out;
   static const char kHex[] = "0123456789abcdef";
   for (const auto& k : store.keys) {
@@ -116,9 +120,28 @@ bool Save(const Store& store) {
     for (BYTE b : v.data) out << kHex[b >> 4] << kHex[b & 15];
     out << '\n';
   }
-  std::ofstream file(StorePath(), std::ios::binary | std::ios::trunc);
-  file << out.str();
-  return static_cast<bool>(file.flush());
+  try {
+    const std::string text = out.str();
+    ReplacementFile file(StorePath());
+    file.Write(text.data(), text.size());
+    file.Sync();
+    file.Commit();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Change(const std::function<void(Store&)>& change) {
+  if (machine::Root().empty()) return false;
+  // Locked on the store itself: a change that waited for this one opens the store it put in place.
+  const LockedFile held(StorePath(), LockedFile::Access::Write, true, machine::FileWaitLimit());
+  if (!held.ok()) return false;
+  auto store = Load();
+  if (!store) return false;
+  change(*store);
+  return Save(*store);
 }
 
 }  // namespace registry

@@ -1,6 +1,9 @@
 #pragma once
 // The registry's store: the file "<root>/registry.txt", read afresh by every registry call so
-// that every process on the machine sees the same registry.
+// that every process on the machine sees the same registry. A change writes a whole new store
+// that takes the old one's place by a rename: a reader finds the old store or the new one, never
+// none or one cut short. One change's load, change and save is one step against every other.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,9 @@ struct Store {
 
 // Null when no root is set; an empty store when the file is missing. Malformed lines are skipped.
 std::optional<Store> Load();
-bool Save(const Store& store);
+// Loads the store, changes it and puts it back. False when no root is set, another change held
+// the store past the machine's wait limit, or the changed store cannot be written (a key or name
+// holding a tab or line break, a full disk); the store then stays as it was.
+bool Change(const std::function<void(Store&)>& change);
 
 }  // namespace registry

@@ -14,7 +14,7 @@ namespace {
 std::string UnguessableName() {
   std::random_device random;
   char name[40];
-  std::snprintf(name, sizeof name, ".hostsim-%08x%08x.part", static_cast<unsigned>(random()),
+  std::snprintf(name, sizeof name, ".tavro-%08x%08x.part", static_cast<unsigned>(random()),
                 static_cast<unsigned>(random()));
   return name;
 }
@@ -62,6 +62,11 @@ bool ReplacementFile::Write(const void* data, std::size_t size) {
     bytes += written;
     size -= static_cast<std::size_t>(written);
   }
+  return writeError_ == 0;
+}
+
+bool ReplacementFile::Sync() {
+  if (writeError_ == 0 && fsync(fd_) != 0) writeError_ = errno;
   return writeError_ == 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// hostsim's own files are written whole or not at all: into a new file beside the target, which
-// then takes the target's name. The new file is created exclusively under a name no one can
-// guess, so a link or file planted beside the target is never written through, nor moved into
-// the target's place. A link is replaced the same way.
+// A file written whole or not at all (hostsim's own files, the registry's store): into a new file
+// beside the target, which then takes the target's name. The new file is created exclusively
+// under a name no one can guess, so a link or file planted beside the target is never written
+// through, nor moved into the target's place. A link is replaced the same way.
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +22,9 @@ class ReplacementFile {
   void Release() { fd_ = -1; }
   // Writes all the bytes. False on a failure, which Commit then reports.
   bool Write(const void* data, std::size_t size);
+  // Puts what was written on the disk, so that the file which takes the target's name is never
+  // found short after a crash. False on a failure, which Commit then reports.
+  bool Sync();
   // Closes the file and moves it onto the target. Throws std::system_error with the reason.
   void Commit();
 

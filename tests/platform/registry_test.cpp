@@ -1,7 +1,16 @@
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "machine_fixture.h"
+#include "platform/locked_file.h"
+#include "platform/utf8.h"
 #include "platform/windows.h"
+#include "support/file_size_limit.h"
+#include "support/forked_child.h"
 
 namespace {
 const char16_t* kKey = u"HKEY_CURRENT_USER\\SOFTWARE\\Tavro\\Tavro";
@@ -26,6 +35,18 @@ class RegistryTest : public MachineTest {
       EXPECT_LT(out.size(), 128u);
     }
     return s;
+  }
+  // A string value of the companion's key; null when the key or the value is not there.
+  static std::optional<std::u16string> ReadValue(const std::u16string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Tavro\\Tavro", 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return std::nullopt;
+    WCHAR buf[128] = {};
+    DWORD size = sizeof buf - sizeof(WCHAR);
+    const LSTATUS s = RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(buf), &size);
+    RegCloseKey(key);
+    if (s != ERROR_SUCCESS) return std::nullopt;
+    return std::u16string(buf);
   }
 };
 
@@ -114,5 +135,110 @@ TEST_F(RegistryTest, TheStoreIsAFileUnderTheRootSharedByEveryReader) {
   EXPECT_EQ(ReadPath(out, size, type), ERROR_SUCCESS);
   EXPECT_EQ(out, u"D:\\Tools\\Cutter.exe");
   EXPECT_FALSE(machine::SetRegistryString(kKey, u"bad\tname", u"x"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Several programs changing and reading the store at once
+
+// The value a program sets as its n-th: a name and a text of its own.
+std::u16string ValueName(int program, int n) {
+  return u"p" + Utf8ToUtf16(std::to_string(program)) + u"v" + Utf8ToUtf16(std::to_string(n));
+}
+std::u16string ValueText(int program, int n) { return u"C:\\Tools\\" + ValueName(program, n) + u".exe"; }
+
+// Programs that each set `values` values of their own, one after another, once the test lets
+// them go; each ends with 0 when every change was taken.
+std::vector<std::unique_ptr<ForkedChild>> StartWriters(int programs, int values) {
+  std::vector<std::unique_ptr<ForkedChild>> writers;
+  for (int p = 0; p < programs; ++p) {
+    writers.push_back(std::make_unique<ForkedChild>([p, values](const ForkedChild::Side& side) {
+      if (side.Await() != 'g') return 2;
+      for (int n = 0; n < values; ++n)
+        if (!machine::SetRegistryString(kKey, ValueName(p, n), ValueText(p, n))) return 1;
+      return 0;
+    }));
+  }
+  for (const auto& writer : writers) writer->Send('g');
+  return writers;
+}
+
+TEST_F(RegistryTest, ChangesAtOnceFromSeveralProgramsKeepEveryValue) {
+  machine::SetFileWaitLimit(std::chrono::minutes(2));  // how long each waits is not the question here
+  constexpr int kPrograms = 4, kValues = 25;
+  auto writers = StartWriters(kPrograms, kValues);
+  for (const auto& writer : writers) EXPECT_EQ(writer->Finish(), 0);
+  std::vector<std::u16string> lost;
+  for (int p = 0; p < kPrograms; ++p)
+    for (int n = 0; n < kValues; ++n)
+      if (ReadValue(ValueName(p, n)) != ValueText(p, n)) lost.push_back(ValueName(p, n));
+  EXPECT_EQ(lost, std::vector<std::u16string>{});
+}
+
+// A reader never finds the store missing, empty or cut short while others change it: the
+// companion's path set before is always there, and so is every value it has once found.
+TEST_F(RegistryTest, AReaderWhileOthersChangeTheStoreNeverFindsAValueGone) {
+  machine::SetFileWaitLimit(std::chrono::minutes(2));
+  ASSERT_TRUE(machine::SetRegistryString(kKey, u"path", u"D:\\Tools\\Cutter.exe"));
+  constexpr int kPrograms = 3, kValues = 20;
+  auto writers = StartWriters(kPrograms, kValues);
+  int seen[kPrograms] = {};  // the values of each program found so far
+  int pathGone = 0;
+  std::vector<std::u16string> gone;
+  const auto allEnded = [&writers] {
+    bool ended = true;
+    for (const auto& writer : writers) ended = writer->Ended() && ended;
+    return ended;
+  };
+  for (bool last = false; !last;) {
+    last = allEnded();  // one more round once they have all ended
+    if (ReadValue(u"path") != u"D:\\Tools\\Cutter.exe") ++pathGone;
+    for (int p = 0; p < kPrograms; ++p) {
+      for (int n = 0; n < seen[p]; ++n)
+        if (ReadValue(ValueName(p, n)) != ValueText(p, n)) gone.push_back(ValueName(p, n));
+      while (seen[p] < kValues && ReadValue(ValueName(p, seen[p])) == ValueText(p, seen[p])) ++seen[p];
+    }
+  }
+  for (const auto& writer : writers) EXPECT_EQ(writer->Finish(), 0);
+  EXPECT_EQ(pathGone, 0);
+  EXPECT_EQ(gone, std::vector<std::u16string>{});
+  for (int p = 0; p < kPrograms; ++p) EXPECT_EQ(seen[p], kValues) << "program " << p;
+}
+
+// Another program's change holds the store: a change that cannot have it within the machine's
+// wait limit is refused and leaves the store as it was, which readers still read.
+TEST_F(RegistryTest, AChangeThatCannotHaveTheStoreInTimeIsRefused) {
+  ASSERT_TRUE(machine::SetRegistryString(kKey, u"path", u"D:\\Tools\\Cutter.exe"));
+  const std::string before = ReadBytes(root_ / "registry.txt");
+  {
+    const LockedFile held(root_ / "registry.txt", LockedFile::Access::Write, false);
+    ASSERT_TRUE(held.ok());
+    machine::SetFileWaitLimit(std::chrono::milliseconds(50));
+    EXPECT_FALSE(machine::SetRegistryString(kKey, u"other", u"x"));
+    EXPECT_FALSE(machine::DeleteRegistryKey(kKey));
+    EXPECT_EQ(ReadBytes(root_ / "registry.txt"), before);
+    EXPECT_EQ(ReadValue(u"path"), u"D:\\Tools\\Cutter.exe");
+  }
+  EXPECT_TRUE(machine::SetRegistryString(kKey, u"other", u"x"));
+  EXPECT_EQ(ReadValue(u"other"), u"x");
+  EXPECT_EQ(ReadValue(u"path"), u"D:\\Tools\\Cutter.exe");
+}
+
+// On a full disk (here under a file-size limit) the changed store cannot be written: the old
+// one stays, byte for byte, and nothing is left beside it.
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenStaysAsItWas) {
+  ASSERT_TRUE(machine::SetRegistryString(kKey, u"path", u"D:\\Tools\\Cutter.exe"));
+  const std::string before = ReadBytes(root_ / "registry.txt");
+  EXPECT_EQ(ResultUnderFileSizeLimit(before.size(),
+                                     [] {
+                                       std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+                                       const std::u16string longer = u"D:\\Tools\\" + std::u16string(100, u'x');
+                                       return machine::SetRegistryString(kKey, u"path", longer) ? 1 : 0;
+                                     }),
+            0);
+  EXPECT_EQ(ReadBytes(root_ / "registry.txt"), before);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "registry.txt"}));
 }
 }  // namespace
