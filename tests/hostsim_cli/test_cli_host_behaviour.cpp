@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,59 @@ TEST_F(HostBehaviour, TheJobCountersMutexLeavesNoFileOfTheRun) {
   for (const auto& entry : fs::recursive_directory_iterator(dir_ / "machine" / "C"))
     if (!entry.is_directory() && !entry.is_symlink()) onC.push_back(entry.path());
   EXPECT_EQ(onC, std::vector<fs::path>{Documents() / "Pirelon.ini"});
+}
+
+// Two host windows on one machine: runs that load the plug-in, click Add QR Code and unload at the
+// same moment each take a number of their own, and the settings file they all rewrite stays
+// whole, every key once on a line of its own.
+TEST_F(HostBehaviour, RunsAtOnceOnOneMachineKeepTheSettingsWholeAndTakeANumberEach) {
+  constexpr int kRuns = 4, kRounds = 10;
+  WriteSettings("[Pirelon]\r\nQRCODE=100\r\n");
+  std::set<std::string> numbers;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<pid_t> runs;
+    for (int r = 0; r < kRuns; ++r) {
+      const fs::path out = dir_ / ("run" + std::to_string(r) + ".json");
+      std::vector<std::string> arguments{HOSTSIM_PROGRAM, "--root", (dir_ / "machine").string(), "--plugin",
+                                         "Velmora.cpg", "--document", Example().string(), "--click", "DAD_AddQRCode",
+                                         "--out-json", out.string()};
+      std::vector<char*> argv;
+      for (std::string& a : arguments) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, HOSTSIM_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      runs.push_back(pid);
+    }
+    for (int r = 0; r < kRuns; ++r) {
+      int status = 0;
+      ASSERT_EQ(waitpid(runs[static_cast<std::size_t>(r)], &status, 0), runs[static_cast<std::size_t>(r)]);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ", run " << r;
+      const std::string document = ReadFile(dir_ / ("run" + std::to_string(r) + ".json"));
+      const auto layer = document.find("\"QR:");
+      ASSERT_NE(layer, std::string::npos) << "no job layer";
+      numbers.insert(document.substr(layer + 4, document.find('"', layer + 4) - layer - 4));
+    }
+  }
+  EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns * kRounds)) << "a job number drawn twice";
+  EXPECT_EQ(*numbers.begin(), "101");
+  EXPECT_EQ(*numbers.rbegin(), std::to_string(100 + kRuns * kRounds));
+
+  const std::string settings = ReadFile(Documents() / "Pirelon.ini");
+  static const std::regex line("\\[Pirelon\\]|[A-Z_0-9]+=[-0-9.A-Z]*");
+  std::set<std::string> keys;
+  for (std::size_t at = 0; at < settings.size();) {
+    const std::size_t end = settings.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "the file ends inside a line";
+    const std::string text = settings.substr(at, end - at);
+    EXPECT_TRUE(std::regex_match(text, line)) << "a torn line: " << text;
+    EXPECT_TRUE(keys.insert(text.substr(0, text.find('='))).second) << "twice: " << text;
+    at = end + 2;
+  }
+  EXPECT_NE(settings.find("\r\nQRCODE=" + std::to_string(100 + kRuns * kRounds) + "\r\n"), std::string::npos);
 }
 
 // A companion that stays running after hostsim ends: a pipe reading hostsim's output must close
