@@ -2,6 +2,7 @@
 // the job counter, the read-only mend, and the reloads that follow changes on disk.
 #include "editor_test_support.h"
 #include "settings_editor/dastrel.h"
+#include "settings_editor/settings_file.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,9 +20,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace editor_test;
@@ -72,6 +76,10 @@ private slots:
     void fileTheEditorDoesNotWriteIsLeftAlone_data();
     void fileTheEditorDoesNotWriteIsLeftAlone();
     void refusalIsToldOnceUntilAskedAgain();
+    void refusalIsToldAgainAfterAGoodLoad();
+    void fileThatCannotBeOpenedIsRefusedWithTheCause();
+    void fileReadWithoutAFreeDescriptorGivesTheCause();
+    void keyWithoutValueCountsAsPresent();
     void failedSaveIsToldAndTheFormKeepsItsValues_data();
     void failedSaveIsToldAndTheFormKeepsItsValues();
     void marginsGoToTheKeysOfTheCheckedMode_data();
@@ -525,6 +533,80 @@ void DastrelFileTest::refusalIsToldOnceUntilAskedAgain()
     writeInPlace(path, "[Pirelon]\r\nQRCODE=50000006\r\n");
     QTRY_COMPARE(controlValue(window.get(), "lastQRCodeSpbx"), 50000006.0);
     QCOMPARE(takeMessages(window.get()), QStringList());
+}
+
+void DastrelFileTest::refusalIsToldAgainAfterAGoodLoad()
+{
+    const QString path = settingsFile(QByteArray());
+    const QByteArray refused = unicodeText(QStringLiteral("[Pirelon]\r\nQRCODE=50000003\r\n"));
+    writeInPlace(path, refused);
+    window->loadConfig(path);
+    QCOMPARE(takeMessages(window.get()).size(), 1);
+    writeInPlace(path, "[Pirelon]\r\nQRCODE=50000004\r\n");
+    window->loadConfig(path);
+    QCOMPARE(controlValue(window.get(), "lastQRCodeSpbx"), 50000004.0);
+    QCOMPARE(takeMessages(window.get()), QStringList());
+    // The same refusal once more is news again.
+    writeInPlace(path, refused);
+    window->loadConfig(path);
+    QCOMPARE(takeMessages(window.get()).size(), 1);
+}
+
+void DastrelFileTest::fileThatCannotBeOpenedIsRefusedWithTheCause()
+{
+    // A file of another user that this user may neither read nor give itself rights to; root
+    // reads every file, so root tries as nobody.
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        QSKIP("needs root, to leave a file to a user without rights to it");
+    const QString path = settingsFile(firstEditionKeys());
+    window->loadConfig(path);
+    writeInPlace(path, "[Pirelon]\n" + withKey(firstEditionKeys(), "AUTO_SORT_ENABLE", "1"));
+    setMode(path, 0600);
+    setMode(folder->path(), 0711);
+    QCOMPARE(::seteuid(nobody->pw_uid), 0);
+    window->loadConfig(path);
+    QCOMPARE(::seteuid(0), 0);
+    setMode(folder->path(), 0700);
+
+    QCOMPARE(takeMessages(window.get()),
+             QStringList{QStringLiteral("Dastrel does not edit %1: it cannot be read (Permission denied). The file is "
+                                        "left as it is.")
+                             .arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(controlValue(window.get(), "autoSortChk"), 0.0);
+}
+
+void DastrelFileTest::fileReadWithoutAFreeDescriptorGivesTheCause()
+{
+    const QString path = settingsFile(firstEditionKeys());
+    // Every descriptor this process may have is taken, so the next open fails. Only the reading
+    // runs so: the sanitizers' type checks behind a message box take descriptors of their own.
+    struct rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const struct rlimit before = limit;
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    limit.rlim_cur = rlim_t(lowestFree);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    QString problem;
+    const bool read = readSettingsFile(path, problem).has_value();
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    QVERIFY(!read);
+    QCOMPARE(problem, QStringLiteral("it cannot be read (Too many open files)"));
+}
+
+void DastrelFileTest::keyWithoutValueCountsAsPresent()
+{
+    const QString path = settingsFile("PS_HEADER=\nAUTO_SORT_ENABLE=  \nOUTLINE_MODE=\"\"\n");
+    window->loadConfig(path);
+    for (const char *group : {"compatibleGbx", "sortGbx", "outlineArgsGbx"})
+        QVERIFY2(window->findChild<QWidget *>(group)->isVisible(), group);
+    window->saveConfig(path);
+    const QMap<QString, QString> saved = rawSection(path, "Pirelon");
+    for (const char *key : {"PS_HEADER", "AUTO_SORT_ENABLE", "OUTLINE_MODE", "THRESHOLD"})
+        QVERIFY2(saved.contains(QLatin1String(key)), key);
+    QCOMPARE(saved.value("PS_HEADER"), QStringLiteral("0"));
 }
 
 void DastrelFileTest::failedSaveIsToldAndTheFormKeepsItsValues_data()

@@ -259,6 +259,8 @@ void DastrelFormTest::valuesAreReadAndLimitedToTheControls_data()
         {"margin that is no number", "TOP_BLANK", "abc", "topBlankSpbx", 2.5},
         {"margin nan", "TOP_BLANK", "nan", "topBlankSpbx", 2.5},
         {"margin inf", "TOP_BLANK", "inf", "topBlankSpbx", 2.5},
+        {"margin in single quotes", "TOP_BLANK", "'12.5'", "topBlankSpbx", 12.5},
+        {"margin in quotes that are no pair", "TOP_BLANK", "'12.5\"", "topBlankSpbx", 2.5},
         {"knife offset of a quarter millimetre", "KNIFE_OFFSET", "0.250000", "knifeOffset", 0.25},
         {"knife offset above the maximum", "KNIFE_OFFSET", "2", "knifeOffset", 1.5},
         {"knife offset below zero", "KNIFE_OFFSET", "-1", "knifeOffset", 0},
