@@ -2,9 +2,10 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "platform/ansi_decode.h"
 
 namespace {
 UINT g_ansiCodePage = 1252;
@@ -92,26 +93,7 @@ bool NarrowToWide(UINT codePage, const char* narrow, std::size_t n, std::u16stri
   if (!name) return false;
   Converter cv("UTF-16LE", name);
   if (!cv.ok()) return false;
-  std::vector<char> buf(n * 4 + 8);
-  char* inp = const_cast<char*>(narrow);
-  std::size_t inLeft = n;
-  while (inLeft > 0) {
-    char* outp = buf.data();
-    std::size_t outLeft = buf.size();
-    const std::size_t r = iconv(cv.get(), &inp, &inLeft, &outp, &outLeft);
-    const std::size_t produced = static_cast<std::size_t>(outp - buf.data());
-    for (std::size_t k = 0; k + 1 < produced; k += 2)
-      out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buf[k]) |
-                                          (static_cast<unsigned char>(buf[k + 1]) << 8)));
-    if (r == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // An invalid or cut byte sequence: Windows gives the replacement character.
-      out.push_back(u'\xFFFD');
-      ++inp;
-      --inLeft;
-      iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
-    }
-  }
+  AppendDecoded(cv.get(), std::string_view(narrow, n), out);
   return true;
 }
 
