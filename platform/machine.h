@@ -109,8 +109,10 @@ const std::vector<std::u16string>& DebugOutput();
 // Splits a parameter text by the Windows command-line rules (blanks between arguments, quotes
 // group, backslashes escape only before a quote, "" inside quotes is a literal quote).
 std::vector<std::u16string> SplitArguments(std::u16string_view parameters);
-// Programs started by ShellExecuteA find the root in this environment variable.
+// Programs started by ShellExecuteA find the root in this environment variable,
 inline constexpr const char* kRootVariable = "TAVRO_MACHINE_ROOT";
+// and the ANSI code page (GetACP, in decimal) in this one.
+inline constexpr const char* kCodePageVariable = "TAVRO_ANSI_CODE_PAGE";
 
 // How long a settings or registry call waits for another program's call on the same file, and a
 // wait for a mutex at most, before it fails (5 seconds unless a test sets less).

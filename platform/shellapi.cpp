@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 #include "platform/bstr_t.h"
 #include "platform/casefold.h"
@@ -58,13 +58,15 @@ std::vector<std::u16string> SplitArguments(std::u16string_view text) {
 namespace {
 HINSTANCE AsResult(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
 
-// The machine's root added to (or replacing it in) this process's environment.
+// The machine's root and ANSI code page added to (or replacing them in) this process's environment.
 std::vector<std::string> ChildEnvironment() {
+  const std::string root = std::string(machine::kRootVariable) + "=";
+  const std::string codePage = std::string(machine::kCodePageVariable) + "=";
   std::vector<std::string> env;
-  const std::string prefix = std::string(machine::kRootVariable) + "=";
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
-  env.push_back(prefix + machine::Root().string());
+    if (!std::string_view(*e).starts_with(root) && !std::string_view(*e).starts_with(codePage)) env.emplace_back(*e);
+  env.push_back(root + machine::Root().string());
+  env.push_back(codePage + std::to_string(GetACP()));
   return env;
 }
 

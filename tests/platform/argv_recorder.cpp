@@ -1,6 +1,7 @@
 // A small program for the start tests. It writes its working folder and arguments, one a line,
 // to "<machine root>/started.txt" (the root comes from the environment of ShellExecuteA), then
-// exits; with the single argument "--linger" it instead stays alive for up to 20 seconds.
+// exits; with the single argument "--code-page" it records instead the machine's ANSI code page from
+// that environment, and with "--linger" it stays alive for up to 20 seconds.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,8 +22,13 @@ int main(int argc, char** argv) {
   const std::string partial = path + ".part";
   FILE* out = std::fopen(partial.c_str(), "w");
   if (!out) return 4;
-  std::fprintf(out, "%s\n", cwd);
-  for (int i = 1; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
+  if (argc == 2 && std::strcmp(argv[1], "--code-page") == 0) {
+    const char* codePage = std::getenv("TAVRO_ANSI_CODE_PAGE");
+    std::fprintf(out, "%s\n", codePage ? codePage : "(none)");
+  } else {
+    std::fprintf(out, "%s\n", cwd);
+    for (int i = 1; i < argc; ++i) std::fprintf(out, "%s\n", argv[i]);
+  }
   std::fclose(out);
   return std::rename(partial.c_str(), path.c_str()) == 0 ? 0 : 5;
 }

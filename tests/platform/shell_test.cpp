@@ -84,6 +84,22 @@ TEST_F(ShellExecuteTest, WithoutAFolderTheProgramStartsInTheCurrentFolder) {
   EXPECT_EQ(lines, (std::vector<std::string>{OnC("Tools").string(), "C:\\Users\\Public\\Documents\\Pirelon.ini"}));
 }
 
+// A started program reads its settings file in the machine's code page, not in one that the host's
+// own environment names.
+TEST_F(ShellExecuteTest, AStartedProgramFindsTheMachinesCodePage) {
+  Install("Dastrel.exe");
+  ASSERT_EQ(setenv(machine::kCodePageVariable, "65001", 1), 0);
+  for (const UINT codePage : {936u, 1252u}) {
+    SCOPED_TRACE(codePage);
+    ASSERT_TRUE(SetAnsiCodePage(codePage));
+    ASSERT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "C:\\Tools\\Dastrel.exe", "--code-page",
+                                                      nullptr, SW_SHOW)),
+              32);
+    EXPECT_EQ(Recorded(machine::ShellExecutes().back().pid), std::vector<std::string>{std::to_string(codePage)});
+  }
+  unsetenv(machine::kCodePageVariable);
+}
+
 TEST_F(ShellExecuteTest, FailuresReturnSmallCodesAndStartNothing) {
   Install("Cutter.exe");
   WriteBytes(OnC("Tools/notes.txt"), "text");
