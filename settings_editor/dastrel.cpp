@@ -80,7 +80,7 @@ void Dastrel::loadConfig(QString path)
     refusal.clear();
     const SettingsSection file(*text, QFileInfo(path).baseName());
 
-    if (file.text("LANGUAGE") == QLatin1String("CN")) {
+    if (file.text("LANGUAGE") == "CN") {
         ui->languageCbx->setCurrentIndex(1);
         QTranslator chinese;
         chinese.load(QStringLiteral(":/zh_CN.qm"));
@@ -155,7 +155,7 @@ void Dastrel::loadConfig(QString path)
         file.read("QRCODE", ui->lastQRCodeSpbx);
         setAllVisible({ui->diagonalQRCodeLbl, ui->diagonalQRCodeChk}, file.has("QR_DIAGONAL"));
         if (file.has("QR_DIAGONAL"))
-            ui->diagonalQRCodeChk->setChecked(file.boolean("QR_DIAGONAL"));
+            file.readSwitch("QR_DIAGONAL", ui->diagonalQRCodeChk);
     }
 
     ui->barcodeArgsGbx->setVisible(file.has("BARCODE"));

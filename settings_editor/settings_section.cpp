@@ -6,11 +6,23 @@
 #include <QDoubleSpinBox>
 #include <QLocale>
 #include <QSpinBox>
-#include <QVariant>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+namespace {
+
+// The plug-ins' runtime converts in the C locale; Qt gives this process the user's.
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+} // namespace
 
 SettingsSection::SettingsSection(SettingsText &settingsText, const QString &name)
     : settings(settingsText), group(name)
@@ -22,7 +34,7 @@ bool SettingsSection::has(const QString &key) const
     return !text(key).isNull();
 }
 
-QString SettingsSection::text(const QString &key) const
+QByteArray SettingsSection::text(const QString &key) const
 {
     return settings.value(group, key);
 }
@@ -30,24 +42,16 @@ QString SettingsSection::text(const QString &key) const
 int SettingsSection::integer(const QString &key) const
 {
     // Beyond the integer range the number is limited, not cut to its low bits.
-    bool isNumber = false;
-    const qlonglong value = text(key).toLongLong(&isNumber);
-    if (!isNumber)
-        return 0;
-    return static_cast<int>(std::clamp<qlonglong>(value, std::numeric_limits<int>::min(),
+    const long long value = strtoll_l(text(key).constData(), nullptr, 10, cLocale());
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
 }
 
 double SettingsSection::number(const QString &key) const
 {
-    // "nan" and "inf" parse as doubles but are no lengths.
-    const double parsed = QVariant(text(key)).toDouble();
+    // "nan", "inf" and a number beyond the doubles are no lengths.
+    const double parsed = strtod_l(text(key).constData(), nullptr, cLocale());
     return std::isfinite(parsed) ? parsed : 0.0;
-}
-
-bool SettingsSection::boolean(const QString &key) const
-{
-    return QVariant(text(key)).toBool();
 }
 
 void SettingsSection::read(const QString &key, QDoubleSpinBox *box) const
@@ -70,6 +74,11 @@ void SettingsSection::readTruncated(const QString &key, QSpinBox *box) const
 void SettingsSection::readFlag(const QString &key, QAbstractButton *button) const
 {
     button->setChecked(integer(key) == 1);
+}
+
+void SettingsSection::readSwitch(const QString &key, QAbstractButton *button) const
+{
+    button->setChecked(integer(key) > 0);
 }
 
 void SettingsSection::write(const QString &key, const QString &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QAbstractButton;
@@ -8,18 +9,17 @@ class QSpinBox;
 class SettingsText;
 
 // One section of a settings file, read into and written from the editor's controls.
-// Numbers are INI text with "." as decimal point; a text that is no number reads as 0,
-// and every value set into a control is limited by that control's range.
+// Numbers are read as the plug-ins read them, by the C runtime's atof and atoi in the C locale:
+// the number at the start of the text ("12.5 ; a remark" is 12.5), 0 for a text without one;
+// every value set into a control is limited by that control's range.
 class SettingsSection {
 public:
     SettingsSection(SettingsText &settings, const QString &group);
 
     bool has(const QString &key) const;
-    QString text(const QString &key) const;
+    QByteArray text(const QString &key) const;
     int integer(const QString &key) const;
     double number(const QString &key) const;
-    // Off for an empty text, "0" or "false" in any case, on for any other text.
-    bool boolean(const QString &key) const;
 
     void read(const QString &key, QDoubleSpinBox *box) const;
     void read(const QString &key, QSpinBox *box) const;
@@ -27,6 +27,8 @@ public:
     void readTruncated(const QString &key, QSpinBox *box) const;
     // Checked only when the key holds exactly 1.
     void readFlag(const QString &key, QAbstractButton *button) const;
+    // Checked when the key holds a number above 0, the plug-ins' switch.
+    void readSwitch(const QString &key, QAbstractButton *button) const;
 
     void write(const QString &key, const QString &text);
     void write(const QString &key, int value);

@@ -4,18 +4,18 @@
 
 namespace {
 
-bool isBlank(QChar c)
+template <typename Char> bool isBlank(Char c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == Char(' ') || c == Char('\t');
 }
 
 QString trimmedBlanks(const QString &s)
 {
     int from = 0;
     int to = s.size();
-    while (from < to && isBlank(s[from]))
+    while (from < to && isBlank(s[from].unicode()))
         ++from;
-    while (to > from && isBlank(s[to - 1]))
+    while (to > from && isBlank(s[to - 1].unicode()))
         --to;
     return s.mid(from, to - from);
 }
@@ -25,12 +25,9 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString withoutEnclosingQuotes(const QString &value)
+bool enclosedInQuotes(const char *from, const char *to)
 {
-    const QChar first = value.isEmpty() ? QChar() : value.front();
-    const bool quoted = value.size() >= 2 && (first == QLatin1Char('"') || first == QLatin1Char('\'')) &&
-                        value.back() == first;
-    return quoted ? value.mid(1, value.size() - 2) : value;
+    return to - from >= 2 && (*from == '"' || *from == '\'') && to[-1] == *from;
 }
 
 } // namespace
@@ -43,22 +40,21 @@ SettingsText::SettingsText(QByteArray bytes) : text(std::move(bytes))
 void SettingsText::parse()
 {
     lines.clear();
-    // One unit per byte, at the byte's position (the QByteArray overload would stop at a NUL).
-    const QString units = QString::fromLatin1(text.constData(), text.size());
-    const int size = units.size();
+    const char *const units = text.constData();
+    const int size = text.size();
     for (int at = 0; at < size;) {
         const int begin = at;
         Line line;
         line.end = at;
-        while (line.end < size && units[line.end] != QLatin1Char('\r') && units[line.end] != QLatin1Char('\n'))
+        while (line.end < size && units[line.end] != '\r' && units[line.end] != '\n')
             ++line.end;
         line.next = line.end;
         if (line.next < size)
-            line.next += units.midRef(line.next, 2) == QLatin1String("\r\n") ? 2 : 1;
+            line.next += units[line.next] == '\r' && line.next + 1 < size && units[line.next + 1] == '\n' ? 2 : 1;
         at = line.next;
 
         int stop = begin; // a NUL ends what the line says
-        while (stop < line.end && units[stop] != QChar(0))
+        while (stop < line.end && units[stop] != '\0')
             ++stop;
         int from = begin;
         while (from < stop && isBlank(units[from]))
@@ -66,25 +62,31 @@ void SettingsText::parse()
         int to = stop;
         while (to > from && isBlank(units[to - 1]))
             --to;
-        const QString says = units.mid(from, to - from);
-        if (says.isEmpty()) {
+        if (from == to) {
             lines.push_back(line);
             continue;
         }
         line.kind = Kind::Other;
-        if (says.front() == QLatin1Char('[')) {
-            const int close = says.lastIndexOf(QLatin1Char(']'));
-            if (close > 0) {
+        int eq = from;
+        while (eq < to && units[eq] != '=')
+            ++eq;
+        if (units[from] == '[') {
+            const QString inside = QString::fromLatin1(units + from + 1, to - from - 1);
+            const int close = inside.lastIndexOf(QLatin1Char(']'));
+            if (close >= 0) {
                 line.kind = Kind::Section;
-                line.name = trimmedBlanks(says.mid(1, close - 1));
+                line.name = trimmedBlanks(inside.left(close));
             }
-        } else if (const int eq = says.indexOf(QLatin1Char('=')); eq >= 0) {
+        } else if (eq < to) {
             line.kind = Kind::Key;
-            line.name = trimmedBlanks(says.left(eq));
-            line.nameEnd = from + eq;
+            line.nameEnd = eq;
             while (line.nameEnd > from && isBlank(units[line.nameEnd - 1]))
                 --line.nameEnd;
-            line.value = trimmedBlanks(says.mid(eq + 1));
+            line.name = QString::fromLatin1(units + from, line.nameEnd - from);
+            line.valueBegin = eq + 1;
+            while (line.valueBegin < to && isBlank(units[line.valueBegin]))
+                ++line.valueBegin;
+            line.valueEnd = to;
         }
         lines.push_back(line);
     }
@@ -113,16 +115,21 @@ int SettingsText::findKey(int header, int end, const QString &key) const
     return -1;
 }
 
-QString SettingsText::value(const QString &section, const QString &key) const
+QByteArray SettingsText::value(const QString &section, const QString &key) const
 {
     int end = 0;
     const int header = findSection(trimmedBlanks(section), &end);
     const int line = header < 0 ? -1 : findKey(header, end, trimmedBlanks(key));
     if (line < 0)
-        return QString();
+        return QByteArray();
+    const char *from = text.constData() + lines[line].valueBegin;
+    const char *to = text.constData() + lines[line].valueEnd;
+    if (enclosedInQuotes(from, to)) {
+        ++from;
+        --to;
+    }
     // A key line without a value is present: an empty text, not a null one.
-    const QString found = withoutEnclosingQuotes(lines[line].value);
-    return found.isNull() ? QString(QLatin1String("")) : found;
+    return QByteArray(from, int(to - from));
 }
 
 void SettingsText::setValue(const QString &sectionName, const QString &keyName, const QString &value)

@@ -6,20 +6,22 @@
 
 // A settings file's text, read and changed the way the plug-ins' private-profile functions read
 // and write it, so that the editor sees what the plug-ins see and changes nothing else: bytes of
-// the ANSI code page (taken as Latin-1, so every byte comes back out as it went in) in lines that
-// end at CR, LF or CR LF. "[name]" starts a section (the name ends at the last "]"), "name=value"
-// is a key line, and any other line says nothing; a NUL ends what its line says. Sections and
-// keys match without regard to case and the first of a name counts; names and values lose their
-// surrounding blanks, and a value one pair of enclosing quotes.
+// the ANSI code page (names taken as Latin-1) in lines that end at CR, LF or CR LF. "[name]"
+// starts a section (the name ends at the last "]"), "name=value" is a key line, and any other
+// line says nothing; a NUL ends what its line says. Sections and keys match without regard to
+// case and the first of a name counts; names and values lose their surrounding blanks, and a
+// value one pair of enclosing quotes.
 class SettingsText {
 public:
     explicit SettingsText(QByteArray bytes);
 
-    // Null when the section or the key is missing; a key line without a value gives "". Blanks
-    // around the names given do not count.
-    QString value(const QString &section, const QString &key) const;
+    // The value's bytes, as the plug-ins convert them: null when the section or the key is
+    // missing; a key line without a value gives an empty text. Blanks around the names given do
+    // not count.
+    QByteArray value(const QString &section, const QString &key) const;
     // Rewrites the key's own line, or adds the key after the last line of its section that says
-    // something, or adds the section at the end of the text. Every other byte stays.
+    // something, or adds the section at the end of the text. Every other byte stays. Names and
+    // values are plain ASCII.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     const QByteArray &bytes() const { return text; }
@@ -30,7 +32,8 @@ private:
         int end = 0, next = 0; // where the line's text ends, and its line break
         Kind kind = Kind::Blank;
         int nameEnd = 0; // key lines: just past the name
-        QString name, value;
+        int valueBegin = 0, valueEnd = 0; // key lines: the value without its surrounding blanks
+        QString name;
     };
 
     void parse();
