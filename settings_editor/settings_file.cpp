@@ -1,5 +1,7 @@
 #include "settings_editor/settings_file.h"
 
+#include "settings_editor/code_page.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +74,7 @@ std::optional<SettingsText> readSettingsFile(const QString &path, QString &probl
         problem = tr("it holds an end-of-file character (Ctrl+Z)");
         return std::nullopt;
     }
-    return SettingsText(std::move(bytes));
+    return SettingsText(std::move(bytes), CodePage::machine());
 }
 
 QString replaceSettingsFile(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #include "settings_editor/settings_text.h"
 
+#include "settings_editor/code_page.h"
+
 #include <utility>
 
 namespace {
@@ -32,7 +34,7 @@ bool enclosedInQuotes(const char *from, const char *to)
 
 } // namespace
 
-SettingsText::SettingsText(QByteArray bytes) : text(std::move(bytes))
+SettingsText::SettingsText(QByteArray bytes, int page) : text(std::move(bytes)), codePage(page)
 {
     parse();
 }
@@ -40,6 +42,10 @@ SettingsText::SettingsText(QByteArray bytes) : text(std::move(bytes))
 void SettingsText::parse()
 {
     lines.clear();
+    const CodePage page(codePage);
+    // Line breaks, blanks, "=", quotes and a NUL are never the second byte of a double-byte
+    // character, so they are found among the bytes; a "]" can be one, so it is found among the
+    // characters.
     const char *const units = text.constData();
     const int size = text.size();
     for (int at = 0; at < size;) {
@@ -71,7 +77,7 @@ void SettingsText::parse()
         while (eq < to && units[eq] != '=')
             ++eq;
         if (units[from] == '[') {
-            const QString inside = QString::fromLatin1(units + from + 1, to - from - 1);
+            const QString inside = page.decode(units + from + 1, to - from - 1);
             const int close = inside.lastIndexOf(QLatin1Char(']'));
             if (close >= 0) {
                 line.kind = Kind::Section;
@@ -82,7 +88,7 @@ void SettingsText::parse()
             line.nameEnd = eq;
             while (line.nameEnd > from && isBlank(units[line.nameEnd - 1]))
                 --line.nameEnd;
-            line.name = QString::fromLatin1(units + from, line.nameEnd - from);
+            line.name = page.decode(units + from, line.nameEnd - from);
             line.valueBegin = eq + 1;
             while (line.valueBegin < to && isBlank(units[line.valueBegin]))
                 ++line.valueBegin;

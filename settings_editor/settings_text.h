@@ -6,14 +6,14 @@
 
 // A settings file's text, read and changed the way the plug-ins' private-profile functions read
 // and write it, so that the editor sees what the plug-ins see and changes nothing else: bytes of
-// the ANSI code page (names taken as Latin-1) in lines that end at CR, LF or CR LF. "[name]"
-// starts a section (the name ends at the last "]"), "name=value" is a key line, and any other
-// line says nothing; a NUL ends what its line says. Sections and keys match without regard to
-// case and the first of a name counts; names and values lose their surrounding blanks, and a
-// value one pair of enclosing quotes.
+// the machine's ANSI code page in lines that end at CR, LF or CR LF. "[name]" starts a section
+// (the name ends at the last "]" that is a character of its own), "name=value" is a key line, and
+// any other line says nothing; a NUL ends what its line says. Sections and keys match without
+// regard to case and the first of a name counts; names and values lose their surrounding blanks,
+// and a value one pair of enclosing quotes.
 class SettingsText {
 public:
-    explicit SettingsText(QByteArray bytes);
+    SettingsText(QByteArray bytes, int codePage);
 
     // The value's bytes, as the plug-ins convert them: null when the section or the key is
     // missing; a key line without a value gives an empty text. Blanks around the names given do
@@ -43,6 +43,7 @@ private:
     int findKey(int header, int end, const QString &key) const;
 
     QByteArray text;
+    int codePage;
     QByteArray lineBreak; // of the first line; CR LF for a text without one, as the plug-ins write
     QVector<Line> lines;
 };

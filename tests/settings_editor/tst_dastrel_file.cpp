@@ -106,6 +106,8 @@ void DastrelFileTest::init()
 
 void DastrelFileTest::cleanup()
 {
+    SetAnsiCodePage(1252);
+    qunsetenv("TAVRO_ANSI_CODE_PAGE");
     // Every test that expects a message takes it; any other message is a fault.
     QCOMPARE(takeMessages(window.get()), QStringList());
     window.reset();
@@ -371,12 +373,13 @@ void DastrelFileTest::saveChangesOnlyTheLinesOfItsKeys_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("codePage");
     // A file in which the editor shows the margins and the sort group, with the texts it writes.
     const QByteArray editorKeys = "LANGUAGE=EN\nTOP_BLANK=9\nLEFT_BLANK=9\nRIGHT_BLANK=9\nBOTTOM_BLANK=9\n";
     const QByteArray on = "AUTO_SORT_ENABLE=1\n";
     const QByteArray off = "AUTO_SORT_ENABLE=0\n";
-    const auto row = [&](const char *name, const QByteArray &before, const QByteArray &after) {
-        QTest::newRow(name) << before << after;
+    const auto row = [&](const char *name, const QByteArray &before, const QByteArray &after, int codePage = 1252) {
+        QTest::newRow(name) << before << after << codePage;
     };
     const QByteArray nul("NOTE=abc\0def\n", 13);
     row("a value holding a NUL", "[Pirelon]\n" + editorKeys + on + nul, "[Pirelon]\n" + editorKeys + off + nul);
@@ -416,13 +419,31 @@ void DastrelFileTest::saveChangesOnlyTheLinesOfItsKeys_data()
     row("the section added to a text of one line", "AUTO_SORT_ENABLE=1",
         "AUTO_SORT_ENABLE=1\r\n[Pirelon]\r\nLANGUAGE=EN\r\nTOP_BLANK=2.5\r\nLEFT_BLANK=2.5\r\n"
         "RIGHT_BLANK=2.5\r\nBOTTOM_BLANK=2.5\r\n");
+    // In code page 936 a byte from 0x81 on takes the next one with it when the two make a
+    // character, and "]" can be that second byte; a pair the page does not have is two characters.
+    const QByteArray addedSection = "[Pirelon]\nLANGUAGE=EN\nTOP_BLANK=2.5\nLEFT_BLANK=2.5\nRIGHT_BLANK=2.5\n"
+                                    "BOTTOM_BLANK=2.5\n";
+    const QByteArray remarkHeader = "[Pirelon] ;\xD4\x5D\n";
+    row("a remark ending in a character whose second byte is ]", remarkHeader + editorKeys + on,
+        remarkHeader + editorKeys + off, 936);
+    row("the same bytes in code page 1252 name another section", remarkHeader + editorKeys + on,
+        remarkHeader + editorKeys + on + addedSection);
+    const QByteArray noHeader = "[\xD4\x5D\n";
+    row("a [ and a character ending in ] is no header", "[Pirelon]\n" + editorKeys + noHeader + on,
+        "[Pirelon]\n" + editorKeys + noHeader + off, 936);
+    const QByteArray strayHeader = "[\xA1]\n";
+    row("a ] after a byte it makes no character with closes a header",
+        "[Pirelon]\n" + editorKeys + strayHeader + on, "[Pirelon]\n" + editorKeys + strayHeader + on, 936);
 }
 
 void DastrelFileTest::saveChangesOnlyTheLinesOfItsKeys()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, saved);
+    QFETCH(int, codePage);
     machine::SetRoot(QFile::encodeName(folder->path()).toStdString());
+    QVERIFY(SetAnsiCodePage(UINT(codePage)));
+    qputenv("TAVRO_ANSI_CODE_PAGE", QByteArray::number(codePage));
     const QString path = folder->filePath(QStringLiteral("C/Pirelon.ini"));
     writeInPlace(path, text);
     const QStringList before = plugInsReading(u"C:\\Pirelon.ini");
