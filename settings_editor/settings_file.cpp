@@ -7,18 +7,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Dastrel", text);
-}
-
-// The owner's, group's and others' rights. Qt adds what this process may do as "user" rights,
-// which setPermissions would give the owner (all of them, for root).
-QFile::Permissions modeOf(const QString &path)
-{
-    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 // The section is the file's base name; the text is bytes, so only names of plain ASCII are
@@ -35,13 +31,15 @@ bool isPlainAscii(const QString &name)
 
 void makeWritable(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QByteArray native = QFile::encodeName(path);
+    struct stat file {};
+    if (::stat(native.constData(), &file) != 0 || !S_ISREG(file.st_mode))
         return;
-    const QFile::Permissions present = modeOf(path);
-    const QFile::Permissions wanted = present | QFile::ReadOwner | QFile::WriteOwner;
+    const mode_t present = file.st_mode & 07777;
+    const mode_t wanted = present | S_IRUSR | S_IWUSR;
     // An unneeded change of mode would still wake the file watcher.
     if (wanted != present)
-        QFile::setPermissions(path, wanted);
+        ::chmod(native.constData(), wanted);
 }
 
 std::optional<SettingsText> readSettingsFile(const QString &path, QString &problem)
@@ -79,12 +77,17 @@ std::optional<SettingsText> readSettingsFile(const QString &path, QString &probl
 
 QString replaceSettingsFile(const QString &path, const QByteArray &bytes)
 {
-    const QFile::Permissions mode = modeOf(path);
+    struct stat present {};
+    if (::stat(QFile::encodeName(path).constData(), &present) != 0)
+        return qt_error_string(errno);
     QSaveFile file(path);
     // Unbuffered: a buffered write that a full disk or a size limit cuts short is flushed by
     // the commit without a word, and the cut-short file replaces the whole one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(mode))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
+    // The whole mode, with the set-ID and sticky bits that Qt's permissions leave out.
+    if (::fchmod(file.handle(), present.st_mode & 07777) != 0)
+        return qt_error_string(errno);
     // A write that stops short is followed by one for the rest, which fails with the cause.
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);

@@ -9,8 +9,9 @@
 // The settings file on disk, read whole at one moment and written back whole as one replacement.
 
 // On Windows this is clearing the read-only attribute; here it is giving the owner read and
-// write on top of the present mode. Group and others keep exactly what they had. Only a regular
-// file is a settings file: a folder, FIFO or device given as the path keeps its mode.
+// write on top of the present mode. Group, others and the set-ID and sticky bits keep exactly
+// what they had. Only a regular file is a settings file: a folder, FIFO or device given as the
+// path keeps its mode.
 void makeWritable(const QString &path);
 
 // The file's text as it is now, or nothing and why not, in the user's words: it cannot be read,

@@ -741,6 +741,9 @@ void DastrelFileTest::readOnlyFileIsMadeWritableForItsOwnerOnly_data()
     QTest::newRow("group write is kept, not given") << 0464u << 0664u;
     QTest::newRow("execute bits are kept") << 0555u << 0755u;
     QTest::newRow("execute for group and others only") << 0455u << 0655u;
+    QTest::newRow("set-user-ID is kept") << 04755u << 04755u;
+    QTest::newRow("set-group-ID and sticky bits are kept") << 03664u << 03664u;
+    QTest::newRow("read-only with every special bit") << 07444u << 07644u;
 }
 
 void DastrelFileTest::readOnlyFileIsMadeWritableForItsOwnerOnly()
