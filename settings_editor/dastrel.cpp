@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <cerrno>
+
 namespace {
 
 const char *const marginKeys[] = {"TOP_BLANK", "LEFT_BLANK", "RIGHT_BLANK", "BOTTOM_BLANK"};
@@ -72,7 +74,9 @@ void Dastrel::loadConfig(QString path)
     fsWatcher.addPath(path);
 
     QString problem;
-    std::optional<SettingsText> text = readSettingsFile(path, problem);
+    // Held shared while it reads, as the plug-ins' reads: a change in progress is never read half done.
+    std::optional<SettingsText> text =
+        readSettingsFile(lockSettingsFile(path, LockedFile::Access::Read), path, problem);
     if (!text) {
         refuse(path, problem);
         return;
@@ -187,9 +191,20 @@ void Dastrel::saveConfig(QString path)
     if (!QFileInfo(path).isFile())
         return;
 
+    const auto notSaved = [&](const QString &cause) {
+        tell(tr("%1 was not saved: %2. The form keeps the values you entered.")
+                 .arg(QDir::toNativeSeparators(path), cause));
+    };
+    // Held alone from the read to the rename: a plug-in's change meanwhile waits and then goes
+    // into the new file, instead of being lost under it.
+    const LockedFile locked = lockSettingsFile(path, LockedFile::Access::Write);
+    if (locked.error() == ETIMEDOUT) {
+        notSaved(lockProblem(locked));
+        return;
+    }
     // The file as it is now: keys this Save does not write keep what a plug-in wrote since the load.
     QString problem;
-    std::optional<SettingsText> text = readSettingsFile(path, problem);
+    std::optional<SettingsText> text = readSettingsFile(locked, path, problem);
     if (!text) {
         refusal.clear();
         refuse(path, problem);
@@ -257,10 +272,9 @@ void Dastrel::saveConfig(QString path)
     if (shown(ui->compatibleGbx))
         file.writeFlag("PS_HEADER", ui->psHeaderChk);
 
-    const QString failure = replaceSettingsFile(path, text->bytes());
+    const QString failure = replaceSettingsFile(locked, path, text->bytes());
     if (!failure.isEmpty())
-        tell(tr("%1 was not saved: %2. The form keeps the values you entered.")
-                 .arg(QDir::toNativeSeparators(path), failure));
+        notSaved(failure);
 }
 
 void Dastrel::refuse(const QString &path, const QString &why)

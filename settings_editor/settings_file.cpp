@@ -42,7 +42,17 @@ void makeWritable(const QString &path)
         ::chmod(native.constData(), wanted);
 }
 
-std::optional<SettingsText> readSettingsFile(const QString &path, QString &problem)
+LockedFile lockSettingsFile(const QString &path, LockedFile::Access access)
+{
+    return LockedFile(QFile::encodeName(path).toStdString(), access, false);
+}
+
+QString lockProblem(const LockedFile &file)
+{
+    return file.error() == ETIMEDOUT ? tr("another program holds it") : qt_error_string(file.error());
+}
+
+std::optional<SettingsText> readSettingsFile(const LockedFile &locked, const QString &path, QString &problem)
 {
     const QString section = QFileInfo(path).baseName();
     if (!isPlainAscii(section)) {
@@ -51,8 +61,12 @@ std::optional<SettingsText> readSettingsFile(const QString &path, QString &probl
                       .arg(section);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!locked.ok()) {
+        problem = tr("it cannot be read (%1)").arg(lockProblem(locked));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(locked.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         problem = tr("it cannot be read (%1)").arg(file.errorString());
         return std::nullopt;
     }
@@ -75,10 +89,10 @@ std::optional<SettingsText> readSettingsFile(const QString &path, QString &probl
     return SettingsText(std::move(bytes), CodePage::machine());
 }
 
-QString replaceSettingsFile(const QString &path, const QByteArray &bytes)
+QString replaceSettingsFile(const LockedFile &locked, const QString &path, const QByteArray &bytes)
 {
     struct stat present {};
-    if (::stat(QFile::encodeName(path).constData(), &present) != 0)
+    if (::fstat(locked.fd(), &present) != 0)
         return qt_error_string(errno);
     QSaveFile file(path);
     // Unbuffered: a buffered write that a full disk or a size limit cuts short is flushed by

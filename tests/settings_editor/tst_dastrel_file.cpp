@@ -611,7 +611,7 @@ void DastrelFileTest::fileReadWithoutAFreeDescriptorGivesTheCause()
     limit.rlim_cur = rlim_t(lowestFree);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     QString problem;
-    const bool read = readSettingsFile(path, problem).has_value();
+    const bool read = readSettingsFile(lockSettingsFile(path, LockedFile::Access::Read), path, problem).has_value();
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &before), 0);
     QVERIFY(!read);
     QCOMPARE(problem, QStringLiteral("it cannot be read (Too many open files)"));
