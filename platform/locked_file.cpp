@@ -36,7 +36,7 @@ LockedFile::LockedFile(const std::filesystem::path& path, Access access, bool cr
                        std::chrono::milliseconds wait) {
   const Clock::time_point deadline = Clock::now() + wait;
   const int flags = (access == Access::Write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const int operation = access == Access::Write ? LOCK_EX : LOCK_SH;
+  const int operation = access == Access::Read ? LOCK_SH : LOCK_EX;
   for (;;) {
     struct stat atPath {};
     const bool exists = stat(path.c_str(), &atPath) == 0;

@@ -12,7 +12,10 @@
 
 class LockedFile {
  public:
-  enum class Access { Read, Write };
+  // Read: shared with other reads. Write: alone, open for writing in place. Replace: alone, open
+  // for reading only, for a caller that puts a new file in its place by a rename and so needs no
+  // right to write this one.
+  enum class Access { Read, Write, Replace };
   // How long a call waits for another's lock before it gives up (Windows, too, gives up on a
   // file held by another program after a few seconds).
   static constexpr std::chrono::milliseconds kDefaultWait{5000};

@@ -197,7 +197,7 @@ void Dastrel::saveConfig(QString path)
     };
     // Held alone from the read to the rename: a plug-in's change meanwhile waits and then goes
     // into the new file, instead of being lost under it.
-    const LockedFile locked = lockSettingsFile(path, LockedFile::Access::Write);
+    const LockedFile locked = lockSettingsFile(path, LockedFile::Access::Replace);
     if (locked.error() == ETIMEDOUT) {
         notSaved(lockProblem(locked));
         return;

@@ -82,6 +82,7 @@ private slots:
     void keyWithoutValueCountsAsPresent();
     void failedSaveIsToldAndTheFormKeepsItsValues_data();
     void failedSaveIsToldAndTheFormKeepsItsValues();
+    void fileOfAnotherUserIsReplacedByItsSave();
     void marginsGoToTheKeysOfTheCheckedMode_data();
     void marginsGoToTheKeysOfTheCheckedMode();
     void readOnlyFileIsMadeWritableForItsOwnerOnly_data();
@@ -684,6 +685,27 @@ void DastrelFileTest::failedSaveIsToldAndTheFormKeepsItsValues()
     QCOMPARE(controlValue(window.get(), "autoSortChk"), 1.0);
     child<QAbstractButton>("saveCfgBtn")->click();
     QCOMPARE(rawSection(path, "Pirelon").value("TOP_BLANK"), QStringLiteral("12.5"));
+    QCOMPARE(rawSection(path, "Pirelon").value("AUTO_SORT_ENABLE"), QStringLiteral("1"));
+}
+
+// A file this user may read but not write, in a folder it may write: the Save puts a new file
+// in its place, as it does for any file, without writing the old one.
+void DastrelFileTest::fileOfAnotherUserIsReplacedByItsSave()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        QSKIP("needs root, to leave a file to a user without the right to write it");
+    const QString path = settingsFile(firstEditionKeys());
+    setMode(path, 0644);
+    setMode(folder->path(), 0777);
+    QCOMPARE(::seteuid(nobody->pw_uid), 0);
+    window->loadConfig(path);
+    child<QAbstractButton>("autoSortChk")->setChecked(true);
+    child<QAbstractButton>("saveCfgBtn")->click();
+    QCOMPARE(::seteuid(0), 0);
+    setMode(folder->path(), 0700);
+
+    QCOMPARE(takeMessages(window.get()), QStringList());
     QCOMPARE(rawSection(path, "Pirelon").value("AUTO_SORT_ENABLE"), QStringLiteral("1"));
 }
 
