@@ -46,10 +46,10 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The program (or bash for a script) with its output caught in files, started in `folder`
-  // (the test's own current folder when empty).
-  ProgramRun Start(const std::string& program, std::vector<std::string> arguments, const fs::path& folder = {}) const {
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+  // Starts the program (or bash for a script) in `folder` (the test's own current folder when
+  // empty), its output going to the files `out` and `err`; the process, or 0 when it did not start.
+  static pid_t Launch(const std::string& program, std::vector<std::string> arguments, const fs::path& folder,
+                      const fs::path& out, const fs::path& err) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -59,11 +59,17 @@ class CliTest : public ::testing::Test {
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ProgramRun run;
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
+    return spawned == 0 ? pid : 0;
+  }
+  // The program run to its end, with its output caught.
+  ProgramRun Start(const std::string& program, std::vector<std::string> arguments, const fs::path& folder = {}) const {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    ProgramRun run;
+    const pid_t pid = Launch(program, std::move(arguments), folder, out, err);
+    if (pid == 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

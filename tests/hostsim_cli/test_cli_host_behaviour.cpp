@@ -151,19 +151,14 @@ TEST_F(HostBehaviour, RunsAtOnceOnOneMachineKeepTheSettingsWholeAndTakeANumberEa
   for (int round = 0; round < kRounds; ++round) {
     std::vector<pid_t> runs;
     for (int r = 0; r < kRuns; ++r) {
-      const fs::path out = dir_ / ("run" + std::to_string(r) + ".json");
-      std::vector<std::string> arguments{HOSTSIM_PROGRAM, "--root", (dir_ / "machine").string(), "--plugin",
-                                         "Velmora.cpg", "--document", Example().string(), "--click", "DAD_AddQRCode",
-                                         "--out-json", out.string()};
-      std::vector<char*> argv;
-      for (std::string& a : arguments) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      pid_t pid = 0;
-      ASSERT_EQ(posix_spawn(&pid, HOSTSIM_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-      posix_spawn_file_actions_destroy(&actions);
+      const std::string run = "run" + std::to_string(r);
+      const std::vector<std::string> arguments{"--root",       (dir_ / "machine").string(),
+                                               "--plugin",     "Velmora.cpg",
+                                               "--document",   Example().string(),
+                                               "--click",      "DAD_AddQRCode",
+                                               "--out-json",   (dir_ / (run + ".json")).string()};
+      const pid_t pid = Launch(HOSTSIM_PROGRAM, arguments, {}, dir_ / (run + ".out"), dir_ / (run + ".err"));
+      ASSERT_NE(pid, 0);
       runs.push_back(pid);
     }
     for (int r = 0; r < kRuns; ++r) {
