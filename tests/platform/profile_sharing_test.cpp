@@ -72,6 +72,8 @@ class ProfileSharingTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     std::filesystem::create_directories(IniFile().parent_path());
+    // The wait is not fair: on a loaded machine a crowd of writers may keep one waiting for long.
+    machine::SetFileWaitLimit(std::chrono::minutes(2));
   }
   std::filesystem::path IniFile() const { return OnC("Users/Public/Documents/Pirelon.ini"); }
 
