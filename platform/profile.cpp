@@ -224,15 +224,15 @@ BOOL Write(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   LockedFile locked(*path, LockedFile::Access::Write, adds, machine::FileWaitLimit());
   if (!locked.ok()) {
     if (locked.error() == ENOENT && !adds) return TRUE;  // nothing to remove
-    SetLastError(locked.error() == EPERM ? ERROR_ACCESS_DENIED : WriteError(locked.error()));
+    SetLastError(WriteError(locked.error()));
     return FALSE;
   }
   struct stat st {};
   auto kept = fstat(locked.fd(), &st) == 0 && !ReadOnlyOrFolder(st) ? profile::Load(*path, locked.fd()) : nullptr;
   // A file this call made and left empty is removed if the write fails.
-  const bool made = locked.created() && kept && kept->ByteSize() == 0;
+  const bool made = locked.created() && st.st_size == 0;
   if (!kept) {
-    if (locked.created() && st.st_size == 0) unlink(path->c_str());
+    if (made) unlink(path->c_str());
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

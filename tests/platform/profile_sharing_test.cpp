@@ -4,13 +4,12 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -19,53 +18,13 @@
 #include "machine_fixture.h"
 #include "platform/locked_file.h"
 #include "platform/windows.h"
+#include "support/forked_child.h"
 
 namespace {
 
 const char16_t* kIni = u"C:\\Users\\Public\\Documents\\Pirelon.ini";
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
-// A one-way signal between processes: a byte, or the end of the pipe.
-class Signal {
- public:
-  Signal() { EXPECT_EQ(pipe(ends_), 0); }
-  ~Signal() {
-    for (int& end : ends_)
-      if (end >= 0) close(end);
-  }
-  void Give() { EXPECT_EQ(write(ends_[1], "x", 1), 1); }
-  // Waits for one byte; false when every writer closed its end instead.
-  bool Take() {
-    char byte = 0;
-    ssize_t n = 0;
-    do n = read(ends_[0], &byte, 1);
-    while (n < 0 && errno == EINTR);
-    return n == 1;
-  }
-  // Gives every waiting reader its end of the pipe at once.
-  void Open() { CloseEnd(1); }
-  void CloseEnd(int which) {
-    close(ends_[which]);
-    ends_[which] = -1;
-  }
-
- private:
-  int ends_[2] = {-1, -1};
-};
-
-// Runs a step in a child process; the step's result is its exit code.
-pid_t Spawn(const std::function<int()>& step) {
-  const pid_t child = fork();
-  if (child == 0) _exit(step());
-  return child;
-}
-
-int ExitCode(pid_t child) {
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class ProfileSharingTest : public MachineTest {
  protected:
@@ -101,7 +60,7 @@ class ProfileSharingTest : public MachineTest {
 
   // Makes each call on a thread of its own; once all of them have the file open (waiting for
   // its holder) or are done, tells the holder to go on, and returns when they are done.
-  void CallWhileHeld(const std::vector<std::function<void()>>& calls, Signal& goOn) const {
+  void CallWhileHeld(const std::vector<std::function<void()>>& calls, const ForkedChild& holder) const {
     const int count = static_cast<int>(calls.size());
     std::atomic<int> finished{0};
     std::vector<std::thread> threads;
@@ -112,7 +71,7 @@ class ProfileSharingTest : public MachineTest {
       });
     }
     while (OpenOnIni() < count && finished.load() < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    goOn.Give();
+    holder.Send('g');
     for (std::thread& thread : threads) thread.join();
   }
 };
@@ -138,13 +97,10 @@ TEST_F(ProfileSharingTest, KeysSetAtOnceByProcessesAndThreadsAreAllKept) {
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
     const int writers = crowd.processes * crowd.threads;
     const auto keyOf = [](int writer) { return Wide("K" + std::to_string(writer)); };
-    Signal start, done, check;
-    std::vector<pid_t> children;
+    std::vector<std::unique_ptr<ForkedChild>> children;
     for (int p = 0; p < crowd.processes; ++p) {
-      children.push_back(Spawn([&, p] {
-        start.CloseEnd(1);
-        check.CloseEnd(1);
-        start.Take();
+      children.push_back(std::make_unique<ForkedChild>([&, p](const ForkedChild::Side& side) {
+        side.Await();
         std::atomic<int> wrong{0};
         std::vector<std::thread> threads;
         for (int t = 0; t < crowd.threads; ++t) {
@@ -159,17 +115,17 @@ TEST_F(ProfileSharingTest, KeysSetAtOnceByProcessesAndThreadsAreAllKept) {
           });
         }
         for (std::thread& thread : threads) thread.join();
-        done.Give();
-        check.Take();
+        side.Tell("d");
+        side.Await();
         for (int w = 0; w < writers; ++w)
           if (Read(u"S", keyOf(w).c_str()) != Wide(std::to_string(crowd.writes))) ++wrong;
         return std::min(wrong.load(), 100);
       }));
     }
-    start.Open();
-    for (int p = 0; p < crowd.processes; ++p) ASSERT_TRUE(done.Take());
-    check.Open();
-    for (const pid_t child : children) EXPECT_EQ(ExitCode(child), 0) << "a writer saw a value it did not expect";
+    for (const auto& child : children) child->Send('g');
+    for (const auto& child : children) ASSERT_EQ(child->Receive(1), "d");
+    for (const auto& child : children) child->Send('c');
+    for (const auto& child : children) EXPECT_EQ(child->Finish(), 0) << "a writer saw a value it did not expect";
 
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
     for (int w = 0; w < writers; ++w) EXPECT_EQ(Read(u"S", keyOf(w).c_str()), Wide(std::to_string(crowd.writes)));
@@ -193,18 +149,16 @@ TEST_F(ProfileSharingTest, FirstWritesToAMissingFileAllSucceed) {
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::filesystem::remove(IniFile());
-    Signal start;
-    std::vector<pid_t> children;
+    std::vector<std::unique_ptr<ForkedChild>> children;
     for (int w = 0; w < kWriters; ++w) {
-      children.push_back(Spawn([&, w] {
-        start.CloseEnd(1);
-        start.Take();
+      children.push_back(std::make_unique<ForkedChild>([w](const ForkedChild::Side& side) {
+        side.Await();
         const std::u16string key = Wide("K" + std::to_string(w));
         return WritePrivateProfileStringW(u"S", key.c_str(), u"1", kIni) ? 0 : static_cast<int>(GetLastError() & 0x7F);
       }));
     }
-    start.Open();
-    for (const pid_t child : children) EXPECT_EQ(ExitCode(child), 0) << "a first write failed";
+    for (const auto& child : children) child->Send('g');
+    for (const auto& child : children) EXPECT_EQ(child->Finish(), 0) << "a first write failed";
     for (int w = 0; w < kWriters; ++w) EXPECT_EQ(Read(u"S", Wide("K" + std::to_string(w)).c_str()), u"1");
   }
 }
@@ -213,21 +167,20 @@ TEST_F(ProfileSharingTest, FirstWritesToAMissingFileAllSucceed) {
 // a write made meanwhile wait for it, and see and keep the whole of it.
 TEST_F(ProfileSharingTest, ACallWaitsForAnotherProgramsChangeAndSeesItWhole) {
   WriteBytes(IniFile(), "[S]\r\nK=0\r\n");
-  Signal halfWritten, finish;
-  const pid_t holder = Spawn([&] {
+  ForkedChild holder([this](const ForkedChild::Side& side) {
     LockedFile file(IniFile(), LockedFile::Access::Write, false);
     const std::string half = "[S]\r\nK=1", rest = "23\r\n";
     if (!file.ok() || ftruncate(file.fd(), 0) != 0 || pwrite(file.fd(), half.data(), half.size(), 0) < 0) return 1;
-    halfWritten.Give();
-    finish.Take();
+    side.Tell("h");
+    side.Await();
     return pwrite(file.fd(), rest.data(), rest.size(), static_cast<off_t>(half.size())) < 0 ? 1 : 0;
   });
-  ASSERT_TRUE(halfWritten.Take());
+  ASSERT_EQ(holder.Receive(1), "h");
   std::u16string read;
   BOOL wrote = FALSE;
   CallWhileHeld({[&] { read = Read(u"S", u"K"); }, [&] { wrote = WritePrivateProfileStringW(u"S", u"L", u"2", kIni); }},
-                finish);
-  EXPECT_EQ(ExitCode(holder), 0);
+                holder);
+  EXPECT_EQ(holder.Finish(), 0);
   EXPECT_EQ(read, u"123");
   EXPECT_TRUE(wrote);
   EXPECT_EQ(ReadBytes(IniFile()), "[S]\r\nK=123\r\nL=2\r\n");
@@ -237,20 +190,19 @@ TEST_F(ProfileSharingTest, ACallWaitsForAnotherProgramsChangeAndSeesItWhole) {
 // changes the new file, as it is.
 TEST_F(ProfileSharingTest, AFileReplacedWhileAWriteWaitsIsTheFileWritten) {
   WriteBytes(IniFile(), "[Pirelon]\r\nQRCODE=7\r\n");
-  Signal holding, replace;
-  const pid_t editor = Spawn([&] {
+  ForkedChild editor([this](const ForkedChild::Side& side) {
     const LockedFile file(IniFile(), LockedFile::Access::Write, false);
     if (!file.ok()) return 1;
-    holding.Give();
-    replace.Take();
+    side.Tell("h");
+    side.Await();
     const std::filesystem::path saved = IniFile().string() + ".new";
     WriteBytes(saved, "[Pirelon]\r\nLANGUAGE=DE\r\nQRCODE=7\r\n");
     return std::rename(saved.c_str(), IniFile().c_str()) == 0 ? 0 : 1;
   });
-  ASSERT_TRUE(holding.Take());
+  ASSERT_EQ(editor.Receive(1), "h");
   BOOL wrote = FALSE;
-  CallWhileHeld({[&] { wrote = WritePrivateProfileStringW(u"Pirelon", u"QRCODE", u"42", kIni); }}, replace);
-  EXPECT_EQ(ExitCode(editor), 0);
+  CallWhileHeld({[&] { wrote = WritePrivateProfileStringW(u"Pirelon", u"QRCODE", u"42", kIni); }}, editor);
+  EXPECT_EQ(editor.Finish(), 0);
   EXPECT_TRUE(wrote);
   EXPECT_EQ(ReadBytes(IniFile()), "[Pirelon]\r\nLANGUAGE=DE\r\nQRCODE=42\r\n");
   EXPECT_EQ(Read(u"Pirelon", u"QRCODE"), u"42");
@@ -262,17 +214,14 @@ TEST_F(ProfileSharingTest, AFileHeldPastTheLimitFailsTheCallUntilItsHolderEnds) 
   const std::string before = "[S]\r\nK=1\r\n";
   WriteBytes(IniFile(), before);
   machine::SetFileWaitLimit(std::chrono::milliseconds(200));
-  Signal holding, never;
-  const pid_t holder = Spawn([&] {
-    never.CloseEnd(1);
+  ForkedChild holder([this](const ForkedChild::Side& side) {
     const LockedFile file(IniFile(), LockedFile::Access::Write, false);
     if (!file.ok()) return 1;
-    holding.Give();
-    never.Take();
+    side.Tell("h");
+    side.Await();  // never answered
     return 0;
   });
-  never.CloseEnd(0);
-  ASSERT_TRUE(holding.Take());
+  ASSERT_EQ(holder.Receive(1), "h");
 
   SetLastError(0);
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"22", kIni));
@@ -284,8 +233,8 @@ TEST_F(ProfileSharingTest, AFileHeldPastTheLimitFailsTheCallUntilItsHolderEnds) 
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
   EXPECT_EQ(ReadBytes(IniFile()), before);
 
-  kill(holder, SIGKILL);
-  EXPECT_EQ(ExitCode(holder), 128 + SIGKILL);
+  holder.Kill();
+  EXPECT_EQ(holder.Finish(), -SIGKILL);
   EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"22", kIni));
   EXPECT_EQ(Read(u"S", u"K"), u"22");
 }

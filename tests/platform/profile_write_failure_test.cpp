@@ -21,6 +21,7 @@
 
 #include "machine_fixture.h"
 #include "platform/windows.h"
+#include "support/forked_child.h"
 
 extern char** environ;
 
@@ -55,11 +56,7 @@ bool FailByteWrites(int error) {
 
 // Runs a step in a child process; its result (0 to 255) is the step's.
 int InChild(const std::function<int()>& step) {
-  const pid_t child = fork();
-  if (child == 0) _exit(step());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ForkedChild([&step](const ForkedChild::Side&) { return step(); }).Finish();
 }
 
 // 1 for a write that went through, 2 for one that failed with `expected` as its cause, 3 else.
